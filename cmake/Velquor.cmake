@@ -1,0 +1,99 @@
+# Shared build helpers. Module folders use these so that the run-time tree, visibility,
+# rpaths and test registration stay the same everywhere.
+
+# velquor_shared_library(<target> FOLDER <run-time subfolder or "."> SOURCES ... [LIBS ...] [INCLUDE <dir>])
+# Builds lib<name>.so into the run-time tree, exporting only what the sources mark visible.
+function(velquor_shared_library target)
+    cmake_parse_arguments(A "" "FOLDER;OUTPUT_NAME" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    add_library(${target} SHARED ${A_SOURCES})
+    if(NOT A_OUTPUT_NAME)
+        set(A_OUTPUT_NAME ${target})
+    endif()
+    string(REGEX REPLACE "^lib" "" _out ${A_OUTPUT_NAME})
+    if(NOT A_FOLDER)
+        set(A_FOLDER ".")
+    endif()
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${_out}
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY ${VELQUOR_RUNTIME_DIR}/${A_FOLDER}
+        BUILD_RPATH "\$ORIGIN"
+        INSTALL_RPATH "\$ORIGIN")
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+    if(A_INCLUDE)
+        target_include_directories(${target} PUBLIC ${A_INCLUDE})
+    endif()
+    if(A_LIBS)
+        target_link_libraries(${target} PRIVATE ${A_LIBS})
+    endif()
+endfunction()
+
+# velquor_component(<name> SOURCES ... [LIBS ...]): one piece of the program, linked into
+# velquor-suite and into the tests that need it.
+function(velquor_component name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(vq_${name} STATIC ${A_SOURCES})
+    target_link_libraries(vq_${name} PUBLIC velquor_common ${A_LIBS})
+    set_property(GLOBAL APPEND PROPERTY VELQUOR_COMPONENTS vq_${name})
+endfunction()
+
+# velquor_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [SIM] [GUI] [TIMEOUT s] [ENV k=v ...])
+# SIM runs the test against the simulated USB bus; GUI marks it as needing a display.
+function(velquor_test name)
+    cmake_parse_arguments(A "SIM;GUI;NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELQUOR_TEST_DIR})
+    if(A_NO_GTEST_MAIN)
+        target_link_libraries(${name} PRIVATE ${A_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_LIBS})
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_compile_definitions(${name} PRIVATE
+        VELQUOR_RUNTIME_DIR="${VELQUOR_RUNTIME_DIR}"
+        VELQUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        VELQUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+    set(_env ${A_ENV})
+    set(_labels ${A_LABELS})
+    if(NOT _labels)
+        set(_labels unit)
+    endif()
+    if(A_SIM)
+        list(APPEND _env "LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim")
+        list(APPEND _labels sim)
+    endif()
+    if(A_GUI)
+        list(APPEND _labels gui)
+    else()
+        list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${_env}")
+endfunction()
+
+# velquor_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n]): a LLVMFuzzerTestOneInput target.
+# With clang and VELQUOR_FUZZ it is a libFuzzer binary run briefly; otherwise the same entry is
+# driven by tests/support/fuzz_driver.cpp with seeded random and mutated inputs.
+function(velquor_fuzzer name)
+    cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS;CORPUS" ${ARGN})
+    if(NOT A_SECONDS)
+        set(A_SECONDS 10)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELQUOR_TEST_DIR})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    if(VELQUOR_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} ${A_CORPUS})
+    else()
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/fuzz_driver.cpp)
+        add_test(NAME ${name} COMMAND ${name} ${A_SECONDS} ${A_CORPUS})
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "unit;fuzz" TIMEOUT 300)
+endfunction()
