@@ -1,0 +1,7 @@
+velquor_component(datatype SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/datatype.h
+    ${CMAKE_CURRENT_LIST_DIR}/datatype.cpp)
+
+if(VELQUOR_BUILD_TESTS)
+    velquor_test(datatype_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/datatype_test.cpp LIBS vq_datatype)
+endif()
