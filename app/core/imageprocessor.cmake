@@ -1,0 +1,9 @@
+velquor_component(imageprocessor SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/imageprocessor.h
+    ${CMAKE_CURRENT_LIST_DIR}/imageprocessor.cpp
+    LIBS vq_datatype vq_applogger)
+
+if(VELQUOR_BUILD_TESTS)
+    velquor_test(imageprocessor_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/imageprocessor_test.cpp
+        LIBS vq_imageprocessor)
+endif()
