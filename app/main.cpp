@@ -1,7 +1,84 @@
+#include "appdirs.h"
+#include "crashhandler.h"
+#include "datatype.h"
+#include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives
+#include "uiinteration.h"
+
+#include <QApplication>
 #include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QScreen>
+#include <QtQml>
+
+#include <memory>
+
+namespace {
+// The organisation name the build carries; it takes no part in any folder the program builds.
+const char kBuildOrganization[] = "Calvenda";
+
+void registerQmlTypes()
+{
+    registerDataTypeQmlType();
+    qmlRegisterType<BasicFile>("BasicFile", 1, 0, "BasicFile");
+    qmlRegisterType<ZoPdf>("ZoPdf", 1, 0, "ZoPdf");
+    qmlRegisterType<Controller>("Controller", 1, 0, "Controller");
+    qmlRegisterType<Recording>("Recording", 1, 0, "Recording");
+    qmlRegisterType<Temperature>("Temperature", 1, 0, "Temperature");
+    qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
+    qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
+    qmlRegisterType<DriverManager>("DriverManager", 1, 0, "DriverManager");
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    return 0;
+    // High-DPI settings must precede the application object.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Default organization"));
+    QCoreApplication::setOrganizationDomain(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("Velquor Suite"));
+    qSetMessagePattern(QStringLiteral("[%{time hh:mm:ss.zzz}]-[%{threadid}]:%{message}"));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kBuildOrganization));
+
+    QApplication app(argc, argv);
+
+    const QByteArray exeDir = QCoreApplication::applicationDirPath().toUtf8();
+    qputenv("QML2_IMPORT_PATH", exeDir + "/qml");
+    qputenv("QT_PLUGIN_PATH", exeDir + "/plugins");
+
+    installCrashHandler();
+
+    registerQmlTypes();
+    registerDataTypeMetaTypes();
+
+    // --- main window (to become FrameLessView) ---
+    auto view = std::make_unique<QQuickView>();
+    view->setTitle(QStringLiteral("Velquor Suite"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    // --- language switcher (QmlLanguage, built with view->engine()) ---
+    // --- image provider (ImageProvider, owned by the engine) ---
+
+    QQmlContext *context = view->rootContext();
+    context->setContextProperty(QStringLiteral("view"), view.get());
+    context->setContextProperty(QStringLiteral("appConfigPath"), appConfigDir());
+    context->setContextProperty(QStringLiteral("uiinteration"), UiInteration::instance());
+    // --- context properties "language" and "displayProvider"; engine image provider "ImageProvider" ---
+
+    view->setMinimumSize(QSize(960, 540));
+    view->resize(1280, 720);
+    view->setSource(QUrl(QStringLiteral("qrc:/ui/main.qml")));
+    // --- centre on the screen (FrameLessView::moveToScreenCenter) ---
+    if (QScreen *screen = view->screen())
+        view->setPosition(screen->availableGeometry().center() - QPoint(view->width() / 2, view->height() / 2));
+    view->show();
+
+    const int code = app.exec();
+    // The window (with its engine and every QML-made object) goes first, then the language switcher.
+    view.reset();
+    return code;
 }
