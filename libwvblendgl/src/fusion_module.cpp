@@ -1,0 +1,369 @@
+#include "fusion_module.h"
+
+#include "color_tables.h"
+#include "fusion_shader.h"
+#include "rectify.h"
+#include "wvb_log.h"
+
+#include "wvblend_opengl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+FUSION::FUSION_MOUDLE *g_module = nullptr;
+// The visible map lives from init to destroy so that a disparity change only slides its window.
+std::unique_ptr<wvblend::StereoMaps> g_maps;
+constexpr int kMinDisparity = 0;
+constexpr int kDisparityRange = wvblend::RectifiedMap::kMargin;
+int g_disparity = 0;
+int32_t g_status = WVBLEND_STATUS_NO_MODULE;
+
+constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 1LL << 26;
+
+enum Binding { kUpload = 0, kVisMap = 1, kIrMap = 2, kOutput = 3, kTempOut = 4, kHistogram = 5 };
+
+void say(const char *text)
+{
+    std::printf("%s", text);
+    std::fflush(stdout);
+}
+
+// GL calls are valid only where the module's context is current.
+FUSION::FUSION_MOUDLE *usableModule(const char *func)
+{
+    if (!g_module)
+        return nullptr;
+    if (!g_module->context || !g_module->context->isCurrent()) {
+        WVB_ERROR(func, "called on a thread where the fusion context is not current");
+        return nullptr;
+    }
+    return g_module;
+}
+
+void setInt(FUSION::FUSION_MOUDLE *m, const char *name, int value)
+{
+    if (m->program && m->program->usable())
+        glProgramUniform1i(m->program->id(), m->program->uniform(name), value);
+}
+
+void setFloat(FUSION::FUSION_MOUDLE *m, const char *name, float value)
+{
+    if (m->program && m->program->usable())
+        glProgramUniform1f(m->program->id(), m->program->uniform(name), value);
+}
+
+bool uploadMap(FUSION::FUSION_MOUDLE *m, int binding, const wvblend::Map &map, int cols, int rows)
+{
+    const std::vector<int32_t> packed = map.packed(cols, rows);
+    if (packed.size() * sizeof(int32_t) != m->buffers[binding]->size() || !m->buffers[binding]->upload(packed.data())) {
+        WVB_ERROR("uploadMap", "map upload to binding %d failed", binding);
+        return false;
+    }
+    return true;
+}
+
+// Releases the module; GL objects only where its context is current, else they are left alone
+// (deleting them from another thread would act on whatever context is current there).
+void releaseModule()
+{
+    FUSION::FUSION_MOUDLE *m = g_module;
+    if (!m)
+        return;
+    say("onRelease");
+    if (m->context && !m->context->isCurrent()) {
+        WVB_ERROR("wvblend_opengl_destroy",
+                  "released on a thread where the fusion context is not current; GL objects are abandoned");
+        static auto *abandoned = new std::vector<std::shared_ptr<void>>();
+        for (auto &b : m->buffers)
+            abandoned->push_back(b);
+        abandoned->push_back(m->tables);
+        abandoned->push_back(m->program);
+        m->context->abandon();
+    }
+    for (int b : {kUpload, kOutput, kTempOut, kHistogram, kVisMap, kIrMap})
+        m->buffers[b].reset();
+    m->tables.reset();
+    m->program.reset();
+    m->context.reset();
+    delete m;
+    say("onRelease");
+    g_module = nullptr;
+    g_maps.reset();
+}
+
+} // namespace
+
+namespace FUSION {
+
+FUSION_MOUDLE::~FUSION_MOUDLE()
+{
+    say("FUSION_MOUDLE ~");
+}
+
+bool FUSION_MOUDLE::addPseudocolor(const float *data, int count)
+{
+    GLint maxTexels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    if (!data || count < 0 || static_cast<long long>(count) * wvblend::kTableFloats > maxTexels) {
+        WVB_ERROR("FUSION::FUSION_MOUDLE::addPseudocolor", "tables is null or pseudo_table_num is invalid");
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(count) * wvblend::kTableFloats * sizeof(float);
+    auto texture = std::make_shared<OpenGL::GLTexture>(bytes, data);
+    if (!texture->valid()) {
+        WVB_ERROR("FUSION::FUSION_MOUDLE::addPseudocolor", "colour table texture could not be created");
+        return false;
+    }
+    tables = texture;
+    tableCount = count;
+    if (program && program->usable()) {
+        glUseProgram(program->id());
+        glUniform1i(program->uniform("u_buffer_tex"), 0);
+        glUniform1i(program->uniform("table_count"), count);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_BUFFER, tables->texture());
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, tables->buffer());
+    return true;
+}
+
+} // namespace FUSION
+
+namespace wvblend {
+
+void *logRegister(int32_t level) { return setLogLevel(level); }
+
+const char *version() { return "0.1.2.0"; }
+
+int32_t status() { return g_status; }
+
+void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int32_t outRows, int32_t outCols,
+          const double *calib, const float *affine, const char *shader)
+{
+    say("wvblend_opengl_init\n");
+    // A second init would otherwise lose the first module with its context and window.
+    if (g_module)
+        releaseModule();
+    g_status = WVBLEND_STATUS_NO_MODULE;
+
+    auto sideOk = [](int v) { return v > 0 && v <= kMaxSide; };
+    if (!sideOk(visRows) || !sideOk(visCols) || !sideOk(irRows) || !sideOk(irCols) || !sideOk(outRows) ||
+        !sideOk(outCols) || static_cast<long long>(outRows) * outCols > kMaxPixels ||
+        static_cast<long long>(visRows) * visCols > kMaxPixels) {
+        WVB_ERROR("wvblend_opengl_init", "sizes out of range: visible %dx%d, infrared %dx%d, output %dx%d", visCols,
+                  visRows, irCols, irRows, outCols, outRows);
+        g_status = WVBLEND_STATUS_BAD_SIZE;
+        return;
+    }
+    // Each frame copies an output-sized visible image into the upload block sized from the visible size.
+    if (static_cast<long long>(outRows) * outCols > static_cast<long long>(visRows) * visCols) {
+        WVB_ERROR("wvblend_opengl_init", "visible image %dx%d is smaller than the output %dx%d", visCols, visRows,
+                  outCols, outRows);
+        g_status = WVBLEND_STATUS_BAD_SIZE;
+        return;
+    }
+
+    auto context = std::make_shared<OpenGL::GLContext>();
+    if (!context->create()) {
+        g_status = WVBLEND_STATUS_CONTEXT_FAILED;
+        return;
+    }
+    auto *m = new FUSION::FUSION_MOUDLE();
+    g_module = m;
+    m->context = context;
+    m->calibration = calib;
+    m->affine = affine;
+    m->irCols = irCols;
+    m->irRows = irRows;
+    m->visCols = visCols;
+    m->visRows = visRows;
+    m->outCols = outCols;
+    m->outRows = outRows;
+    m->program = std::make_shared<OpenGL::GLProgram>(shader ? shader : kFusionShader);
+    if (m->program->usable())
+        glUseProgram(m->program->id());
+
+    const std::size_t I = static_cast<std::size_t>(irCols) * irRows;
+    const std::size_t V = static_cast<std::size_t>(visCols) * visRows;
+    const std::size_t WH = static_cast<std::size_t>(outCols) * outRows;
+    const std::size_t sizes[6] = {4 * (I + V), 8 * WH, 8 * WH, 8 * WH, 2 * WH + 4, 256};
+    for (int b = 0; b < 6; ++b)
+        m->buffers[b] = std::make_shared<OpenGL::GLSSBOBuffer>(sizes[b], static_cast<GLuint>(b));
+    for (auto &b : m->buffers)
+        if (!b->valid()) {
+            WVB_ERROR("wvblend_opengl_init", "storage buffer could not be created");
+            releaseModule();
+            g_status = WVBLEND_STATUS_GL_FAILED;
+            return;
+        }
+    const std::vector<float> &builtin = builtinColorTables();
+    if (!m->addPseudocolor(builtin.data(), kBuiltinTables)) {
+        releaseModule();
+        g_status = WVBLEND_STATUS_GL_FAILED;
+        return;
+    }
+
+    g_maps = std::make_unique<StereoMaps>();
+    g_disparity = kMinDisparity;
+    buildStereoMaps(*g_maps, outCols, outRows, irCols, irRows, visCols, visRows, calib, affine);
+    if (g_maps->info.degenerate)
+        WVB_ERROR("wvblend_opengl_init", "calibration unusable (%s): plain scaling maps in use",
+                  g_maps->info.reason.c_str());
+    if (!uploadMap(m, kVisMap, g_maps->visible, outCols, outRows) ||
+        !uploadMap(m, kIrMap, g_maps->infrared, irCols, irRows)) {
+        releaseModule();
+        g_status = WVBLEND_STATUS_GL_FAILED;
+        return;
+    }
+
+    setInt(m, "dst_cols", outCols);
+    setInt(m, "dst_rows", outRows);
+    setInt(m, "ir_cols", irCols);
+    setInt(m, "ir_rows", irRows);
+    if (!m->program->usable()) {
+        WVB_ERROR("wvblend_opengl_init", "fusion program did not build; frames will be refused");
+        g_status = WVBLEND_STATUS_PROGRAM_FAILED;
+        return;
+    }
+    g_status = WVBLEND_STATUS_READY;
+}
+
+void addPseudoColorTable(const float *tables, int32_t count)
+{
+    if (auto *m = usableModule("wvblend_opengl_add_pseudo_colortable"))
+        m->addPseudocolor(tables, count);
+}
+
+void setDefaultColor(uint8_t value)
+{
+    if (auto *m = usableModule("wvblend_opengl_set_defalut_color"))
+        setInt(m, "isodefault", value);
+}
+
+void setColor(int32_t index)
+{
+    if (auto *m = usableModule("wvblend_opengl_set_color"))
+        setInt(m, "pseudocolormode", index);
+}
+
+void setMode(int32_t mode)
+{
+    if (auto *m = usableModule("wvblend_opengl_set_mode")) {
+        m->mode = mode;
+        setInt(m, "mode", mode);
+    }
+}
+
+void setMeanWeight(int32_t weight)
+{
+    if (auto *m = usableModule("wvblend_opengl_set_mean_weight"))
+        setFloat(m, "mixstrength", weight < 256 ? static_cast<float>(weight) / 255.0f : 1.0f);
+}
+
+void setLpyDetail(int32_t detail)
+{
+    if (auto *m = usableModule("wvblend_opengl_set_lpy_detail"))
+        setFloat(m, "mixstrength", detail < 41 ? static_cast<float>(detail) / 40.0f : 1.0f);
+}
+
+int32_t minDisparity() { return kMinDisparity; }
+
+int32_t maxDisparity() { return kMinDisparity + kDisparityRange; }
+
+void setDisparity(int32_t d)
+{
+    auto *m = usableModule("wvblend_opengl_set_disparity");
+    if (!m || !g_maps)
+        return;
+    g_disparity = std::clamp(d, kMinDisparity, kMinDisparity + kDisparityRange);
+    g_maps->visible.selectDisparity(g_disparity - kMinDisparity);
+    uploadMap(m, kVisMap, g_maps->visible, m->outCols, m->outRows);
+}
+
+void setIsotherm(uint8_t on)
+{
+    if (auto *m = usableModule("wvblend_opengl_set_isotheraml"))
+        setInt(m, "isoswitch", on);
+}
+
+void setTempRange(uint16_t low, uint16_t high)
+{
+    auto *m = usableModule("wvblend_opengl_set_temp_range");
+    if (m && m->program && m->program->usable())
+        glProgramUniform2i(m->program->id(), m->program->uniform("isotherm"), low, high);
+}
+
+void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp, uint32_t *output)
+{
+    auto *m = usableModule("wvblend_opengl_process");
+    if (!m)
+        return;
+    if (!m->program || !m->program->usable()) {
+        WVB_ERROR("wvblend_opengl_process", "fusion program is not usable; output left untouched");
+        return;
+    }
+    if (!visible || !temp || !output) {
+        WVB_ERROR("wvblend_opengl_process", "rgba_data, temp_data or output is NULL; output left untouched");
+        return;
+    }
+    if (m->mode < 0 || m->mode > 4) {
+        WVB_ERROR("wvblend_opengl_process", "mode %d is not 0 to 4; output left untouched", m->mode);
+        return;
+    }
+    const std::size_t I = static_cast<std::size_t>(m->irCols) * m->irRows;
+    const std::size_t WH = static_cast<std::size_t>(m->outCols) * m->outRows;
+    OpenGL::GLSSBOBuffer &upload = *m->buffers[kUpload];
+    auto *block = static_cast<unsigned char *>(upload.mapWrite());
+    if (!block) {
+        WVB_ERROR("wvblend_opengl_process", "mapping the upload buffer failed; output left untouched");
+        return;
+    }
+    // Pairs of (grey, 128); the block is laid out little-endian as the shader reads it.
+    auto *pairs = reinterpret_cast<uint16_t *>(block);
+    if (grey) {
+        for (std::size_t p = 0; p < I; ++p)
+            pairs[p] = static_cast<uint16_t>(grey[p] | 0x8000u);
+    } else {
+        WVB_ERROR("y8_to_yuyv", "y8_data or yuyv_data is NULL");
+        std::memset(pairs, 0, I * 2);
+    }
+    std::memcpy(block + 2 * I, temp, I * 2);
+    std::memcpy(block + 4 * I, visible, WH * 4);
+    std::memset(block + 4 * I + 4 * WH, 0, upload.size() - 4 * I - 4 * WH);
+    if (!upload.unmap()) {
+        WVB_ERROR("wvblend_opengl_process", "upload buffer was lost while mapped; output left untouched");
+        return;
+    }
+
+    glUseProgram(m->program->id());
+    glFlush();
+    const GLuint gx = static_cast<GLuint>((m->outCols + m->localSize[0] - 1) / m->localSize[0]);
+    const GLuint gy = static_cast<GLuint>((m->outRows + m->localSize[1] - 1) / m->localSize[1]);
+    glDispatchCompute(gx, gy, 1);
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    glFinish();
+
+    OpenGL::GLSSBOBuffer &out = *m->buffers[kOutput];
+    const void *result = out.mapRead();
+    if (!result) {
+        WVB_ERROR("wvblend_opengl_process", "mapping the output buffer failed; output left untouched");
+        return;
+    }
+    std::memcpy(output, result, 8 * WH);
+    out.unmap();
+}
+
+void destroy()
+{
+    if (!g_module)
+        return;
+    releaseModule();
+    g_status = WVBLEND_STATUS_NO_MODULE;
+}
+
+} // namespace wvblend

@@ -1,0 +1,56 @@
+#pragma once
+// The renderer behind the flat interface. One module per process.
+
+#include "gl_objects.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace FUSION {
+
+struct FUSION_MOUDLE {
+    ~FUSION_MOUDLE();
+
+    // Replaces the colour tables; false (tables unchanged) for bad arguments.
+    bool addPseudocolor(const float *tables, int count);
+
+    const double *calibration = nullptr; // read during init only
+    const float *affine = nullptr;       // read during init only
+    int irCols = 0, irRows = 0;
+    int visCols = 0, visRows = 0;
+    int outCols = 0, outRows = 0;
+    int localSize[3] = {16, 16, 1};
+    int mode = 0;
+    int tableCount = 0;
+
+    std::shared_ptr<OpenGL::GLSSBOBuffer> buffers[6];
+    std::shared_ptr<OpenGL::GLTexture> tables;
+    std::shared_ptr<OpenGL::GLContext> context;
+    std::shared_ptr<OpenGL::GLProgram> program;
+};
+
+} // namespace FUSION
+
+namespace wvblend {
+
+void *logRegister(int32_t level);
+const char *version();
+// shader: the compute program's text (the built-in one unless a test swaps it).
+void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int32_t outRows, int32_t outCols,
+          const double *calib, const float *affine, const char *shader = nullptr);
+int32_t status();
+void addPseudoColorTable(const float *tables, int32_t count);
+void setDefaultColor(uint8_t value);
+void setColor(int32_t index);
+void setMode(int32_t mode);
+void setMeanWeight(int32_t weight);
+void setLpyDetail(int32_t detail);
+int32_t minDisparity();
+int32_t maxDisparity();
+void setDisparity(int32_t d);
+void setIsotherm(uint8_t on);
+void setTempRange(uint16_t low, uint16_t high);
+void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp, uint32_t *output);
+void destroy();
+
+} // namespace wvblend

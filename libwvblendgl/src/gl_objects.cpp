@@ -1,0 +1,183 @@
+#include "gl_objects.h"
+
+#include "wvb_log.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace OpenGL {
+
+namespace {
+
+void glfwErrorToLog(int code, const char *text)
+{
+    WVB_ERROR("glfw", "GLFW error 0x%x: %s", code, text ? text : "");
+}
+
+} // namespace
+
+bool GLContext::create()
+{
+    glfwSetErrorCallback(glfwErrorToLog);
+    if (!glfwInit()) {
+        std::printf("无法初始化GLFW\n");
+        std::fflush(stdout);
+        glfwTerminate();
+        return false;
+    }
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    window_ = glfwCreateWindow(1, 1, "GLEW Shader示例", nullptr, nullptr);
+    if (!window_) {
+        std::printf("无法创建窗口\n");
+        std::fflush(stdout);
+        glfwTerminate();
+        return false;
+    }
+    glfwHideWindow(window_);
+    glfwMakeContextCurrent(window_);
+    glewExperimental = GL_TRUE;
+    const GLenum err = glewInit();
+    // GLEW may leave a harmless GL error behind on some drivers.
+    while (err == GLEW_OK && glGetError() != GL_NO_ERROR) {
+    }
+    if (err != GLEW_OK || !GLEW_VERSION_4_3) {
+        std::printf("无法初始化GLEW\n");
+        std::fflush(stdout);
+        glfwMakeContextCurrent(nullptr);
+        glfwDestroyWindow(window_);
+        window_ = nullptr;
+        glfwTerminate();
+        return false;
+    }
+    std::printf("create GLContext success\n");
+    std::fflush(stdout);
+    return true;
+}
+
+bool GLContext::isCurrent() const
+{
+    return window_ && glfwGetCurrentContext() == window_;
+}
+
+GLContext::~GLContext()
+{
+    if (!window_)
+        return;
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(window_);
+    glfwTerminate();
+}
+
+GLProgram::GLProgram(const char *computeSource)
+{
+    shader_ = glCreateShader(GL_COMPUTE_SHADER);
+    glShaderSource(shader_, 1, &computeSource, nullptr);
+    glCompileShader(shader_);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader_, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(shader_, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1) + 1, '\0');
+        glGetShaderInfoLog(shader_, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        std::printf("buffer=s %s in %s, %d \n", log.data(), "compileShader", 36);
+        std::fflush(stdout);
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, shader_);
+    glLinkProgram(program_);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        GLint len = 0;
+        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1) + 1, '\0');
+        glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        std::printf("buffer=s %s in %s, %d \n", log.data(), "GLProgram", 102);
+        std::fflush(stdout);
+    }
+    usable_ = ok && linked;
+}
+
+GLProgram::~GLProgram()
+{
+    if (shader_)
+        glDeleteShader(shader_);
+    if (program_)
+        glDeleteProgram(program_);
+}
+
+GLSSBOBuffer::GLSSBOBuffer(std::size_t bytes, GLuint binding) : size_(bytes)
+{
+    glGenBuffers(1, &id_);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, id_);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteBuffers(1, &id_);
+        id_ = 0;
+        return;
+    }
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, id_);
+}
+
+GLSSBOBuffer::~GLSSBOBuffer()
+{
+    if (id_)
+        glDeleteBuffers(1, &id_);
+}
+
+void *GLSSBOBuffer::mapWrite()
+{
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, id_);
+    return glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(size_),
+                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+}
+
+const void *GLSSBOBuffer::mapRead()
+{
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, id_);
+    return glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(size_), GL_MAP_READ_BIT);
+}
+
+bool GLSSBOBuffer::unmap()
+{
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, id_);
+    return glUnmapBuffer(GL_SHADER_STORAGE_BUFFER) == GL_TRUE;
+}
+
+bool GLSSBOBuffer::upload(const void *src)
+{
+    void *dst = mapWrite();
+    if (!dst)
+        return false;
+    std::memcpy(dst, src, size_);
+    return unmap();
+}
+
+GLTexture::GLTexture(std::size_t bytes, const void *data)
+{
+    glGenTextures(1, &texture_);
+    glGenBuffers(1, &buffer_);
+    glBindBuffer(GL_TEXTURE_BUFFER, buffer_);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture_);
+        glDeleteBuffers(1, &buffer_);
+        texture_ = buffer_ = 0;
+    }
+}
+
+GLTexture::~GLTexture()
+{
+    if (texture_)
+        glDeleteTextures(1, &texture_);
+    if (buffer_)
+        glDeleteBuffers(1, &buffer_);
+}
+
+} // namespace OpenGL
