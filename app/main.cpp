@@ -14,7 +14,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 // The organisation name the build carries; it takes no part in any folder the program builds.
 const char kBuildOrganization[] = "Calvenda";
 
@@ -74,7 +75,8 @@ int main(int argc, char *argv[])
     view->setSource(QUrl(QStringLiteral("qrc:/ui/main.qml")));
     // --- centre on the screen (FrameLessView::moveToScreenCenter) ---
     if (QScreen *screen = view->screen())
-        view->setPosition(screen->availableGeometry().center() - QPoint(view->width() / 2, view->height() / 2));
+        view->setPosition(screen->availableGeometry().center() -
+                          QPoint(view->width() / 2, view->height() / 2));
     view->show();
 
     const int code = app.exec();

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace appdirs {
+namespace appdirs
+{
 
 QString resolve(QStandardPaths::StandardLocation location)
 {

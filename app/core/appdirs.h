@@ -11,7 +11,8 @@ QString documentsDataDir();
 // Resolved once per run; ends in '/'; never created here.
 QString appConfigDir();
 
-namespace appdirs {
+namespace appdirs
+{
 // Uncached resolution behind the two functions above: <known folder>/Calvenda/ when the known folder
 // resolves to an existing absolute folder, else $HOME/Calvenda/.
 QString resolve(QStandardPaths::StandardLocation location);

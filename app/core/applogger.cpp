@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 const char *const kPattern = "[%D %H:%M:%S.%e][%t][%l] %v ";
 const char *const kRotateName = "rotate";
 } // namespace
@@ -46,9 +47,8 @@ AppLogger::AppLogger()
         std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::local, "\r\n"));
 
     const std::string path = defaultLogPath();
-    replace(kRotateName, [&] {
-        return spdlog::rotating_logger_mt(kRotateName, path, kMaxFileSize, kMaxFiles, false);
-    });
+    replace(kRotateName,
+            [&] { return spdlog::rotating_logger_mt(kRotateName, path, kMaxFileSize, kMaxFiles, false); });
 }
 
 AppLogger::~AppLogger() = default;
@@ -86,7 +86,8 @@ bool AppLogger::setRotatingLogger(std::size_t maxSize, std::size_t maxFiles, con
 
 void AppLogger::setLevel(int level)
 {
-    const auto lvl = (level >= 0 && level <= 5) ? static_cast<spdlog::level::level_enum>(level) : spdlog::level::off;
+    const auto lvl =
+        (level >= 0 && level <= 5) ? static_cast<spdlog::level::level_enum>(level) : spdlog::level::off;
     if (auto logger = std::atomic_load(&m_logger))
         logger->set_level(lvl);
 }
@@ -97,15 +98,31 @@ void AppLogger::write(int spdlogLevel, const char *text)
     if (!logger || !text)
         return;
     // Passed as a plain view: the text is already formatted and may contain braces.
-    logger->log(spdlog::source_loc{}, static_cast<spdlog::level::level_enum>(spdlogLevel), spdlog::string_view_t(text));
+    logger->log(spdlog::source_loc{}, static_cast<spdlog::level::level_enum>(spdlogLevel),
+                spdlog::string_view_t(text));
     logger->flush();
 }
 
-void AppLogger::debug(const char *text) { write(spdlog::level::debug, text); }
-void AppLogger::info(const char *text) { write(spdlog::level::info, text); }
-void AppLogger::warn(const char *text) { write(spdlog::level::warn, text); }
-void AppLogger::error(const char *text) { write(spdlog::level::err, text); }
-void AppLogger::critical(const char *text) { write(spdlog::level::critical, text); }
+void AppLogger::debug(const char *text)
+{
+    write(spdlog::level::debug, text);
+}
+void AppLogger::info(const char *text)
+{
+    write(spdlog::level::info, text);
+}
+void AppLogger::warn(const char *text)
+{
+    write(spdlog::level::warn, text);
+}
+void AppLogger::error(const char *text)
+{
+    write(spdlog::level::err, text);
+}
+void AppLogger::critical(const char *text)
+{
+    write(spdlog::level::critical, text);
+}
 
 int log_printf(int level, const char *format, ...)
 {
@@ -120,11 +137,21 @@ int log_printf(int level, const char *format, ...)
 
     AppLogger &logger = AppLogger::instance();
     switch (level) {
-    case 1: logger.debug(buffer); break;
-    case 2: logger.info(buffer); break;
-    case 3: logger.warn(buffer); break;
-    case 4: logger.error(buffer); break;
-    case 5: logger.critical(buffer); break;
+    case 1:
+        logger.debug(buffer);
+        break;
+    case 2:
+        logger.info(buffer);
+        break;
+    case 3:
+        logger.warn(buffer);
+        break;
+    case 4:
+        logger.error(buffer);
+        break;
+    case 5:
+        logger.critical(buffer);
+        break;
     }
     return static_cast<int>(std::strlen(buffer));
 }

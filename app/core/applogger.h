@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-namespace spdlog {
+namespace spdlog
+{
 class logger;
 }
 

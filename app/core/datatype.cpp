@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 bool near(float a, float b)
 {
     return std::fabs(a - b) < 1e-6f;
@@ -28,8 +29,8 @@ bool TempItem::operator==(const TempItem &o) const
 bool DeviceInfo::operator==(const DeviceInfo &o) const
 {
     return deviceName == o.deviceName && productName == o.productName && sensorID == o.sensorID &&
-           pid == o.pid && vid == o.vid && pn == o.pn && sn == o.sn && fw == o.fw && sysVersion == o.sysVersion &&
-           index == o.index;
+           pid == o.pid && vid == o.vid && pn == o.pn && sn == o.sn && fw == o.fw &&
+           sysVersion == o.sysVersion && index == o.index;
 }
 
 bool DeviceItem::operator==(const DeviceItem &o) const

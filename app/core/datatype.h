@@ -25,7 +25,14 @@ public:
     enum TempUnit { C = 0, F = 1, K = 2 };
     Q_ENUM(TempUnit)
 
-    enum ShapeType { ShapeNone = 0, ShapePoint = 1, ShapeLine = 2, ShapeRectangle = 3, ShapeCircle = 4, ShapeAll = 5 };
+    enum ShapeType {
+        ShapeNone = 0,
+        ShapePoint = 1,
+        ShapeLine = 2,
+        ShapeRectangle = 3,
+        ShapeCircle = 4,
+        ShapeAll = 5
+    };
     Q_ENUM(ShapeType)
 
     enum picture_type_e {
@@ -128,8 +135,7 @@ public:
 
 // Environment parameters that correct a measured temperature. The five floats are handed by
 // pointer to the temperature library, so their order and widths are fixed. Temperatures are Celsius.
-struct RAPHO_Env_Params
-{
+struct RAPHO_Env_Params {
     Q_GADGET
     Q_PROPERTY(float dist MEMBER dist)
     Q_PROPERTY(float ems MEMBER ems)
@@ -158,8 +164,7 @@ static_assert(sizeof(RAPHO_Env_Params) == 24, "five floats and the unit");
 // One temperature measurement item: a shape on the temperature image with statistics and alarm.
 // points: point -> first point; line -> both ends; rectangle -> opposite corners;
 // circle -> centre, then (radius, 0); whole frame -> (0,0), (0,0).
-struct TempItem
-{
+struct TempItem {
     Q_GADGET
     Q_PROPERTY(DataType::ShapeType shapeType MEMBER shapeType)
     Q_PROPERTY(int shapeIndex MEMBER shapeIndex)
@@ -196,8 +201,7 @@ public:
 
 // One camera frame: geometry, formats, byte counts and the four buffers.
 // Formats are DataType::FrameFormat_e values. Buffers are owned by whoever sized the record.
-struct FrameParams_t
-{
+struct FrameParams_t {
     uint8_t valid;              // 1 when the record describes a stream
     uint8_t tempFrame;          // 1 when a raw frame holds an image part and a temperature part
     uint8_t is_doubleInterface; // 1 when a visible stream comes with the infrared one
@@ -210,31 +214,30 @@ struct FrameParams_t
     int32_t vlFormat;   // MJPEG as streamed, RGBA once decoded
     uint16_t bitDepth;  // significant bits of a temperature word
     uint16_t fps;
-    int32_t timeout; // frame wait in ms
+    int32_t timeout;    // frame wait in ms
     uint16_t infoRows;  // rows of width*2 bytes between image and temperature parts
     uint16_t extraRows; // further rows counted into the requested frame height
     uint64_t imageBytes;
     uint64_t tempBytes; // 0: the frame carries no temperature part
     uint64_t vlBytes;
     uint64_t rawBytes;
-    uint8_t *image;  // YUYV, 2 bytes per pixel
-    uint16_t *temp;  // one temperature word per pixel, as delivered
-    uint8_t *vl;     // RGBA, 4 bytes per pixel (dual-sensor only)
-    uint8_t *raw;    // the raw frame as the camera library delivers it
+    uint8_t *image; // YUYV, 2 bytes per pixel
+    uint16_t *temp; // one temperature word per pixel, as delivered
+    uint8_t *vl;    // RGBA, 4 bytes per pixel (dual-sensor only)
+    uint8_t *raw;   // the raw frame as the camera library delivers it
 };
-static_assert(std::is_trivially_copyable<FrameParams_t>::value && std::is_standard_layout<FrameParams_t>::value,
+static_assert(std::is_trivially_copyable<FrameParams_t>::value &&
+                  std::is_standard_layout<FrameParams_t>::value,
               "copied and zeroed as plain memory");
 
 // Stereo calibration of the dual-sensor camera: 24 doubles as the device stores them.
-struct StereoCalib
-{
+struct StereoCalib {
     double values[24];
 };
 static_assert(sizeof(StereoCalib) == 192, "stored as 192 bytes in the cache and in photos");
 
 // Visible-image alignment: row-major 2x3 float matrix {m00, m01, m02, m10, m11, m12}.
-struct FusionAffine
-{
+struct FusionAffine {
     float values[6];
 
     static FusionAffine identity() { return FusionAffine{{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}}; }
@@ -242,15 +245,13 @@ struct FusionAffine
 static_assert(sizeof(FusionAffine) == 24, "stored as 24 bytes in photos");
 
 // A palette as the fusion shader reads it: 256 entries of (Y, U + 128, V + 128).
-struct PseudoColorTable
-{
+struct PseudoColorTable {
     float entries[256][3];
 };
 static_assert(sizeof(PseudoColorTable) == 3072, "uploaded as one block per palette");
 
 // What the user sees of one camera.
-struct DeviceInfo
-{
+struct DeviceInfo {
     Q_GADGET
     Q_PROPERTY(QString deviceName MEMBER deviceName)
     Q_PROPERTY(QString productName MEMBER productName)
@@ -282,8 +283,7 @@ public:
 using DeviceInfoMap = QMap<QString, DeviceInfo>;
 
 // One row of the USB driver check.
-struct DeviceItem
-{
+struct DeviceItem {
     Q_GADGET
     Q_PROPERTY(int pid READ getPid)
     Q_PROPERTY(int vid READ getVid)

@@ -40,8 +40,8 @@ public:
     explicit ZoPdf(QObject *parent = nullptr) : QObject(parent) {}
     Q_INVOKABLE bool initPainter(const QString &) { return false; }
     Q_INVOKABLE void paintRect(const QRectF &, const QColor &, int, const QColor &) {}
-    Q_INVOKABLE void paintLabel(const QString &, const QRectF &, const QColor &, const QFont &, const QColor &, int,
-                                const QColor &)
+    Q_INVOKABLE void paintLabel(const QString &, const QRectF &, const QColor &, const QFont &,
+                                const QColor &, int, const QColor &)
     {
     }
     Q_INVOKABLE void paintImage(const QRectF &, const QString &) {}

@@ -1,11 +1,11 @@
 #include "uiinteration.h"
 
-struct UiInterationHolder
-{
+struct UiInterationHolder {
     UiInteration object;
 };
 
-namespace {
+namespace
+{
 UiInterationHolder g_holder; // static initialisation, before main()
 } // namespace
 

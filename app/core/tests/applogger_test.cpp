@@ -1,6 +1,6 @@
 // The program log, written into a private HOME so the real data folder is never touched.
-#include "applogger.h"
 #include "appdirs.h"
+#include "applogger.h"
 #include "log.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 QString g_self;
 
@@ -166,8 +167,9 @@ TEST(AppLogger, RotationKeepsCurrentAndThreeFiles)
     }
     ASSERT_EQ(4, rotations);
     const QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ((QStringList{"rotating-log.1.txt", "rotating-log.2.txt", "rotating-log.3.txt", "rotating-log.txt"}),
-              files);
+    EXPECT_EQ(
+        (QStringList{"rotating-log.1.txt", "rotating-log.2.txt", "rotating-log.3.txt", "rotating-log.txt"}),
+        files);
 }
 
 int main(int argc, char **argv)

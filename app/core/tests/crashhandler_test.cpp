@@ -16,7 +16,8 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace
+{
 
 QString g_self;
 
@@ -48,8 +49,7 @@ int runChild(const std::string &mode, const char *folder)
     return 0;
 }
 
-struct Crash
-{
+struct Crash {
     const char *mode;
     int signal;
     const char *mustContain;
@@ -94,7 +94,8 @@ TEST_P(CrashReport, ChildLeavesNamedDump)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.startsWith("Velquor Suite crash report\n"));
-    EXPECT_TRUE(text.contains(QByteArray("signal: ") + QByteArray::number(c.signal))) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(QByteArray("signal: ") + QByteArray::number(c.signal)))
+        << text.left(300).toStdString();
     EXPECT_TRUE(text.contains(c.mustContain)) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains("backtrace:\n  #00 0x"));
     EXPECT_TRUE(text.contains("maps:\n"));

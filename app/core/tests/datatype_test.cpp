@@ -26,11 +26,8 @@ TEST(EnvParams, EqualityTolerance)
         DataType::TempUnit unit;
         bool equal;
     } cases[] = {
-        {0.0f, DataType::C, true},
-        {5e-7f, DataType::C, true},
-        {-5e-7f, DataType::C, true},
-        {2e-6f, DataType::C, false},
-        {0.0f, DataType::F, false},
+        {0.0f, DataType::C, true},   {5e-7f, DataType::C, true}, {-5e-7f, DataType::C, true},
+        {2e-6f, DataType::C, false}, {0.0f, DataType::F, false},
     };
     for (const Case &c : cases) {
         RAPHO_Env_Params a, b;
@@ -109,8 +106,9 @@ TEST(DataTypeMeta, MetaTypesRegistered)
 {
     registerDataTypeMetaTypes();
     registerDataTypeMetaTypes(); // again: only aliases
-    for (const char *name : {"DeviceItem", "UiSigType_e", "ShapeType", "palette_mode_e", "Viewpoint", "Fusion_Mode",
-                             "RAPHO_Env_Params", "TempItem", "DeviceInfoMap", "DeviceInfo", "const FrameParams_t*"})
+    for (const char *name :
+         {"DeviceItem", "UiSigType_e", "ShapeType", "palette_mode_e", "Viewpoint", "Fusion_Mode",
+          "RAPHO_Env_Params", "TempItem", "DeviceInfoMap", "DeviceInfo", "const FrameParams_t*"})
         EXPECT_NE(QMetaType::UnknownType, QMetaType::type(name)) << name;
 
     TempItem item(DataType::ShapePoint, 2, {QPoint(7, 8), QPoint(7, 8)}, RAPHO_Env_Params());

@@ -21,12 +21,13 @@ TEST(UiInteration, NoticeFromWorkerArrivesOnGuiThreadInOrder)
     QObject receiver; // on the GUI thread, like the screens
     QList<QPair<int, QVariant>> got;
     QList<QThread *> threads;
-    QObject::connect(ui, &UiInteration::signal_message, &receiver, [&](DataType::UiSigType_e type, QVariant data) {
-        got.append({type, data});
-        threads.append(QThread::currentThread());
-        if (got.size() == 3)
-            app.quit();
-    });
+    QObject::connect(ui, &UiInteration::signal_message, &receiver,
+                     [&](DataType::UiSigType_e type, QVariant data) {
+                         got.append({type, data});
+                         threads.append(QThread::currentThread());
+                         if (got.size() == 3)
+                             app.quit();
+                     });
 
     bool workerWentOn = false;
     QThread *worker = QThread::create([&] {
