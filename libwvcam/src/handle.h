@@ -1,0 +1,44 @@
+// The handle shared by the camera layer and the command channels. Private to the library.
+#pragma once
+
+#include "uvc.h"
+#include "wvcam.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace wvcam
+{
+
+// Latest frame of one video interface, handed from the stream's callback thread to frame_get.
+struct FrameSlot {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::unique_ptr<uint8_t[]> data;
+    size_t capacity = 0;
+    size_t bytes = 0;
+    uint32_t width = 0, height = 0;
+    int format = 0;
+    uint32_t sequence = 0;
+    int32_t ready = 0; // frames delivered and not yet taken (not a queue: data holds the latest)
+};
+
+constexpr int kInterfaces = 2;
+constexpr int32_t kDefaultFrameWait = 2000;
+
+} // namespace wvcam
+
+struct wvcam_handle {
+    uvc::Context *ctx = nullptr;
+    libusb_device *device = nullptr;
+    uvc::DeviceHandle *devh = nullptr;
+    std::unique_ptr<uvc::StreamCtrl[]> ctrls{new uvc::StreamCtrl[wvcam::kInterfaces]};
+    dev_cfg identity{}; // name owned (strdup) while open
+    wvcam::FrameSlot slots[wvcam::kInterfaces];
+    std::mutex command_lock; // serialises the control transfers of each channel command
+    int32_t sameidx = 0;
+    std::atomic<int32_t> frame_wait{wvcam::kDefaultFrameWait};
+};
