@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 TEST(EnvParams, DefaultsAndLayout)
 {
@@ -156,6 +158,59 @@ TEST(DataTypeMeta, QmlSeesEnumerations)
     EXPECT_STREQ("PALETTE_COLOR4", pal.key(4));
 }
 
+namespace
+{
+class ItemHolder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<TempItem> items READ items CONSTANT)
+    Q_PROPERTY(DeviceInfo info READ info CONSTANT)
+public:
+    QList<TempItem> items() const
+    {
+        const TempItem t(DataType::ShapeLine, 3, {QPoint(1, 2), QPoint(3, 4)}, RAPHO_Env_Params());
+        return {t, t};
+    }
+    DeviceInfo info() const
+    {
+        DeviceInfo d;
+        d.deviceName = QStringLiteral("W6_1234");
+        return d;
+    }
+};
+} // namespace
+
+TEST(DataTypeMeta, QmlReadsItemListsAndGadgetFields)
+{
+    int argc = 1;
+    char arg0[] = "datatype_test";
+    char *argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    registerDataTypeMetaTypes();
+    QQmlEngine engine;
+    ItemHolder holder;
+    engine.rootContext()->setContextProperty("holder", &holder);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml 2.15
+        QtObject {
+            property var values: [holder.items.length, holder.items[1].shapeIndex, holder.items[0].points[1].x,
+                holder.items[0].envParams.ems, holder.items[0].alarmTemp[1], holder.info.deviceName]
+        }
+    )",
+                      QUrl("qrc:/items.qml"));
+    std::unique_ptr<QObject> obj(component.create());
+    ASSERT_TRUE(obj) << component.errorString().toStdString();
+    const QVariantList v = obj->property("values").toList();
+    ASSERT_EQ(6, v.size());
+    EXPECT_EQ(2, v[0].toInt());
+    EXPECT_EQ(3, v[1].toInt());
+    EXPECT_EQ(3, v[2].toInt());
+    EXPECT_FLOAT_EQ(0.95f, v[3].toFloat());
+    EXPECT_EQ(30, v[4].toInt());
+    EXPECT_EQ("W6_1234", v[5].toString());
+}
+
 TEST(SharedRecords, Sizes)
 {
     EXPECT_EQ(192u, sizeof(StereoCalib));
@@ -166,3 +221,5 @@ TEST(SharedRecords, Sizes)
     EXPECT_EQ(0, f.valid);
     EXPECT_EQ(nullptr, f.raw);
 }
+
+#include "datatype_test.moc"
