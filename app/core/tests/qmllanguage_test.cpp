@@ -1,0 +1,74 @@
+#include "qmllanguage.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+TEST(QmlLanguage, EveryCatalogueIsInTheResources)
+{
+    const char *codes[] = {"zh_CN", "en_US", "zh_TW", "ja_JA", "ru_RU", "de_DE", "es_ES",
+                           "po_PT", "fr_FR", "ko_KR", "it_IT", "po_PL", "cs_CZ", "du_NL"};
+    for (int i = 0; i < QmlLanguage::kLanguageCount; ++i) {
+        const QString path = QmlLanguage::catalogPath(i);
+        EXPECT_EQ(path, QString(":/translation/Dravenscope_%1.qm").arg(codes[i]));
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    for (int outside : {-1, 14, 1000})
+        EXPECT_EQ(QmlLanguage::catalogPath(outside), ":/translation/Dravenscope_en_US.qm");
+}
+
+TEST(QmlLanguage, TranslatedBindingsSwitchAndSwitchBack)
+{
+    QQmlEngine engine;
+    QmlLanguage language(&engine);
+    // The screens translate with their file's base name as the context.
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\nQtObject { property string label: qsTr(\"Cancel\") }",
+                      QUrl("qrc:/ui/ZoComponent/ZoMessageBox.qml"));
+    std::unique_ptr<QObject> obj(component.create());
+    ASSERT_TRUE(obj) << component.errorString().toStdString();
+    QSignalSpy spy(&language, &QmlLanguage::currentLanguageIndexChanged);
+
+    language.setLanguage(5);
+    EXPECT_EQ(obj->property("label").toString(), "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("TopMenu", "Are you sure to exit?"),
+              "Möchten Sie das Programm wirklich beenden?");
+    EXPECT_EQ(spy.count(), 1);
+
+    language.setLanguage(1);
+    EXPECT_EQ(obj->property("label").toString(), "Cancel");
+
+    // Back to German, then an index outside the table: English source texts again.
+    language.setCurrentLanguageIndex(5);
+    EXPECT_EQ(obj->property("label").toString(), "Abbrechen");
+    language.setLanguage(14);
+    EXPECT_EQ(obj->property("label").toString(), "Cancel");
+    language.setLanguage(5);
+    language.setLanguage(-1);
+    EXPECT_EQ(obj->property("label").toString(), "Cancel");
+}
+
+TEST(QmlLanguage, CatalogueWithoutEntriesFallsBackToEnglish)
+{
+    QQmlEngine engine;
+    QmlLanguage language(&engine);
+    language.setLanguage(8); // French starts without translations
+    EXPECT_EQ(QCoreApplication::translate("ZoMessageBox", "Confirm"), "Confirm");
+    language.setLanguage(1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

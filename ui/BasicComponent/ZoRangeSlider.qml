@@ -1,0 +1,68 @@
+import QtQuick 2.15
+import QtQuick.Templates 2.15 as T
+import QtGraphicalEffects 1.0
+
+// Vertical bar showing an image (the palette) with two invisible handles.
+T.RangeSlider {
+    id: control
+    property url backgroundSource: ""
+    property real barRadius: 23
+    property color barTrackColor: "#00000036"
+    property int barBorderWidth: 2
+    property color barBorderColor: "#30FFFFFF"
+    property real barFillPadding: 4
+
+    orientation: Qt.Vertical
+    implicitWidth: 18
+    implicitHeight: 200
+
+    first.handle: Item {
+        x: (control.width - width) / 2
+        y: control.topPadding + control.first.visualPosition * (control.availableHeight - height)
+        implicitWidth: 18
+        implicitHeight: 4
+    }
+    second.handle: Item {
+        x: (control.width - width) / 2
+        y: control.topPadding + control.second.visualPosition * (control.availableHeight - height)
+        implicitWidth: 18
+        implicitHeight: 4
+    }
+
+    background: Rectangle {
+        x: (control.width - width) / 2
+        width: 18
+        height: control.height
+        radius: Math.min(control.barRadius, width / 2)
+        color: control.barTrackColor
+        border.width: control.barBorderWidth
+        border.color: control.barBorderColor
+
+        Item {
+            id: fillArea
+            anchors.fill: parent
+            anchors.margins: control.barFillPadding
+            visible: false
+            Image {
+                // The image is laid out horizontally; turned so its start sits at the bottom.
+                anchors.centerIn: parent
+                width: parent.height
+                height: parent.width
+                rotation: -90
+                source: control.backgroundSource
+                smooth: true
+            }
+        }
+        Rectangle {
+            id: fillMask
+            anchors.fill: fillArea
+            radius: Math.min(control.barRadius, width / 2)
+            visible: false
+        }
+        OpacityMask {
+            anchors.fill: fillArea
+            source: fillArea
+            maskSource: fillMask
+        }
+    }
+}

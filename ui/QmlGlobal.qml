@@ -1,0 +1,146 @@
+import QtQuick 2.15
+
+// Fonts, colours, frame geometry and helpers every screen uses (instance id `global`), and the
+// router of native notices to the global message box and short notice.
+Item {
+    id: root
+    visible: false
+
+    // Notice types of UiInteration::signal_message.
+    readonly property int sigToast: 6
+    readonly property int sigCapture: 7
+    readonly property int sigMessage: 8
+
+    FontLoader { id: sansRegular; source: "qrc:/font/DejaVuSans.ttf" }
+    FontLoader { id: sansBold; source: "qrc:/font/DejaVuSans-Bold.ttf" }
+    readonly property string fontFamily: sansRegular.status === FontLoader.Ready ? sansRegular.name : "sans-serif"
+
+    readonly property font titleFont: Qt.font({ family: fontFamily, pointSize: 14, weight: Font.Bold })
+    readonly property font buttonFont: Qt.font({ family: fontFamily, pointSize: 11, weight: Font.Medium })
+    readonly property font contentFont: Qt.font({ family: fontFamily, pointSize: 11, weight: Font.Normal })
+    readonly property font contentBlodFont: Qt.font({ family: fontFamily, pointSize: 10, weight: Font.Bold })
+    readonly property font textFont: Qt.font({ family: fontFamily, pointSize: 9, weight: Font.Normal })
+
+    readonly property color titleColor: "#1D1D1D"
+    readonly property color blackColor: "#1D1D1D"
+    readonly property color baseMenuColor: "#1D1D1D"
+    readonly property color topMenuColor: "#1D1D1D"
+    readonly property color lightMenuColor: "#1D1D1D"
+    readonly property color buttonColor: "#1D1D1D"
+    readonly property color textColor: "#CCCCCC"
+    readonly property color pdfColor: "black"
+    readonly property color accentColor: "#F8B616"
+
+    property var tempResolute: [256, 192]
+    property var vlImageResolute: [256, 192]
+    property var vlTempImageRate: [1, 1]
+
+    readonly property string mirrorString: {
+        switch (window.flip) {
+        case 3: return qsTr("Vertical & Horizontal")
+        case 2: return qsTr("Vertical")
+        case 1: return qsTr("Horizontal")
+        default: return qsTr("None")
+        }
+    }
+
+    function tempUnitFromC(t) {
+        switch (window.tempUnitIndex) {
+        case 1: return t * 1.8 + 32
+        case 2: return t + 273.15
+        default: return t
+        }
+    }
+
+    function tempUnitToC(t) {
+        switch (window.tempUnitIndex) {
+        case 1: return (t - 32) / 1.8
+        case 2: return t - 273.15
+        default: return t
+        }
+    }
+
+    function toTime(seconds) {
+        var s = Math.round(seconds)
+        function pad(n) { return n < 10 ? "0" + n : "" + n }
+        return pad(Math.floor(s / 3600)) + ":" + pad(Math.floor((s % 3600) / 60)) + ":" + pad(s % 60)
+    }
+
+    function compareBasicVersions(first, second) {
+        if (first === undefined || second === undefined)
+            return -1
+        var a = String(first).split(".")
+        var b = String(second).split(".")
+        if (a.length < 2 || b.length < 2)
+            return -1
+        var n = Math.max(a.length, b.length)
+        for (var i = 0; i < n; ++i) {
+            var x = i < a.length ? parseInt(a[i], 10) : 0
+            var y = i < b.length ? parseInt(b[i], 10) : 0
+            if (isNaN(x)) x = 0
+            if (isNaN(y)) y = 0
+            if (x > y) return 1
+            if (x < y) return -1
+        }
+        return 0
+    }
+
+    // Makes a value safe to insert into rich text: it is shown as written.
+    function escapeHtml(value) {
+        return msgPopup.escapeText(value)
+    }
+
+    function showMessage(text) {
+        msgPopup.message = text
+        msgPopup.confirmFun = msgPopup.noop
+        msgPopup.cancleFun = msgPopup.noop
+        msgPopup.open()
+    }
+
+    // Once-only notice for the models sold by the partner: bit 0 for the first family, bit 1 for W7.
+    function welcomePopup(productType, serialNumber) {
+        var type = String(productType)
+        var sn = String(serialNumber)
+        var show = false
+        if (type === "W6 MAX" && sn.substr(2, 5) === "00036" && (window.australiaMessageBox & 1) === 0) {
+            window.australiaMessageBox |= 1
+            show = true
+        } else if (type === "W7" && sn.charAt(8) === "G" && Math.floor(window.australiaMessageBox / 2) === 0) {
+            window.australiaMessageBox |= 2
+            show = true
+        }
+        if (!show)
+            return
+        showMessage("<span style=\"font-size: 16pt \">"
+                    + qsTr("Welcome to your thermal journey with the %1").arg(escapeHtml(type)) + "<br>"
+                    + qsTr("This product is jointly marketed by Halvern and Velquor Suite; the exact name may vary by region, so please refer to your local dealer for details.")
+                    + "</span>")
+    }
+
+    function handleNotice(type, data) {
+        switch (type) {
+        case sigMessage:
+            showMessage(escapeHtml(data))
+            break
+        case sigToast:
+            toast.show(String(data), 1500)
+            break
+        case sigCapture:
+            if (data && data[0] === true) {
+                toast.show(qsTr("Save image successfully"), 2000)
+                if (typeof temperature !== "undefined" && temperature)
+                    temperature.isChanged = false
+            } else {
+                toast.show(qsTr("Save image failed"), 2000)
+            }
+            break
+        default:
+            break
+        }
+    }
+
+    Connections {
+        target: typeof uiinteration !== "undefined" ? uiinteration : null
+        function onSignal_message(type, data) { root.handleNotice(type, data) }
+    }
+}

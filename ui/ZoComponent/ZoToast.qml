@@ -1,0 +1,41 @@
+import QtQuick 2.15
+
+// Short notice in the middle of the window; a new notice replaces the current one.
+Rectangle {
+    id: root
+    property string text: ""
+    property int displayTime: 1500
+
+    function show(text, time) {
+        fade.complete()
+        root.text = text
+        displayTime = time === undefined ? 1500 : time
+        fade.restart()
+    }
+
+    width: Math.max(label.implicitWidth + 40, 120)
+    height: 50
+    radius: 15
+    color: Qt.rgba(34 / 255, 34 / 255, 34 / 255, 180 / 255)
+    opacity: 0
+    visible: opacity > 0
+    anchors.centerIn: parent
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: root.text
+        font: global.titleFont
+        color: "#DDDDDD"
+        style: Text.Outline
+        styleColor: "black"
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    SequentialAnimation {
+        id: fade
+        NumberAnimation { target: root; property: "opacity"; to: 1; duration: 1 }
+        PauseAnimation { duration: Math.max(0, root.displayTime - 501) }
+        NumberAnimation { target: root; property: "opacity"; to: 0; duration: 500 }
+    }
+}

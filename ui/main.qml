@@ -1,0 +1,210 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Qt.labs.settings 1.1
+import Controller 1.0
+import Recording 1.0
+import Temperature 1.0
+import "BasicComponent"
+import "ZoComponent"
+
+ZoShadowRectangle {
+    id: window
+    color: "#1D1D1D"
+    shadowColor: Qt.rgba(0, 0, 0, 0.5)
+    verticalOffset: 4
+
+    property int currentLanguageIndex: 1
+    property alias tempUnitIndex: controller.envParams.envTempUnit
+    readonly property string tempUnitString: tempUnitIndex === 1 ? "°F" : (tempUnitIndex === 2 ? "K" : "°C")
+    property alias envParams: controller.envParams
+    property alias isStreaming: controller.isStreaming
+    property alias isConnected: controller.isConnected
+    property alias paletteColor: controller.paletteColor
+    property alias fusionMode: controller.fusionMode
+    property alias deviceInfoMap: controller.deviceInfoMap
+    property alias connectedDevice: controller.connectedDevice
+    property alias rotationAngle: controller.rotate
+    property alias flip: controller.flip
+    property alias isRecording: recording.isRecording
+    property alias tempItems: temperature.tempItems
+    property bool isDoubleInterface: false
+    property int shapeType: 0   // DataType.ShapeNone
+    property int wipeType: 0    // DataType.WipeNone
+    property bool enableGlobal: false
+    property string softVersion: "develop"
+    property var raphoDeviceInfo: ({ productName: "", pn: "", sn: "", fw: "" })
+    property var raphoFileInfo: ({ fileSize: "", fileModified: "" })
+    readonly property bool isW5: (raphoDeviceInfo.productName === "W5" || raphoDeviceInfo.productName === "W7")
+                                 && (controller.gain === 0 || controller.gain === 2)
+    property int australiaMessageBox: 0
+    property bool eraserMessageBox: true
+
+    // A click outside any text field ends its editing.
+    MouseArea {
+        anchors.fill: parent
+        z: -1
+        onPressed: {
+            window.forceActiveFocus()
+            mouse.accepted = false
+        }
+    }
+
+    QmlGlobal { id: global }
+
+    Controller {
+        id: controller
+        recording: recording
+        temperature: temperature
+        appVersion: window.softVersion
+    }
+    Recording { id: recording }
+    Temperature {
+        id: temperature
+        gain: controller.gain
+        envParams: controller.envParams
+    }
+
+    Connections {
+        target: controller
+        function onDeviceInfoMapChanged() {
+            var map = controller.deviceInfoMap
+            for (var name in map)
+                global.welcomePopup(map[name].productName, map[name].sn)
+        }
+        function onIsConnectedChanged() {
+            if (controller.isConnected) {
+                toast.show(qsTr("Connect:") + controller.connectedDevice, 2000)
+            } else {
+                if (centralModule.displayMode !== BasicData.DisplayPhoto)
+                    centralModule.imageSource = ""
+                toast.show(qsTr("Disconnect"), 2000)
+            }
+        }
+        function onIsStreamingChanged() {
+            centralModule.busyIndicatorVisible = false
+            toast.show(controller.isStreaming ? qsTr("Start Playing") : qsTr("Stop Playing"), 1500)
+        }
+        function onFrameSizeChanged(width, height, vlWidth, vlHeight, isDouble) {
+            global.tempResolute = [width, height]
+            window.isDoubleInterface = isDouble
+            global.vlImageResolute = isDouble ? [vlWidth, vlHeight] : [width, height]
+            global.vlTempImageRate = isDouble ? [vlWidth / width, vlHeight / height] : [1, 1]
+        }
+        function onQmlRefreshImage() {
+            centralModule.imageSource = "image://ImageProvider/main/" + Math.random()
+            if (window.isRecording) {
+                centralModule.displayImage.grabToImage(function (result) {
+                    recording.addOneFrame(result.image, window.flip, window.rotationAngle)
+                })
+            }
+        }
+        function onFileNameChanged(name, info) {
+            window.raphoFileInfo = info
+        }
+        function onDeviceInfoChanged() {
+            window.raphoDeviceInfo = controller.deviceInfo
+        }
+        function onConnectedDeviceChanged() {
+            window.wipeType = 0
+        }
+    }
+
+    Connections {
+        target: recording
+        function onIsRecordingChanged(recordingNow, message) {
+            if (recordingNow)
+                toast.show(qsTr("Start Recording") + " " + controller.connectedDevice, 2000)
+            else
+                toast.show(qsTr("Stop Recording") + " " + (message === undefined ? "" : message), 3000)
+        }
+    }
+
+    TopMenu {
+        id: topMenu
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 60
+    }
+    Rectangle {
+        id: topDivider
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: topMenu.bottom
+        height: 3
+        color: "black"
+    }
+
+    CentralModule {
+        id: centralModule
+        anchors.top: topDivider.bottom
+        anchors.bottom: bottomDivider.top
+        x: leftMenu.opened ? leftMenu.x + leftMenu.width : 0
+        width: (rightMenu.contentVisible ? rightMenu.x : window.width) - x
+    }
+
+    RightMenu {
+        id: rightMenu
+        anchors.right: parent.right
+        anchors.top: topDivider.bottom
+        anchors.bottom: bottomDivider.top
+        z: 1
+    }
+
+    Rectangle {
+        id: bottomDivider
+        x: bottomMenu.x
+        width: bottomMenu.width
+        anchors.bottom: bottomMenu.top
+        height: 3
+        color: "black"
+    }
+    BottomMenu {
+        id: bottomMenu
+        x: leftMenu.x + leftMenu.width
+        width: window.width - x
+        anchors.bottom: parent.bottom
+        height: 70
+    }
+    DisplaySubMenu {
+        id: displaySubMenu
+        x: bottomMenu.x
+        width: bottomMenu.width - (rightMenu.contentVisible ? rightMenu.width : 0)
+        height: 65
+        anchors.bottom: bottomDivider.top
+        z: 2
+        visible: pageIndex >= 0
+        pageIndex: bottomMenu.menuPageIndex
+    }
+
+    LeftMenu {
+        id: leftMenu
+        anchors.top: topDivider.bottom
+        anchors.bottom: parent.bottom
+        x: opened ? 0 : -(panelWidth - collapsedStrip)
+        z: 3
+    }
+
+    Settings {
+        id: settings
+        fileName: (typeof appConfigPath !== "undefined" ? appConfigPath : "") + "settings.ini"
+        property alias capturePath: recording.capturePath
+        property alias currentLanguage: window.currentLanguageIndex
+        property alias australiaMessageBox: window.australiaMessageBox
+        property alias eraserMessageBox: window.eraserMessageBox
+        property alias irEraserEnable: controller.irEraserEnable
+        property alias rgbEraserEnable: controller.rgbEraserEnable
+
+        Component.onCompleted: {
+            if (typeof language !== "undefined" && language)
+                language.setLanguage(window.currentLanguageIndex)
+        }
+    }
+
+    ZoMessageBox { id: msgPopup }
+
+    ZoToast {
+        id: toast
+        z: 1000
+    }
+}

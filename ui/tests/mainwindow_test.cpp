@@ -1,0 +1,388 @@
+// The main window as the program builds it, with stand-ins for the camera-side QML types:
+// start-up language from the settings file, notice routing, the message box, accessible
+// names, window dragging without a window manager, and a screenshot checked by its structure.
+
+#include "framelessview.h"
+#include "imageprovider.h"
+#include "qmllanguage.h"
+#include "qmlstubs.h"
+#include "uiinteration.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+bool waitFor(const std::function<bool()> &cond, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    // Positioners lay out on the next frame; let it pass before anything is clicked.
+    QTest::qWait(50);
+    return true;
+}
+
+// Builds the window the way start-up does.
+class MainWindow
+{
+public:
+    explicit MainWindow(const QString &configDir)
+    {
+        view = std::make_unique<FrameLessView>();
+        QQmlEngine *engine = view->engine();
+        language = new QmlLanguage(engine, view.get());
+        provider = new ImageProvider(); // the engine takes ownership
+        QQmlContext *ctx = engine->rootContext();
+        ctx->setContextProperty("view", view.get());
+        ctx->setContextProperty("appConfigPath", configDir + "/");
+        ctx->setContextProperty("uiinteration", UiInteration::instance());
+        ctx->setContextProperty("language", language);
+        ctx->setContextProperty("displayProvider", provider);
+        engine->addImageProvider("ImageProvider", provider);
+        view->setMinimumSize(QSize(960, 540));
+        view->resize(1280, 720);
+        view->setSource(QUrl("qrc:/ui/main.qml"));
+    }
+
+    bool ready() const { return view->status() == QQuickView::Ready && view->rootObject(); }
+    std::string errors() const
+    {
+        std::string s;
+        for (const QQmlError &e : view->errors())
+            s += e.toString().toStdString() + "\n";
+        return s;
+    }
+
+    // Evaluates an expression in main.qml's scope (its ids: window, msgPopup, toast, controller ...).
+    QVariant eval(const QString &expression)
+    {
+        QQmlExpression expr(view->engine()->contextForObject(view->rootObject()), view->rootObject(),
+                            expression);
+        const QVariant v = expr.evaluate();
+        if (expr.hasError())
+            ADD_FAILURE() << expr.error().toString().toStdString() << " in " << expression.toStdString();
+        return v;
+    }
+
+    QPoint centreOf(const QString &item)
+    {
+        return eval(item + ".mapToItem(null, " + item + ".width / 2, " + item + ".height / 2)")
+            .toPointF()
+            .toPoint();
+    }
+
+    std::unique_ptr<FrameLessView> view;
+    QmlLanguage *language = nullptr;
+    ImageProvider *provider = nullptr;
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void writeSettings(const QString &text)
+    {
+        QFile f(dir.filePath("settings.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    std::unique_ptr<MainWindow> open()
+    {
+        auto w = std::make_unique<MainWindow>(dir.path());
+        EXPECT_TRUE(w->ready()) << w->errors();
+        return w;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(MainWindowTest, StartsInEnglishWhenTheStoredLanguageIsMissingOrOutOfRange)
+{
+    const QString cases[] = {QString(), "[General]\ncurrentLanguage=14\n", "[General]\ncurrentLanguage=-1\n"};
+    for (const QString &settings : cases) {
+        QFile::remove(dir.filePath("settings.ini"));
+        if (!settings.isEmpty())
+            writeSettings(settings);
+        {
+            // Leave German behind from an earlier run, so the start-up switch is what is seen.
+            QQmlEngine other;
+            QmlLanguage(&other).setLanguage(5);
+        }
+        auto w = open();
+        ASSERT_TRUE(w->ready());
+        EXPECT_EQ(w->eval("msgPopup.btnCancle.text").toString(), "Cancel") << settings.toStdString();
+        EXPECT_EQ(w->eval("msgPopup.btnConfirm.text").toString(), "Confirm");
+        if (settings.isEmpty()) {
+            EXPECT_EQ(w->eval("window.currentLanguageIndex").toInt(), 1);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, StoredLanguageAppliesSwitchesBackAndPersists)
+{
+    writeSettings("[General]\ncurrentLanguage=5\naustraliaMessageBox=0\n");
+    {
+        auto w = open();
+        ASSERT_TRUE(w->ready());
+        EXPECT_EQ(w->eval("msgPopup.btnCancle.text").toString(), "Abbrechen");
+        EXPECT_EQ(w->eval("global.mirrorString").toString(), "Keine");
+        // What the language menu does: store the index and switch.
+        w->eval("window.currentLanguageIndex = 1, language.setLanguage(1)");
+        EXPECT_EQ(w->eval("msgPopup.btnCancle.text").toString(), "Cancel");
+        EXPECT_EQ(w->eval("global.mirrorString").toString(), "None");
+        w->eval("window.australiaMessageBox = 2");
+    }
+    QSettings stored(dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("currentLanguage").toInt(), 1);
+    EXPECT_EQ(stored.value("australiaMessageBox").toInt(), 2);
+}
+
+TEST_F(MainWindowTest, MessageBoxNeverRunsAnActionOfAnEarlierBox)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    w->view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->view.get()));
+
+    // A confirm question, cancelled by the operator.
+    w->eval("msgPopup.message = 'Delete?', msgPopup.confirmFun = function() { controller.rotate = 90 }, "
+            "msgPopup.cancleFun = function() { controller.flip = 1 }, msgPopup.open()");
+    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("msgPopup.btnCancle"));
+    ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
+    EXPECT_EQ(w->eval("controller.flip").toInt(), 1) << "cancel ran its own action";
+    EXPECT_EQ(w->eval("controller.rotate").toInt(), 0);
+
+    // A box that sets no actions, as a notice from native code, opened and confirmed.
+    w->eval("msgPopup.message = 'Welcome', msgPopup.open()");
+    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("msgPopup.btnConfirm"));
+    ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
+    EXPECT_EQ(w->eval("controller.rotate").toInt(), 0) << "the cancelled Delete ran";
+
+    // The exit question: cancel keeps the window open.
+    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("topMenu.closeButton"));
+    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+    EXPECT_EQ(w->eval("msgPopup.message").toString(), "Are you sure to exit?");
+    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("msgPopup.btnCancle"));
+    ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
+    EXPECT_TRUE(w->view->isVisible());
+}
+
+TEST_F(MainWindowTest, NoticesFromNativeCodeReachTheirWidgets)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    UiInteration *ui = UiInteration::instance();
+
+    // A message box text is shown as written: markup in a product name or path stays text.
+    emit ui->signal_message(DataType::UI_SIG_MSG, QStringLiteral("Open file failed:/tmp/<b>x</b>&y.jpg"));
+    EXPECT_TRUE(w->eval("msgPopup.opened || msgPopup.visible").toBool());
+    EXPECT_EQ(w->eval("msgPopup.message").toString(), "Open file failed:/tmp/&lt;b&gt;x&lt;/b&gt;&amp;y.jpg");
+    w->eval("msgPopup.close()");
+
+    emit ui->signal_message(DataType::UI_SIG_TOAST, QStringLiteral("Lost connection"));
+    EXPECT_EQ(w->eval("toast.text").toString(), "Lost connection");
+    EXPECT_EQ(w->eval("toast.displayTime").toInt(), 1500);
+
+    EXPECT_TRUE(w->eval("temperature.isChanged").toBool());
+    emit ui->signal_message(DataType::UI_SIG_CAPTURE, QVariantList{true, QStringLiteral("ignored")});
+    EXPECT_EQ(w->eval("toast.text").toString(), "Save image successfully");
+    EXPECT_EQ(w->eval("toast.displayTime").toInt(), 2000);
+    EXPECT_FALSE(w->eval("temperature.isChanged").toBool());
+
+    emit ui->signal_message(DataType::UI_SIG_CAPTURE, QVariantList{false, QString()});
+    EXPECT_EQ(w->eval("toast.text").toString(), "Save image failed");
+
+    // Other types are dropped.
+    emit ui->signal_message(DataType::UI_SIG_NODE_VALUE, QStringLiteral("dropped"));
+    EXPECT_EQ(w->eval("toast.text").toString(), "Save image failed");
+    EXPECT_FALSE(w->eval("msgPopup.opened").toBool());
+}
+
+TEST_F(MainWindowTest, WelcomeNoticeShowsOncePerFamilyAndEscapesTheProductName)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    w->eval("global.welcomePopup('W6 MAX', 'AB00036XYZ')");
+    EXPECT_TRUE(w->eval("msgPopup.opened || msgPopup.visible").toBool());
+    EXPECT_TRUE(w->eval("msgPopup.message").toString().contains("W6 MAX"));
+    EXPECT_EQ(w->eval("window.australiaMessageBox").toInt(), 1);
+    w->eval("msgPopup.close(), msgPopup.message = ''");
+    w->eval("global.welcomePopup('W6 MAX', 'AB00036XYZ')");
+    EXPECT_EQ(w->eval("msgPopup.message").toString(), "");
+
+    w->eval("global.welcomePopup('W7', '12345678G0')");
+    EXPECT_EQ(w->eval("window.australiaMessageBox").toInt(), 3);
+    w->eval("msgPopup.close()");
+
+    w->eval("window.australiaMessageBox = 0");
+    w->eval("global.welcomePopup('W7', '12345678G<i>')");
+    EXPECT_TRUE(w->eval("msgPopup.message").toString().contains("W7"));
+    w->eval("global.welcomePopup('W6 MAX', 'AB00037XYZ')");
+    EXPECT_EQ(w->eval("window.australiaMessageBox").toInt(), 2) << "other serial numbers get no notice";
+}
+
+TEST_F(MainWindowTest, HelpersOfTheGlobalObject)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    EXPECT_EQ(w->eval("global.toTime(3725)").toString(), "01:02:05");
+    EXPECT_EQ(w->eval("global.compareBasicVersions('1.2', '1.2.0')").toInt(), 0);
+    EXPECT_EQ(w->eval("global.compareBasicVersions('1.10', '1.9')").toInt(), 1);
+    EXPECT_EQ(w->eval("global.compareBasicVersions('develop', '1.0')").toInt(), -1);
+    EXPECT_EQ(w->eval("global.compareBasicVersions('1', '0.5')").toInt(), -1);
+    EXPECT_EQ(w->eval("global.compareBasicVersions(undefined, '0.5')").toInt(), -1);
+    EXPECT_EQ(w->eval("global.escapeHtml('<a href=\"x\">&</a>')").toString(),
+              "&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;");
+    EXPECT_EQ(w->eval("window.tempUnitString").toString(), QString::fromUtf8("°C"));
+}
+
+// Every accessible interface below `iface`, by name.
+void collectNames(QAccessibleInterface *iface, QStringList &names, int depth = 0)
+{
+    if (!iface || depth > 40)
+        return;
+    if (!iface->text(QAccessible::Name).isEmpty())
+        names << iface->text(QAccessible::Name);
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectNames(iface->child(i), names, depth + 1);
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirAccessibleNames)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    w->view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->view.get()));
+    QAccessible::setActive(true);
+    w->eval("msgPopup.btnClose.visible = true, msgPopup.open()");
+    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+
+    QStringList names;
+    collectNames(QAccessible::queryAccessibleInterface(w->view.get()), names);
+    for (const char *name : {"btn_minWindow", "btn_maxWindow", "btn_closeWindow", "message_btn_confirm",
+                             "message_btn_cancle", "message_btn_close"})
+        EXPECT_TRUE(names.contains(name)) << name << " not among " << names.join(",").toStdString();
+    w->eval("msgPopup.close()");
+}
+
+TEST_F(MainWindowTest, TitleBarDragsTheWindowWithoutAWindowManager)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    w->view->moveToScreenCenter();
+    w->view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->view.get()));
+
+    const QPoint inTitle(700, 30);
+    EXPECT_EQ(w->view->hitTest(inTitle), FrameLessView::HitCaption);
+    EXPECT_EQ(w->view->hitTest(w->centreOf("topMenu.closeButton")), FrameLessView::HitClient)
+        << "the close button gets its press";
+    EXPECT_EQ(w->view->hitTest(QPoint(2, 400)), FrameLessView::HitLeft);
+
+    if (w->view->startSystemMove()) {
+        GTEST_SKIP() << "a window manager is running; it moves the window itself";
+    }
+    const QPoint start = w->view->position();
+    QTest::mousePress(w->view.get(), Qt::LeftButton, {}, inTitle);
+    QTest::mouseMove(w->view.get(), inTitle + QPoint(50, 40));
+    EXPECT_TRUE(waitFor([&] { return w->view->position() == start + QPoint(50, 40); }))
+        << "at " << w->view->position().x() << "," << w->view->position().y();
+    // The window moved under the pointer, which is again over the same point of the title bar.
+    QTest::mouseRelease(w->view.get(), Qt::LeftButton, {}, inTitle);
+    EXPECT_EQ(w->view->position(), start + QPoint(50, 40));
+
+    // Resizing from the right edge keeps the minimum width.
+    const QPoint edge(w->view->width() - 2, 300);
+    QTest::mousePress(w->view.get(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(w->view.get(), edge - QPoint(1000, 0));
+    QTest::mouseRelease(w->view.get(), Qt::LeftButton, {}, edge - QPoint(1000, 0));
+    EXPECT_TRUE(waitFor([&] { return w->view->width() == 960; })) << "width " << w->view->width();
+}
+
+bool near(QColor a, QColor b, int tolerance = 8)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST_F(MainWindowTest, ScreenshotShowsTheFramesOfTheMainWindow)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    w->view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->view.get()));
+    QTest::qWait(300);
+    const QImage shot = w->view->grabWindow();
+    ASSERT_FALSE(shot.isNull());
+    const QString artefacts = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(artefacts);
+    EXPECT_TRUE(shot.save(artefacts + "/main_window.png"));
+
+    const qreal r = shot.devicePixelRatio();
+    auto at = [&](int x, int y) { return shot.pixelColor(int(x * r), int(y * r)); };
+    ASSERT_EQ(int(shot.width() / r), 1280);
+    ASSERT_EQ(int(shot.height() / r), 720);
+
+    struct Probe {
+        const char *what;
+        QPoint pos;
+        QColor colour;
+    };
+    const Probe probes[] = {
+        {"title bar", {700, 30}, QColor("#1F1F1F")},
+        {"divider under the title bar", {700, 61}, Qt::black},
+        {"left panel", {120, 300}, QColor("#1D1D1D")},
+        {"left panel's right line", {238, 300}, Qt::black},
+        {"centre", {700, 300}, QColor("#1D1D1D")},
+        {"divider above the tool bar", {700, 720 - 70 - 2}, Qt::black},
+        {"bottom tool bar", {700, 690}, QColor("#1D1D1D")},
+    };
+    for (const Probe &p : probes)
+        EXPECT_TRUE(near(at(p.pos.x(), p.pos.y()), p.colour))
+            << p.what << ": " << at(p.pos.x(), p.pos.y()).name().toStdString();
+
+    // The logo carries the accent colour; each title button draws a light icon.
+    auto hasColour = [&](QRect area, std::function<bool(QColor)> match) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (match(at(x, y)))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(QRect(20, 12, 180, 36), [](QColor c) { return near(c, QColor("#F8B616"), 40); }));
+    for (const char *button : {"topMenu.minButton", "topMenu.maxButton", "topMenu.closeButton"}) {
+        const QPoint c = w->centreOf(button);
+        EXPECT_TRUE(hasColour(QRect(c - QPoint(10, 10), QSize(20, 20)), [](QColor px) {
+            return px.lightness() > 120;
+        })) << button;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    registerQmlStubs();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// Minimal QML types with the properties main.qml binds, so the screens load in tests without
+// the camera, recorder and measurement back-ends.
+
+#include "datatype.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml>
+
+class StubController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isConnected MEMBER m_isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(bool isStreaming MEMBER m_isStreaming NOTIFY isStreamingChanged)
+    Q_PROPERTY(QString connectedDevice MEMBER m_connectedDevice NOTIFY connectedDeviceChanged)
+    Q_PROPERTY(int paletteColor MEMBER m_paletteColor NOTIFY paletteColorChanged)
+    Q_PROPERTY(int fusionMode MEMBER m_fusionMode NOTIFY fusionModeChanged)
+    Q_PROPERTY(int gain MEMBER m_gain NOTIFY gainChanged)
+    Q_PROPERTY(QObject *recording MEMBER m_recording)
+    Q_PROPERTY(QObject *temperature MEMBER m_temperature)
+    Q_PROPERTY(RAPHO_Env_Params envParams MEMBER m_envParams NOTIFY envParamsChanged)
+    Q_PROPERTY(QVariantMap deviceInfoMap MEMBER m_deviceInfoMap NOTIFY deviceInfoMapChanged)
+    Q_PROPERTY(int rotate MEMBER m_rotate NOTIFY rotateChanged)
+    Q_PROPERTY(int flip MEMBER m_flip NOTIFY flipChanged)
+    Q_PROPERTY(DeviceInfo deviceInfo MEMBER m_deviceInfo NOTIFY deviceInfoChanged)
+    Q_PROPERTY(QString appVersion MEMBER m_appVersion)
+    Q_PROPERTY(bool irEraserEnable MEMBER m_irEraserEnable NOTIFY irEraserEnableChanged)
+    Q_PROPERTY(bool rgbEraserEnable MEMBER m_rgbEraserEnable NOTIFY rgbEraserEnableChanged)
+public:
+    using QObject::QObject;
+signals:
+    void isConnectedChanged();
+    void isStreamingChanged(bool streaming);
+    void connectedDeviceChanged();
+    void paletteColorChanged();
+    void fusionModeChanged();
+    void gainChanged();
+    void envParamsChanged();
+    void deviceInfoMapChanged();
+    void rotateChanged();
+    void flipChanged();
+    void deviceInfoChanged();
+    void irEraserEnableChanged();
+    void rgbEraserEnableChanged();
+    void frameSizeChanged(int width, int height, int vlWidth, int vlHeight, bool isDoubleInterface);
+    void qmlRefreshImage(QVariant info);
+    void fileNameChanged(QString name, QVariantMap info);
+
+private:
+    bool m_isConnected = false;
+    bool m_isStreaming = false;
+    QString m_connectedDevice;
+    int m_paletteColor = 301;
+    int m_fusionMode = 0;
+    int m_gain = 2;
+    QObject *m_recording = nullptr;
+    QObject *m_temperature = nullptr;
+    RAPHO_Env_Params m_envParams;
+    QVariantMap m_deviceInfoMap;
+    int m_rotate = 0;
+    int m_flip = 0;
+    DeviceInfo m_deviceInfo;
+    QString m_appVersion;
+    bool m_irEraserEnable = true;
+    bool m_rgbEraserEnable = true;
+};
+
+class StubRecording : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString capturePath MEMBER m_capturePath NOTIFY capturePathChanged)
+    Q_PROPERTY(bool isRecording MEMBER m_isRecording NOTIFY isRecordingChanged)
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void stopRecording() { ++stopCalls; }
+    Q_INVOKABLE void addOneFrame(const QVariant &, int, int) {}
+    int stopCalls = 0;
+signals:
+    void capturePathChanged(QString path);
+    void isRecordingChanged(bool recording, QVariant message);
+    void qmlRefreshImage();
+
+private:
+    QString m_capturePath = QStringLiteral("/tmp/album");
+    bool m_isRecording = false;
+};
+
+class StubTemperature : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<TempItem> tempItems MEMBER m_tempItems NOTIFY tempItemsChanged)
+    Q_PROPERTY(int gain MEMBER m_gain)
+    Q_PROPERTY(RAPHO_Env_Params envParams MEMBER m_envParams)
+    Q_PROPERTY(bool isChanged MEMBER m_isChanged NOTIFY isChangedChanged)
+public:
+    using QObject::QObject;
+signals:
+    void tempItemsChanged();
+    void isChangedChanged();
+
+private:
+    QList<TempItem> m_tempItems;
+    int m_gain = 2;
+    RAPHO_Env_Params m_envParams;
+    bool m_isChanged = true;
+};
+
+inline void registerQmlStubs()
+{
+    registerDataTypeMetaTypes();
+    registerDataTypeQmlType();
+    qmlRegisterType<StubController>("Controller", 1, 0, "Controller");
+    qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
+    qmlRegisterType<StubTemperature>("Temperature", 1, 0, "Temperature");
+}

@@ -1,0 +1,71 @@
+# The screens, images, fonts and translations, compiled into the program's resources.
+#
+# The build runs lrelease only; the catalogue sources are rewritten solely by the explicit
+# `velquor_lupdate` target, so no build or clean ever touches them.
+
+set(_ui_src ${PROJECT_SOURCE_DIR})
+set(_ui_gen ${CMAKE_BINARY_DIR}/ui_resources)
+
+file(GLOB_RECURSE _ui_qml CONFIGURE_DEPENDS ${_ui_src}/ui/*.qml ${_ui_src}/ui/*.js)
+list(FILTER _ui_qml EXCLUDE REGEX "/ui/tests/")
+file(GLOB _ui_images CONFIGURE_DEPENDS ${_ui_src}/image/*.svg ${_ui_src}/image/*.png)
+file(GLOB _ui_fonts CONFIGURE_DEPENDS ${_ui_src}/font/*.ttf ${_ui_src}/font/*.otf)
+file(GLOB _ui_ts CONFIGURE_DEPENDS ${_ui_src}/translation/*.ts)
+
+# One resource file listing the sources in place, keyed by their path below the project root
+# ("qrc:/ui/main.qml", "qrc:/image/close.svg", ...).
+set(_ui_qrc_text "<RCC>\n  <qresource prefix=\"/\">\n")
+foreach(_f ${_ui_qml} ${_ui_images} ${_ui_fonts} ${_ui_ts})
+    file(RELATIVE_PATH _rel ${_ui_src} ${_f})
+    string(APPEND _ui_qrc_text "    <file alias=\"${_rel}\">${_f}</file>\n")
+endforeach()
+string(APPEND _ui_qrc_text "  </qresource>\n</RCC>\n")
+file(CONFIGURE OUTPUT ${_ui_gen}/velquor_ui.qrc CONTENT "${_ui_qrc_text}")
+
+# Compiled catalogues, built from the .ts sources.
+set(_ui_qm)
+set(_ui_qm_qrc_text "<RCC>\n  <qresource prefix=\"/translation\">\n")
+foreach(_ts ${_ui_ts})
+    get_filename_component(_base ${_ts} NAME_WE)
+    set(_qm ${_ui_gen}/${_base}.qm)
+    add_custom_command(OUTPUT ${_qm}
+        COMMAND Qt5::lrelease -silent ${_ts} -qm ${_qm}
+        DEPENDS ${_ts}
+        COMMENT "lrelease ${_base}"
+        VERBATIM)
+    list(APPEND _ui_qm ${_qm})
+    string(APPEND _ui_qm_qrc_text "    <file alias=\"${_base}.qm\">${_qm}</file>\n")
+endforeach()
+string(APPEND _ui_qm_qrc_text "  </qresource>\n</RCC>\n")
+file(CONFIGURE OUTPUT ${_ui_gen}/velquor_translations.qrc CONTENT "${_ui_qm_qrc_text}")
+
+add_custom_command(OUTPUT ${_ui_gen}/qrc_velquor_ui.cpp
+    COMMAND Qt5::rcc --name velquor_ui ${_ui_gen}/velquor_ui.qrc -o ${_ui_gen}/qrc_velquor_ui.cpp
+    DEPENDS ${_ui_gen}/velquor_ui.qrc ${_ui_qml} ${_ui_images} ${_ui_fonts} ${_ui_ts}
+    COMMENT "rcc velquor_ui"
+    VERBATIM)
+add_custom_command(OUTPUT ${_ui_gen}/qrc_velquor_translations.cpp
+    COMMAND Qt5::rcc --name velquor_translations ${_ui_gen}/velquor_translations.qrc
+            -o ${_ui_gen}/qrc_velquor_translations.cpp
+    DEPENDS ${_ui_gen}/velquor_translations.qrc ${_ui_qm}
+    COMMENT "rcc velquor_translations"
+    VERBATIM)
+
+# Object files, not a static library: the resources register themselves from static
+# initialisers, which a linker would drop from an unreferenced archive member.
+add_library(vq_ui_resources OBJECT ${_ui_gen}/qrc_velquor_ui.cpp ${_ui_gen}/qrc_velquor_translations.cpp)
+set_target_properties(vq_ui_resources PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+target_link_libraries(vq_ui_resources PRIVATE Qt5::Core)
+set_property(GLOBAL APPEND PROPERTY VELQUOR_APP_SOURCES $<TARGET_OBJECTS:vq_ui_resources>)
+
+# Developers run this after changing user-visible texts; it refreshes every catalogue source.
+add_custom_target(velquor_lupdate
+    COMMAND Qt5::lupdate -locations none -no-obsolete -extensions qml,js,cpp,h
+            ${_ui_src}/ui ${_ui_src}/app -ts ${_ui_ts}
+    WORKING_DIRECTORY ${_ui_src}
+    COMMENT "Refreshing the translation sources"
+    VERBATIM)
+
+if(VELQUOR_BUILD_TESTS)
+    include(${CMAKE_CURRENT_LIST_DIR}/tests/tests.cmake)
+endif()
