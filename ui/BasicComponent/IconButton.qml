@@ -21,8 +21,9 @@ T.Button {
         if (control.pressed || control.checked)
             return Qt.darker(baseColor, 1.2)
         if (control.hovered)
-            return (baseColor.r + baseColor.g + baseColor.b) / 3 > 0.3 ? Qt.darker(baseColor, 1.2)
-                                                                     : Qt.lighter(baseColor, 1.6)
+            // The brightness test reads the set colour, so a transparent button lightens its grey.
+            return (backgroundColor.r + backgroundColor.g + backgroundColor.b) / 3 > 0.3
+                    ? Qt.darker(baseColor, 1.2) : Qt.lighter(baseColor, 1.6)
         return backgroundColor
     }
 
