@@ -2,6 +2,7 @@
 #include "crashhandler.h"
 #include "datatype.h"
 #include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives
+#include "temperature.h"
 #include "uiinteration.h"
 
 #include <QApplication>

@@ -53,34 +53,6 @@ private:
     QString m_reportPath;
 };
 
-// Stand-in for the measurement items.
-class Temperature : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QList<TempItem> tempItems MEMBER m_tempItems NOTIFY tempItemsChanged)
-    Q_PROPERTY(int gain MEMBER m_gain)
-    Q_PROPERTY(RAPHO_Env_Params envParams MEMBER m_envParams)
-    Q_PROPERTY(bool isChanged MEMBER m_isChanged NOTIFY isChangedChanged)
-public:
-    explicit Temperature(QObject *parent = nullptr) : QObject(parent) {}
-    Q_INVOKABLE void addTempItem(DataType::ShapeType, const QList<QPoint> &, const RAPHO_Env_Params &) {}
-    Q_INVOKABLE void deleteTempItem(int) {}
-    Q_INVOKABLE void clearTempItems(bool = true) {}
-    Q_INVOKABLE QVariantList isTempItemContainsMouse(int, int) { return {false, 0, 0}; }
-    Q_INVOKABLE void setEnvParams(const RAPHO_Env_Params &) {}
-    Q_INVOKABLE void setTempItemEnvParams(int, const RAPHO_Env_Params &) {}
-    Q_INVOKABLE void setTempItemAlarmTemp(int, const QVariantList &) {}
-signals:
-    void tempItemsChanged();
-    void isChangedChanged();
-
-private:
-    QList<TempItem> m_tempItems;
-    int m_gain = 2;
-    RAPHO_Env_Params m_envParams;
-    bool m_isChanged = false;
-};
-
 // Stand-in for the photo and video recorder.
 class Recording : public QObject
 {
