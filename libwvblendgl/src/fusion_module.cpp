@@ -8,8 +8,10 @@
 #include "wvblend_opengl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +23,12 @@ constexpr int kMinDisparity = 0;
 constexpr int kDisparityRange = wvblend::RectifiedMap::kMargin;
 int g_disparity = 0;
 int32_t g_status = WVBLEND_STATUS_NO_MODULE;
+wvblend::FrameTimings g_timings;
+
+double secondsSince(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
 
 constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 1LL << 26;
@@ -45,16 +53,32 @@ FUSION::FUSION_MOUDLE *usableModule(const char *func)
     return g_module;
 }
 
+template <typename F> void forEachProgram(FUSION::FUSION_MOUDLE *m, F &&f)
+{
+    for (auto &p : m->programs)
+        if (p && p->usable())
+            f(*p);
+}
+
 void setInt(FUSION::FUSION_MOUDLE *m, const char *name, int value)
 {
-    if (m->program && m->program->usable())
-        glProgramUniform1i(m->program->id(), m->program->uniform(name), value);
+    forEachProgram(m, [&](OpenGL::GLProgram &p) { glProgramUniform1i(p.id(), p.uniform(name), value); });
 }
 
 void setFloat(FUSION::FUSION_MOUDLE *m, const char *name, float value)
 {
-    if (m->program && m->program->usable())
-        glProgramUniform1f(m->program->id(), m->program->uniform(name), value);
+    forEachProgram(m, [&](OpenGL::GLProgram &p) { glProgramUniform1f(p.id(), p.uniform(name), value); });
+}
+
+// The shader text with the mode fixed: "#define FUSION_MODE n" after the version line.
+std::string programText(const char *text, int mode)
+{
+    std::string s = text;
+    const std::size_t eol = s.find('\n');
+    const std::string define = "#define FUSION_MODE " + std::to_string(mode) + "\n";
+    if (eol == std::string::npos)
+        return s + "\n" + define;
+    return s.insert(eol + 1, define);
 }
 
 bool uploadMap(FUSION::FUSION_MOUDLE *m, int binding, const wvblend::Map &map, int cols, int rows)
@@ -82,13 +106,15 @@ void releaseModule()
         for (auto &b : m->buffers)
             abandoned->push_back(b);
         abandoned->push_back(m->tables);
-        abandoned->push_back(m->program);
+        for (auto &p : m->programs)
+            abandoned->push_back(p);
         m->context->abandon();
     }
     for (int b : {kUpload, kOutput, kTempOut, kHistogram, kVisMap, kIrMap})
         m->buffers[b].reset();
     m->tables.reset();
-    m->program.reset();
+    for (auto &p : m->programs)
+        p.reset();
     m->context.reset();
     delete m;
     say("onRelease");
@@ -99,6 +125,14 @@ void releaseModule()
 } // namespace
 
 namespace FUSION {
+
+bool FUSION_MOUDLE::programsUsable() const
+{
+    for (const auto &p : programs)
+        if (!p || !p->usable())
+            return false;
+    return true;
+}
 
 FUSION_MOUDLE::~FUSION_MOUDLE()
 {
@@ -121,11 +155,11 @@ bool FUSION_MOUDLE::addPseudocolor(const float *data, int count)
     }
     tables = texture;
     tableCount = count;
-    if (program && program->usable()) {
-        glUseProgram(program->id());
-        glUniform1i(program->uniform("u_buffer_tex"), 0);
-        glUniform1i(program->uniform("table_count"), count);
-    }
+    for (auto &p : programs)
+        if (p && p->usable()) {
+            glProgramUniform1i(p->id(), p->uniform("u_buffer_tex"), 0);
+            glProgramUniform1i(p->id(), p->uniform("table_count"), count);
+        }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_BUFFER, tables->texture());
     glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, tables->buffer());
@@ -184,9 +218,11 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
     m->visRows = visRows;
     m->outCols = outCols;
     m->outRows = outRows;
-    m->program = std::make_shared<OpenGL::GLProgram>(shader ? shader : kFusionShader);
-    if (m->program->usable())
-        glUseProgram(m->program->id());
+    for (int mode = 0; mode < FUSION::FUSION_MOUDLE::kModes; ++mode)
+        m->programs[mode] =
+            std::make_shared<OpenGL::GLProgram>(programText(shader ? shader : kFusionShader, mode).c_str());
+    if (m->programsUsable())
+        glUseProgram(m->programs[0]->id());
 
     const std::size_t I = static_cast<std::size_t>(irCols) * irRows;
     const std::size_t V = static_cast<std::size_t>(visCols) * visRows;
@@ -225,7 +261,7 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
     setInt(m, "dst_rows", outRows);
     setInt(m, "ir_cols", irCols);
     setInt(m, "ir_rows", irRows);
-    if (!m->program->usable()) {
+    if (!m->programsUsable()) {
         WVB_ERROR("wvblend_opengl_init", "fusion program did not build; frames will be refused");
         g_status = WVBLEND_STATUS_PROGRAM_FAILED;
         return;
@@ -294,8 +330,8 @@ void setIsotherm(uint8_t on)
 void setTempRange(uint16_t low, uint16_t high)
 {
     auto *m = usableModule("wvblend_opengl_set_temp_range");
-    if (m && m->program && m->program->usable())
-        glProgramUniform2i(m->program->id(), m->program->uniform("isotherm"), low, high);
+    if (m)
+        forEachProgram(m, [&](OpenGL::GLProgram &p) { glProgramUniform2i(p.id(), p.uniform("isotherm"), low, high); });
 }
 
 void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp, uint32_t *output)
@@ -303,7 +339,7 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
     auto *m = usableModule("wvblend_opengl_process");
     if (!m)
         return;
-    if (!m->program || !m->program->usable()) {
+    if (!m->programsUsable()) {
         WVB_ERROR("wvblend_opengl_process", "fusion program is not usable; output left untouched");
         return;
     }
@@ -317,6 +353,7 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
     }
     const std::size_t I = static_cast<std::size_t>(m->irCols) * m->irRows;
     const std::size_t WH = static_cast<std::size_t>(m->outCols) * m->outRows;
+    auto t0 = std::chrono::steady_clock::now();
     OpenGL::GLSSBOBuffer &upload = *m->buffers[kUpload];
     auto *block = static_cast<unsigned char *>(upload.mapWrite());
     if (!block) {
@@ -340,14 +377,19 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
         return;
     }
 
-    glUseProgram(m->program->id());
+    g_timings.upload = secondsSince(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    glUseProgram(m->programs[m->mode]->id());
     glFlush();
     const GLuint gx = static_cast<GLuint>((m->outCols + m->localSize[0] - 1) / m->localSize[0]);
     const GLuint gy = static_cast<GLuint>((m->outRows + m->localSize[1] - 1) / m->localSize[1]);
     glDispatchCompute(gx, gy, 1);
     glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
     glFinish();
+    g_timings.dispatch = secondsSince(t0);
 
+    t0 = std::chrono::steady_clock::now();
     OpenGL::GLSSBOBuffer &out = *m->buffers[kOutput];
     const void *result = out.mapRead();
     if (!result) {
@@ -356,7 +398,10 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
     }
     std::memcpy(output, result, 8 * WH);
     out.unmap();
+    g_timings.readback = secondsSince(t0);
 }
+
+const FrameTimings &lastFrameTimings() { return g_timings; }
 
 void destroy()
 {

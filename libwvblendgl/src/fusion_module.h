@@ -26,7 +26,12 @@ struct FUSION_MOUDLE {
     std::shared_ptr<OpenGL::GLSSBOBuffer> buffers[6];
     std::shared_ptr<OpenGL::GLTexture> tables;
     std::shared_ptr<OpenGL::GLContext> context;
-    std::shared_ptr<OpenGL::GLProgram> program;
+    // One build of the compute program per mode: a software GL runs every branch of a shader, so
+    // the mode is fixed at compile time. Uniforms are set on all of them.
+    static constexpr int kModes = 5;
+    std::shared_ptr<OpenGL::GLProgram> programs[kModes];
+
+    bool programsUsable() const;
 };
 
 } // namespace FUSION
@@ -52,5 +57,13 @@ void setIsotherm(uint8_t on);
 void setTempRange(uint16_t low, uint16_t high);
 void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp, uint32_t *output);
 void destroy();
+
+// Wall time of the last frame's stages, in seconds (for the benchmark).
+struct FrameTimings {
+    double upload = 0;
+    double dispatch = 0; // dispatch and wait for the GPU
+    double readback = 0;
+};
+const FrameTimings &lastFrameTimings();
 
 } // namespace wvblend

@@ -2,6 +2,7 @@
 
 namespace wvblend {
 
+// FUSION_MODE (0 to 4) is defined after the version line when the program is built.
 const char *const kFusionShader = R"GLSL(#version 430
 layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
 
@@ -15,7 +16,6 @@ layout(std430, binding = 4) buffer output1 { int tempout[]; };
 layout(std430, binding = 5) buffer histogram { uint hist[]; };
 
 uniform samplerBuffer u_buffer_tex;
-uniform int mode;
 uniform float mixstrength;
 uniform int pseudocolormode;
 uniform ivec2 isotherm;
@@ -90,6 +90,28 @@ uint pack(vec3 c)
     return u.r | (u.g << 8) | (u.b << 16) | 0xFF000000u;
 }
 
+// Visible grey levels of the work group's pixels with a 2-pixel rim (edge pixels repeated), and
+// their sums over 5 columns, for the 5 x 5 mean of mode 2.
+shared float tile[20 * 20];
+shared float rowSums[20 * 16];
+
+void loadTile()
+{
+    ivec2 origin = ivec2(gl_WorkGroupID.xy) * 16 - 2;
+    for (int k = int(gl_LocalInvocationIndex); k < 400; k += 256) {
+        int nx = clamp(origin.x + k % 20, 0, dst_cols - 1);
+        int ny = clamp(origin.y + k / 20, 0, dst_rows - 1);
+        tile[k] = greyOf(visPixel(ny * dst_cols + nx)) * 0.04;
+    }
+    barrier();
+    for (int k = int(gl_LocalInvocationIndex); k < 320; k += 256) {
+        int r = k / 16, c = k % 16;
+        int b = r * 20 + c;
+        rowSums[k] = tile[b] + tile[b + 1] + tile[b + 2] + tile[b + 3] + tile[b + 4];
+    }
+    barrier();
+}
+
 float lin(float i, float i1, float y1, float i2, float y2)
 {
     return y1 + (i - i1) * (y2 - y1) / (i2 - i1);
@@ -99,6 +121,8 @@ void main()
 {
     int x = int(gl_GlobalInvocationID.x);
     int y = int(gl_GlobalInvocationID.y);
+    if (FUSION_MODE == 2)
+        loadTile();
     if (x >= dst_cols || y >= dst_rows)
         return;
     int n = y * dst_cols + x;
@@ -108,25 +132,21 @@ void main()
     int t = int(half16(ir_cols * ir_rows + q));
     uint P = visPixel(n);
 
-    if (mode == 0 || mode == 1) {
+    if (FUSION_MODE == 0 || FUSION_MODE == 1) {
         planes[n] = pack(colour(g, t, 0.0));
         planes[plane + n] = P;
-    } else if (mode == 2) {
-        float m = 0.0;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                int nx = clamp(x + dx, 0, dst_cols - 1);
-                int ny = clamp(y + dy, 0, dst_rows - 1);
-                m += greyOf(visPixel(ny * dst_cols + nx)) * 0.04;
-            }
+    } else if (FUSION_MODE == 2) {
+        ivec2 l = ivec2(gl_LocalInvocationID.xy);
+        int b = l.y * 16 + l.x;
+        float m = rowSums[b] + rowSums[b + 16] + rowSums[b + 32] + rowSums[b + 48] + rowSums[b + 64];
         float detail = clamp((greyOf(P) - m) * 16.0 * mixstrength, -127.0, 128.0);
         planes[n] = pack(colour(g, t, detail));
         planes[plane + n] = P;
-    } else if (mode == 3) {
+    } else if (FUSION_MODE == 3) {
         vec3 c = colour(g, t, 0.0);
         planes[n] = pack(c * (1.0 - mixstrength) + rgbOf(P) * mixstrength);
         planes[plane + n] = P;
-    } else if (mode == 4) {
+    } else if (FUSION_MODE == 4) {
         float i = g / 255.0;
         float h, s;
         if (i > 0.9) {
