@@ -15,6 +15,14 @@ Rectangle {
     property bool busyIndicatorVisible: false
     property var zoReport: null
 
+    // View resets used by the main screen; the picture view extends them with zoom and notices.
+    function resetView(withNotice) {
+        window.rotationAngle = 0
+        window.flip = 0
+        zoomToFit(withNotice)
+    }
+    function zoomToFit(withNotice) {}
+
     Image {
         id: displayImage
         anchors.centerIn: parent

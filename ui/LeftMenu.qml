@@ -43,6 +43,27 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: 40
     }
+    // Collapse button on the right edge; a collapsed panel leaves a 20 px strip.
+    Rectangle {
+        id: collapseButton
+        width: 18
+        height: 50
+        anchors.right: rightLine.left
+        anchors.verticalCenter: parent.verticalCenter
+        color: "#131313"
+        z: 1
+        Image {
+            anchors.centerIn: parent
+            width: 14
+            height: 14
+            sourceSize: Qt.size(28, 28)
+            source: root.opened ? "qrc:/image/arrow_left.svg" : "qrc:/image/arrow_right.svg"
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.opened = !root.opened
+        }
+    }
     Rectangle {
         id: rightLine
         anchors.right: parent.right

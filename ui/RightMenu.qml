@@ -26,4 +26,23 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 3
     }
+    // Open button while hidden (arrow left), collapse button while shown (arrow right).
+    Rectangle {
+        width: 20
+        height: 30
+        x: root.contentVisible ? 3 : 0
+        color: "#131313"
+        z: 1
+        Image {
+            anchors.centerIn: parent
+            width: 14
+            height: 14
+            sourceSize: Qt.size(28, 28)
+            source: root.contentVisible ? "qrc:/image/arrow_right.svg" : "qrc:/image/arrow_left.svg"
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.contentVisible = !root.contentVisible
+        }
+    }
 }

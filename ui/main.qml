@@ -73,6 +73,7 @@ ZoShadowRectangle {
         }
         function onIsConnectedChanged() {
             if (controller.isConnected) {
+                centralModule.resetView(false)
                 toast.show(qsTr("Connect:") + controller.connectedDevice, 2000)
             } else {
                 if (centralModule.displayMode !== BasicData.DisplayPhoto)
@@ -106,6 +107,7 @@ ZoShadowRectangle {
         }
         function onConnectedDeviceChanged() {
             window.wipeType = 0
+            centralModule.zoomToFit(false)
         }
     }
 

@@ -318,6 +318,31 @@ TEST_F(MainWindowTest, TitleBarDragsTheWindowWithoutAWindowManager)
     EXPECT_TRUE(waitFor([&] { return w->view->width() == 960; })) << "width " << w->view->width();
 }
 
+TEST_F(MainWindowTest, FramesFollowThePanels)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    auto rect = [&](const char *item) {
+        return w->eval(QString("%1.mapToItem(null, 0, 0, %1.width, %1.height)").arg(item)).toRectF().toRect();
+    };
+    EXPECT_EQ(rect("topMenu"), QRect(0, 0, 1280, 60));
+    EXPECT_EQ(rect("leftMenu"), QRect(0, 63, 240, 657));
+    EXPECT_EQ(rect("centralModule"), QRect(240, 63, 1040, 720 - 63 - 73));
+    EXPECT_EQ(rect("bottomMenu"), QRect(240, 650, 1040, 70));
+    EXPECT_EQ(rect("rightMenu").width(), 20);
+
+    w->eval("leftMenu.opened = false, rightMenu.contentVisible = true, bottomMenu.menuPageIndex = 1");
+    EXPECT_EQ(rect("leftMenu").right(), 19) << "a 20 px strip stays";
+    EXPECT_EQ(rect("rightMenu"), QRect(1280 - 309, 63, 309, 720 - 63 - 73));
+    EXPECT_EQ(rect("centralModule"), QRect(0, 63, 1280 - 309, 720 - 63 - 73));
+    EXPECT_EQ(rect("bottomMenu"), QRect(20, 650, 1260, 70));
+    EXPECT_EQ(rect("displaySubMenu"), QRect(20, 650 - 3 - 65, 1260 - 309, 65));
+    EXPECT_TRUE(w->eval("displaySubMenu.visible").toBool());
+
+    w->eval("displaySubMenu.currentDisplayMenu = 3, bottomMenu.menuPageIndex = 2");
+    EXPECT_EQ(w->eval("displaySubMenu.currentDisplayMenu").toInt(), -1) << "a new page resets the tool";
+}
+
 bool near(QColor a, QColor b, int tolerance = 8)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
