@@ -42,6 +42,31 @@ Item {
         name: "Widgets"
         when: windowShown
 
+        function test_everyWidgetLoads_data() {
+            return ["BasicLine", "BusyIndicator", "IconButton", "ZoLabel", "ZoShadowRectangle",
+                    "ZoGradientRectangle", "ZoShadowGradientRectangle", "ZoMenu", "ZoMenuItem", "ZoSlider",
+                    "ZoRangeSlider", "TextLineInput", "ZoToolTip"].map(function (n) { return { tag: n, name: n } })
+        }
+        function test_everyWidgetLoads(data) {
+            var component = Qt.createComponent("qrc:/ui/BasicComponent/" + data.name + ".qml")
+            compare(component.status, Component.Ready, component.errorString())
+            var obj = component.createObject(window)
+            verify(obj !== null)
+            obj.destroy()
+        }
+
+        function test_menuWithCheckableItems() {
+            var menu = Qt.createQmlObject('import QtQuick 2.15; import "qrc:/ui/BasicComponent"; ZoMenu { '
+                + 'ZoMenuItem { text: "English"; checkable: true; checked: true } '
+                + 'ZoMenuItem { text: "Deutsch"; checkable: true } }', window)
+            menu.open()
+            tryCompare(menu, "opened", true)
+            compare(menu.count, 2)
+            verify(menu.itemAt(0).checked)
+            menu.close()
+            menu.destroy()
+        }
+
         function test_iconButtonColours() {
             compare(iconButton.currentColor, Qt.rgba(0, 0, 0, 0), "transparent at rest")
             mouseMove(iconButton, 50, 25)
