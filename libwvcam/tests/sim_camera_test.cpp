@@ -1,0 +1,347 @@
+// The camera layer against the simulated bus, through the exports and tables the program uses.
+#include "velquor_sim.h"
+#include "wvcam.h"
+#include "wvsensor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t kVid = 0x3474;
+constexpr uint32_t kW6 = 0x4281;
+constexpr uint32_t kW8 = 0x42A1;
+constexpr uint32_t kIrWidth = 256, kIrHeight = 386;
+constexpr uint32_t kIrBytes = kIrWidth * kIrHeight * 2;
+constexpr uint32_t kVlBytes = 1280 * 960 * 4;
+
+// One open camera as the program builds it: control table, channel handle, video table.
+struct Chain {
+    ir_control_handle *control = nullptr;
+    ir_video_handle *video = nullptr;
+    wvcam_handle *handle = nullptr;
+    int open_result = -1;
+
+    int open(uint32_t pid, uint32_t sameidx = 0)
+    {
+        EXPECT_EQ(ir_control_handle_create(&control), 0);
+        handle = wvcam_usb_handle_create(control);
+        dev_param param{pid, kVid, sameidx};
+        open_result = control->device_open(control->handle, &param);
+        if (open_result != 0)
+            return open_result;
+        EXPECT_EQ(ir_video_handle_create(&video), 0);
+        EXPECT_EQ(wvcam_camera_handle_create_with_exist_instance(video, handle), 0);
+        EXPECT_EQ(video->camera_init(&handle, &param), 0);
+        return 0;
+    }
+
+    void close()
+    {
+        if (video) {
+            EXPECT_EQ(video->camera_close(handle), 0);
+            ir_video_handle_delete(&video);
+        }
+        if (handle) {
+            if (open_result == 0) {
+                EXPECT_EQ(wvcam_usb_device_close(handle), 0);
+            }
+            EXPECT_EQ(wvcam_usb_handle_delete(handle), 0);
+            handle = nullptr;
+        }
+        if (control)
+            ir_control_handle_delete(&control);
+    }
+
+    ~Chain() { close(); }
+};
+
+camera_stream_param ir_request(int32_t wait_ms = 2000)
+{
+    camera_stream_param p{};
+    p.format = "YUY2";
+    p.width = kIrWidth;
+    p.height = kIrHeight;
+    p.frame_bytes = kIrBytes;
+    p.fps = 25;
+    p.frame_wait_count = wait_ms;
+    return p;
+}
+
+std::vector<uint8_t> rendered(int device, int vc, uint64_t frame)
+{
+    std::vector<uint8_t> buf(kVlBytes);
+    long n = velquor_sim_render_frame(device, vc, frame, buf.data(), buf.size());
+    EXPECT_GT(n, 0);
+    buf.resize(n > 0 ? size_t(n) : 0);
+    return buf;
+}
+
+int only_device()
+{
+    int ids[4];
+    EXPECT_EQ(velquor_sim_device_ids(ids, 4), 1);
+    return ids[0];
+}
+
+class SimCamera : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        velquor_sim_set_strict(1);
+        ASSERT_EQ(velquor_sim_reset("default"), 0);
+        velquor_sim_set_pace("step");
+        velquor_sim_log_clear();
+        velquor_sim_counters c{};
+        velquor_sim_get_counters(&c);
+        violations_ = c.violations;
+    }
+    void TearDown() override
+    {
+        velquor_sim_counters c{};
+        velquor_sim_get_counters(&c);
+        EXPECT_EQ(c.contexts, 0);
+        EXPECT_EQ(c.handles, 0);
+        EXPECT_EQ(c.transfers, 0);
+        EXPECT_EQ(c.transfers_in_flight, 0);
+        EXPECT_EQ(c.devices, 0);
+        EXPECT_EQ(c.device_lists, 0);
+        EXPECT_EQ(c.config_descriptors, 0);
+        if (!allow_violations_) {
+            EXPECT_EQ(c.violations, violations_);
+        }
+        velquor_sim_set_pace("paced");
+        velquor_sim_set_strict(1);
+    }
+    long violations_ = 0;
+    bool allow_violations_ = false;
+};
+
+} // namespace
+
+TEST_F(SimCamera, ListAndFormats)
+{
+    std::vector<dev_cfg> list(WVCAM_LIST_CAPACITY + 1);
+    list.back().pid = 0xBEEF; // guard entry behind the capacity
+    ASSERT_EQ(wvcam_camera_list(list.data()), 0);
+    EXPECT_EQ(list[0].pid, kW6);
+    EXPECT_EQ(list[0].vid, kVid);
+    ASSERT_NE(list[0].name, nullptr);
+    EXPECT_STREQ(list[0].name, "W6");
+    EXPECT_EQ(list[1].pid, 0u);
+
+    std::vector<camera_format_info> info(WVCAM_INFO_CAPACITY);
+    ASSERT_EQ(wvcam_camera_info_get(&list[0], info.data()), 0);
+    ASSERT_NE(info[0].format, nullptr);
+    EXPECT_STREQ(info[0].format, "YUY2");
+    EXPECT_EQ(info[0].width, kIrWidth);
+    EXPECT_EQ(info[0].height, kIrHeight);
+    EXPECT_EQ(info[0].max_frame_bytes, kIrBytes);
+    EXPECT_EQ(info[0].fps[0], 25u);
+    EXPECT_EQ(info[0].fps[1], 0u);
+
+    dev_cfg missing{0x1111, kVid, nullptr};
+    EXPECT_EQ(wvcam_camera_info_get(&missing, info.data()), WVCAM_ERR_NO_MATCH);
+
+    // More cameras than the caller's room: the list stops at the capacity.
+    ASSERT_EQ(velquor_sim_reset("none"), 0);
+    for (int i = 0; i < 34; ++i)
+        ASSERT_GT(velquor_sim_plug("w6"), 0);
+    list.assign(WVCAM_LIST_CAPACITY + 1, dev_cfg{});
+    list.back().pid = 0xBEEF;
+    ASSERT_EQ(wvcam_camera_list(list.data()), 0);
+    EXPECT_EQ(list[WVCAM_LIST_CAPACITY - 1].pid, kW6);
+    EXPECT_EQ(list.back().pid, 0xBEEFu);
+}
+
+TEST_F(SimCamera, NoCameraListsNothing)
+{
+    // The simulator books the free of an empty device list against its default context, so a
+    // context of our own looks as if it kept a list: not strict here.
+    velquor_sim_set_strict(0);
+    allow_violations_ = true;
+    std::vector<dev_cfg> list;
+    ASSERT_EQ(velquor_sim_reset("none"), 0);
+    list.assign(2, dev_cfg{7, 7, nullptr});
+    ASSERT_EQ(wvcam_camera_list(list.data()), 0);
+    EXPECT_EQ(list[0].pid, 0u);
+    EXPECT_EQ(list[0].vid, 0u);
+    EXPECT_EQ(list[1].pid, 7u); // entries behind the last camera stay as they were
+}
+
+TEST_F(SimCamera, OneStreamDeliversTheGeneratedScene)
+{
+    const int dev = only_device();
+    Chain chain;
+    ASSERT_EQ(chain.open(kW6), 0);
+    camera_stream_param req[2] = {ir_request(), {}};
+    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+    EXPECT_EQ(req[0].interface_count, 1u);
+    EXPECT_EQ(req[0].handle, chain.handle);
+
+    std::vector<uint8_t> buf(kIrBytes);
+    int32_t iface = 0;
+    for (uint64_t n = 0; n < 3; ++n) {
+        velquor_sim_step(dev, 1);
+        ASSERT_EQ(chain.video->frame_get(chain.handle, &iface, buf.data(), int32_t(buf.size())), 0) << n;
+        EXPECT_EQ(buf, rendered(dev, 0, n)) << "frame " << n;
+    }
+    // A buffer smaller than the frame: an error, the buffer untouched, the frame counted as taken.
+    velquor_sim_step(dev, 1);
+    std::vector<uint8_t> small(100, 0xAB);
+    EXPECT_EQ(chain.video->frame_get(chain.handle, &iface, small.data(), int32_t(small.size())),
+              WVCAM_ERR_PARAM);
+    EXPECT_EQ(small, std::vector<uint8_t>(100, 0xAB));
+
+    int32_t zero = 0;
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    EXPECT_EQ(chain.video->camera_release(chain.handle, nullptr), 0);
+
+    // After a stop and a new start the first fetch waits for a frame of the new stream.
+    camera_stream_param again[2] = {ir_request(300), {}};
+    ASSERT_EQ(chain.video->start_stream(chain.handle, again), 0);
+    EXPECT_EQ(chain.video->frame_get(chain.handle, &iface, buf.data(), int32_t(buf.size())),
+              WVCAM_ERR_FRAME_TIMEOUT);
+    velquor_sim_step(dev, 1);
+    ASSERT_EQ(chain.video->frame_get(chain.handle, &iface, buf.data(), int32_t(buf.size())), 0);
+    EXPECT_EQ(buf, rendered(dev, 0, 0));
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+}
+
+TEST_F(SimCamera, TwoStreamsOfTheDualCamera)
+{
+    ASSERT_EQ(velquor_sim_reset("w8"), 0);
+    const int dev = only_device();
+    Chain chain;
+    ASSERT_EQ(chain.open(kW8), 0);
+    camera_stream_param req[2] = {ir_request(), ir_request()};
+    req[0].fps = 15;
+    req[0].interface_count = 2;
+    req[1].format = "UNKNOWN"; // the visible interface's own format
+    req[1].width = 1280;
+    req[1].height = 960;
+    req[1].frame_bytes = kVlBytes;
+    req[1].fps = 15;
+    req[1].interface_count = 2;
+    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+
+    std::vector<uint8_t> ir(kIrBytes), vl(kVlBytes);
+    int32_t zero = 0, one = 1;
+    for (uint64_t n = 0; n < 2; ++n) {
+        velquor_sim_step(dev, 1);
+        ASSERT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())), 0);
+        EXPECT_EQ(ir, rendered(dev, 0, n));
+        ASSERT_EQ(chain.video->frame_get(chain.handle, &one, vl.data(), int32_t(vl.size())), 0);
+        std::vector<uint8_t> expect = rendered(dev, 1, n);
+        ASSERT_LE(expect.size(), vl.size());
+        EXPECT_TRUE(std::equal(expect.begin(), expect.end(), vl.begin())) << "visible frame " << n;
+        EXPECT_EQ(vl[0], 0xFF); // JPEG start of image
+        EXPECT_EQ(vl[1], 0xD8);
+    }
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+}
+
+TEST_F(SimCamera, OpenFailures)
+{
+    {
+        Chain chain;
+        EXPECT_EQ(chain.open(0x1111), WVCAM_ERR_NOT_LISTED);
+    }
+    {
+        Chain chain;
+        EXPECT_EQ(chain.open(kW6, 1), WVCAM_ERR_OPEN); // only one W6: index 1 is not there
+    }
+    {
+        // A second open keeps the first, which still streams.
+        const int dev = only_device();
+        Chain chain;
+        ASSERT_EQ(chain.open(kW6), 0);
+        dev_param param{kW6, kVid, 0};
+        EXPECT_EQ(wvcam_camera_open(chain.handle, &param), WVCAM_ERR_OPEN);
+        camera_stream_param bad[2] = {ir_request(), {}};
+        bad[0].width = 640;
+        EXPECT_EQ(chain.video->start_stream(chain.handle, bad), WVCAM_ERR_NO_FORMAT);
+        camera_stream_param req[2] = {ir_request(), {}};
+        ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+        velquor_sim_step(dev, 1);
+        std::vector<uint8_t> buf(kIrBytes);
+        EXPECT_EQ(wvcam_camera_frame_get(chain.handle, nullptr, buf.data(), int32_t(buf.size())), 0);
+        int32_t zero = 0;
+        EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    }
+}
+
+TEST_F(SimCamera, EqualCamerasAreTellApartBySameIndex)
+{
+    ASSERT_EQ(velquor_sim_reset("none"), 0);
+    int ids[2] = {velquor_sim_plug("w6"), velquor_sim_plug("w6")};
+    velquor_sim_scene scene{};
+    ASSERT_EQ(velquor_sim_get_scene(ids[1], &scene), 0);
+    scene.base_k += 40; // the second camera sees a warmer scene
+    ASSERT_EQ(velquor_sim_set_scene(ids[1], &scene), 0);
+
+    for (uint32_t idx = 0; idx < 2; ++idx) {
+        Chain chain;
+        ASSERT_EQ(chain.open(kW6, idx), 0);
+        EXPECT_EQ(wvcam_get_same_idx(chain.handle), int32_t(idx));
+        camera_stream_param req[2] = {ir_request(), {}};
+        ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+        velquor_sim_step(ids[idx], 1);
+        std::vector<uint8_t> buf(kIrBytes);
+        ASSERT_EQ(wvcam_camera_frame_get(chain.handle, nullptr, buf.data(), int32_t(buf.size())), 0);
+        EXPECT_EQ(buf, rendered(ids[idx], 0, 0)) << "sameidx " << idx;
+        int32_t zero = 0;
+        EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    }
+    Chain third;
+    EXPECT_EQ(third.open(kW6, 2), WVCAM_ERR_OPEN);
+}
+
+TEST_F(SimCamera, UnplugMidStreamTimesOutThenStopsAndClosesCleanly)
+{
+    const int dev = only_device();
+    Chain chain;
+    ASSERT_EQ(chain.open(kW6), 0);
+    camera_stream_param req[2] = {ir_request(300), {}};
+    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+    std::vector<uint8_t> buf(kIrBytes);
+    velquor_sim_step(dev, 1);
+    ASSERT_EQ(wvcam_camera_frame_get(chain.handle, nullptr, buf.data(), int32_t(buf.size())), 0);
+    ASSERT_EQ(velquor_sim_unplug(dev), 0);
+    EXPECT_EQ(wvcam_camera_frame_get(chain.handle, nullptr, buf.data(), int32_t(buf.size())),
+              WVCAM_ERR_FRAME_TIMEOUT);
+    int32_t zero = 0;
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    chain.close();
+}
+
+TEST_F(SimCamera, RepeatedCycles)
+{
+    const char *env = std::getenv("WVCAM_CYCLES");
+    const int cycles = env ? std::atoi(env) : 1000;
+    const int dev = only_device();
+    std::vector<uint8_t> buf(kIrBytes);
+    const auto expected = rendered(dev, 0, 0);
+    for (int i = 0; i < cycles; ++i) {
+        std::vector<dev_cfg> list(WVCAM_LIST_CAPACITY);
+        ASSERT_EQ(wvcam_camera_list(list.data()), 0);
+        Chain chain;
+        ASSERT_EQ(chain.open(kW6), 0) << "cycle " << i;
+        camera_stream_param req[2] = {ir_request(), {}};
+        ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0) << "cycle " << i;
+        velquor_sim_step(dev, 1);
+        ASSERT_EQ(wvcam_camera_frame_get(chain.handle, nullptr, buf.data(), int32_t(buf.size())), 0) << i;
+        ASSERT_EQ(buf, expected) << "cycle " << i;
+        int32_t zero = 0;
+        ASSERT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+        ASSERT_EQ(chain.video->camera_release(chain.handle, nullptr), 0);
+    }
+}
