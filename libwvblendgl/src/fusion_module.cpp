@@ -247,9 +247,12 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
     g_maps = std::make_unique<StereoMaps>();
     g_disparity = kMinDisparity;
     buildStereoMaps(*g_maps, outCols, outRows, irCols, irRows, visCols, visRows, calib, affine);
-    if (g_maps->info.degenerate)
-        WVB_ERROR("wvblend_opengl_init", "calibration unusable (%s): plain scaling maps in use",
-                  g_maps->info.reason.c_str());
+    if (g_maps->info.degenerate) {
+        // Printed whatever the log level: the fused picture will not be aligned.
+        std::printf("wvblend_opengl_init: calibration unusable (%s), plain scaling maps in use\n",
+                    g_maps->info.reason.c_str());
+        std::fflush(stdout);
+    }
     if (!uploadMap(m, kVisMap, g_maps->visible, outCols, outRows) ||
         !uploadMap(m, kIrMap, g_maps->infrared, irCols, irRows)) {
         releaseModule();
@@ -291,7 +294,10 @@ void setMode(int32_t mode)
 {
     if (auto *m = usableModule("wvblend_opengl_set_mode")) {
         m->mode = mode;
-        setInt(m, "mode", mode);
+        if (mode < 0 || mode >= FUSION::FUSION_MOUDLE::kModes) {
+            std::printf("wvblend_opengl_set_mode: mode %d is not 0 to 4; frames leave the output untouched\n", mode);
+            std::fflush(stdout);
+        }
     }
 }
 

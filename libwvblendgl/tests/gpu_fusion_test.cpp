@@ -112,6 +112,7 @@ TEST(WvblendInterface, LogLevelsAndFixedPrints)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("wvblend_opengl_init\n"), std::string::npos);
     EXPECT_NE(out.find("create GLContext success\n"), std::string::npos);
+    EXPECT_NE(out.find("calibration unusable (no calibration), plain scaling maps in use"), std::string::npos);
     ASSERT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_READY);
     EXPECT_EQ(wvblend_opengl_get_max_disp(), 200);
 
@@ -256,7 +257,9 @@ TEST(WvblendFusion, ExactCases)
 
     // Modes outside 0-4 leave the caller's buffer alone.
     for (int mode : {5, -1}) {
+        testing::internal::CaptureStdout();
         wvblend_opengl_set_mode(mode);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("is not 0 to 4"), std::string::npos);
         const auto none = f.run(0x01020304u);
         for (uint32_t v : none)
             ASSERT_EQ(v, 0x01020304u) << mode;
@@ -309,7 +312,7 @@ TEST(WvblendFusion, MatchesReference)
         int on, isodefault;
     };
     const Iso isos[] = {{0, 0}, {1, 1}, {1, 0}};
-    const int weights[] = {0, 77, 255, 300};
+    const int weights[] = {0, 77, 255, 300, -50}; // negative: a negative strength
     const int details[] = {0, 13, 40, 41};
     std::vector<uint32_t> previous(2 * f.outPixels(), 0);
     int frame = 0;
@@ -345,7 +348,7 @@ TEST(WvblendFusion, MatchesReference)
                             wvblend_opengl_set_lpy_detail(d);
                             s.mixstrength = wvblend_ref::detailStrength(d);
                         } else {
-                            const int w = weights[frame % 4];
+                            const int w = weights[frame % 5];
                             wvblend_opengl_set_mean_weight(w);
                             s.mixstrength = wvblend_ref::meanWeightStrength(w);
                         }
