@@ -1,0 +1,194 @@
+// Internal model of the simulated bus shared by the libusb front end and the device models.
+//
+// Lock order: Bus::mtx -> Context::mtx -> SimDevice::mtx -> log mutex. The front end never takes
+// the bus lock while holding a context lock; device code signals unplug by flags only.
+#pragma once
+
+#include "velquor_sim.h"
+
+#include <libusb.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vqsim {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Pace { Paced, Fast, Step };
+
+struct Setup {
+    uint8_t bmRequestType = 0;
+    uint8_t bRequest = 0;
+    uint16_t wValue = 0;
+    uint16_t wIndex = 0;
+    uint16_t wLength = 0;
+};
+
+// What a device answers to an IN/OUT transfer on a non-control endpoint.
+enum class Fill { Done, Wait };
+
+struct FillResult {
+    Fill fill = Fill::Wait;
+    libusb_transfer_status status = LIBUSB_TRANSFER_COMPLETED;
+    Clock::time_point next = Clock::time_point::max(); // when Wait: earliest time worth retrying
+};
+
+// One simulated USB device. Subclasses describe themselves and answer requests; all virtuals are
+// called with `mtx` held.
+class SimDevice {
+public:
+    virtual ~SimDevice() = default;
+
+    int id = 0;
+    std::string model;
+    uint16_t vid = 0, pid = 0;
+    std::string manufacturer, product, serial;
+    uint8_t busNumber = 1, portNumber = 1, address = 1;
+    std::atomic<bool> gone{false};
+    std::mutex mtx;
+
+    std::vector<uint8_t> deviceDescriptor; // 18 bytes
+    std::vector<uint8_t> configDescriptor; // whole configuration, wTotalLength bytes
+    std::vector<std::string> strings;      // string index -> text; index 0 unused
+
+    // Interface -> handle that claimed it (opaque), alternate settings in use.
+    std::map<int, const void *> claimedBy;
+    std::map<int, int> altSetting;
+    std::map<uint8_t, bool> halted; // endpoint address -> halted
+
+    std::map<std::string, int> faults;
+    bool takeFault(const char *kind); // consumes one count; true when the fault fires
+    bool hasFault(const char *kind) const;
+
+    velquor_sim_vendor_handler vendorFn = nullptr;
+    void *vendorUser = nullptr;
+    // For C++ device models living in sim/ (e.g. a DFU device). Takes precedence over vendorFn.
+    std::function<int(const Setup &, uint8_t *data, int length)> vendorHandler;
+
+    // Control pipe: returns bytes (IN: written to data) or a libusb error (PIPE = stall,
+    // TIMEOUT = no answer). Standard requests are answered here from the descriptors.
+    int control(const Setup &setup, uint8_t *data, int length);
+    virtual int classRequest(const Setup &setup, uint8_t *data, int length) { return LIBUSB_ERROR_PIPE; }
+    int vendorRequest(const Setup &setup, uint8_t *data, int length);
+
+    // Does the current configuration have this endpoint (in an alternate setting in use)?
+    bool endpointExists(uint8_t ep, int *interfaceNumber, uint8_t *type) const;
+    virtual FillResult transfer(libusb_transfer *t, Clock::time_point now) { return {}; }
+
+    virtual void onSetAlt(int iface, int alt) {}
+    virtual void onClearHalt(uint8_t ep) {}
+    virtual void onRelease(int iface) {}
+    virtual void onReset() {}
+    virtual void onUnplug() {}
+
+    virtual void setScene(const velquor_sim_scene &) {}
+    virtual bool getScene(velquor_sim_scene *) const { return false; }
+    virtual void step(int frames) {}
+    virtual long renderFrame(int vcIndex, uint64_t frame, uint8_t *buf, size_t size) { return LIBUSB_ERROR_NOT_FOUND; }
+    virtual uint64_t framesSent(int vcIndex) const { return 0; }
+    virtual std::string describeJson() const;
+    std::string baseJson() const;
+
+    // Set by device code that unplugs itself (fault); the bus notices on its next pass.
+    std::atomic<bool> wantsWakeAll{false};
+};
+
+// Model registry: name -> factory taking the JSON config text of the device (may be "{}").
+using ModelFactory = std::function<std::shared_ptr<SimDevice>(const std::string &model, const void *cjson)>;
+void registerModel(const std::string &name, ModelFactory factory);
+std::shared_ptr<SimDevice> createModel(const std::string &name, const void *cjson, std::string *error);
+std::vector<std::string> modelNames();
+void registerBuiltinModels();
+
+// Per-context libusb objects (the opaque structs of libusb.h).
+} // namespace vqsim
+
+struct libusb_context;
+
+struct libusb_device {
+    libusb_context *ctx = nullptr;
+    std::atomic<long> refs{1};
+    std::shared_ptr<vqsim::SimDevice> sim;
+};
+
+struct libusb_device_handle {
+    libusb_device *dev = nullptr;
+    uint32_t claimed = 0;
+    bool autoDetach = false;
+};
+
+namespace vqsim {
+
+struct TransferPriv {
+    libusb_context *ctx = nullptr;
+    bool inFlight = false;
+    bool cancelRequested = false;
+    bool orphaned = false; // handle closed under it
+    Clock::time_point deadline = Clock::time_point::max();
+    // Control transfers are answered at submit; they complete at `readyAt` unless unanswered.
+    bool controlAnswered = false;
+    int controlResult = 0;
+    uint64_t seq = 0;
+    libusb_transfer_status doneStatus = LIBUSB_TRANSFER_COMPLETED;
+    size_t isoCount = 0;
+};
+
+TransferPriv *priv(libusb_transfer *t);
+
+// Bus-wide state.
+struct Bus {
+    std::mutex mtx;
+    std::vector<std::shared_ptr<SimDevice>> devices; // plugged, in bus order
+    std::vector<libusb_context *> contexts;
+    int nextId = 1;
+    uint8_t nextAddress = 2;
+    std::atomic<Pace> pace{Pace::Paced};
+    std::atomic<bool> strict{false};
+
+    std::mutex logMtx;
+    std::vector<velquor_sim_log_entry> log; // ring
+    size_t logStart = 0;
+    uint64_t logSeq = 0;
+
+    std::thread server;
+    int serverFd = -1;
+    int wakeFd[2] = {-1, -1};
+    std::string socketPath;
+    bool configured = false;
+};
+
+Bus &bus();
+void ensureConfigured();
+void wakeAll();
+void logEntry(int deviceId, int kind, const Setup &s, int result);
+void violation(const std::string &message);
+std::shared_ptr<SimDevice> findDevice(int id);
+int plugFromJson(const void *cjsonDevice, std::string *error);
+int resetFromSpec(const char *spec, std::string *error);
+void startControlServer();
+std::string handleCommand(const std::string &line);
+
+struct Counters {
+    std::atomic<long> contexts{0}, devices{0}, deviceLists{0}, handles{0}, transfers{0}, inFlight{0},
+        configs{0}, violations{0};
+};
+Counters &counters();
+
+// Descriptor helpers.
+int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out);
+void freeConfig(libusb_config_descriptor *config);
+
+// Pre-encoded visible frames (JPEG files), loaded once from beside the library.
+const std::vector<std::vector<uint8_t>> &visibleFrames();
+
+} // namespace vqsim
