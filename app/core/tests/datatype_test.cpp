@@ -178,7 +178,37 @@ public:
         return d;
     }
 };
+
+class FrameSource : public QObject
+{
+    Q_OBJECT
+signals:
+    void newFrame(const FrameParams_t *frame);
+};
 } // namespace
+
+TEST(DataTypeMeta, FramePointerTravelsQueued)
+{
+    int argc = 1;
+    char arg0[] = "datatype_test";
+    char *argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    registerDataTypeMetaTypes();
+
+    FrameParams_t frame{};
+    frame.width = 256;
+    FrameSource source;
+    QObject receiver;
+    const FrameParams_t *got = nullptr;
+    QObject::connect(
+        &source, &FrameSource::newFrame, &receiver, [&](const FrameParams_t *f) { got = f; },
+        Qt::QueuedConnection);
+    emit source.newFrame(&frame);
+    EXPECT_EQ(nullptr, got); // not yet: queued
+    QCoreApplication::processEvents();
+    ASSERT_EQ(&frame, got);
+    EXPECT_EQ(256, got->width);
+}
 
 TEST(DataTypeMeta, QmlReadsItemListsAndGadgetFields)
 {
