@@ -1,7 +1,10 @@
 #include "appdirs.h"
 #include "crashhandler.h"
 #include "datatype.h"
+#include "framelessview.h"
+#include "imageprovider.h"
 #include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives
+#include "qmllanguage.h"
 #include "temperature.h"
 #include "uiinteration.h"
 
@@ -58,26 +61,23 @@ int main(int argc, char *argv[])
     registerQmlTypes();
     registerDataTypeMetaTypes();
 
-    // --- main window (to become FrameLessView) ---
-    auto view = std::make_unique<QQuickView>();
+    auto view = std::make_unique<FrameLessView>();
     view->setTitle(QStringLiteral("Velquor Suite"));
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    // --- language switcher (QmlLanguage, built with view->engine()) ---
-    // --- image provider (ImageProvider, owned by the engine) ---
+    auto language = std::make_unique<QmlLanguage>(view->engine());
+    auto *provider = new ImageProvider(); // owned by the engine once registered
 
     QQmlContext *context = view->rootContext();
     context->setContextProperty(QStringLiteral("view"), view.get());
     context->setContextProperty(QStringLiteral("appConfigPath"), appConfigDir());
     context->setContextProperty(QStringLiteral("uiinteration"), UiInteration::instance());
-    // --- context properties "language" and "displayProvider"; engine image provider "ImageProvider" ---
+    context->setContextProperty(QStringLiteral("language"), language.get());
+    context->setContextProperty(QStringLiteral("displayProvider"), provider);
+    view->engine()->addImageProvider(QStringLiteral("ImageProvider"), provider);
 
     view->setMinimumSize(QSize(960, 540));
     view->resize(1280, 720);
     view->setSource(QUrl(QStringLiteral("qrc:/ui/main.qml")));
-    // --- centre on the screen (FrameLessView::moveToScreenCenter) ---
-    if (QScreen *screen = view->screen())
-        view->setPosition(screen->availableGeometry().center() -
-                          QPoint(view->width() / 2, view->height() / 2));
+    view->moveToScreenCenter();
     view->show();
 
     const int code = app.exec();
