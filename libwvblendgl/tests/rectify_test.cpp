@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -194,17 +195,17 @@ TEST(RectifyMaps, DegenerateCalibrationGivesPlainScaling)
     const double *cases[] = {nullptr, zeros.data(), zeroT.data(), zeroR.data(), nanF.data()};
     for (const double *calib : cases) {
         StereoMaps maps;
-        buildStereoMaps(maps, 1280, 960, 256, 192, 1280, 960, calib, nullptr);
+        buildStereoMaps(maps, 640, 480, 128, 96, 640, 480, calib, nullptr);
         EXPECT_TRUE(maps.info.degenerate);
         EXPECT_FALSE(maps.info.reason.empty());
         EXPECT_TRUE(allFinite(maps.infrared));
         EXPECT_TRUE(allFinite(maps.visible.full));
         // infrared scaled to the output: 5 output pixels per infrared pixel
         EXPECT_FLOAT_EQ(maps.infrared.at(0, 0)[0], 0.5f / 5 - 0.5f);
-        EXPECT_FLOAT_EQ(maps.infrared.at(959, 1279)[1], 959.5f / 5 - 0.5f);
-        const std::vector<int32_t> ir = maps.infrared.packed(256, 192);
-        EXPECT_EQ(ir[2 * (10 * 1280 + 12)], 2);
-        EXPECT_EQ(ir[2 * (10 * 1280 + 12) + 1], 1); // 10.5 / 5 - 0.5 = 1.6
+        EXPECT_FLOAT_EQ(maps.infrared.at(479, 639)[1], 479.5f / 5 - 0.5f);
+        const std::vector<int32_t> ir = maps.infrared.packed(128, 96);
+        EXPECT_EQ(ir[2 * (10 * 640 + 12)], 2);
+        EXPECT_EQ(ir[2 * (10 * 640 + 12) + 1], 1); // 10.5 / 5 - 0.5 = 1.6
         // visible unchanged at disparity 0
         EXPECT_FLOAT_EQ(maps.visible.at(17, 33)[0], 33.0f);
         EXPECT_FLOAT_EQ(maps.visible.at(17, 33)[1], 17.0f);
@@ -258,13 +259,13 @@ TEST_P(StereoSceneTest, LinesUpAtTheMatchingDisparity)
         }
         return sum / pts.size();
     };
-    int bestD = 0;
+    std::vector<double> errors;
     for (int d = 0; d <= 200; ++d)
-        if (error(d) < error(bestD))
-            bestD = d;
+        errors.push_back(error(d));
+    const int bestD = static_cast<int>(std::min_element(errors.begin(), errors.end()) - errors.begin());
     EXPECT_NEAR(bestD, expectedD, 1);
-    EXPECT_LT(error(expectedD), 2.0);
-    EXPECT_GT(error(expectedD + 10), 8.0);
+    EXPECT_LT(errors[expectedD], 2.0);
+    EXPECT_GT(errors[expectedD + 10], 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBaselineSigns, StereoSceneTest, ::testing::Values(-0.04, 0.04));
