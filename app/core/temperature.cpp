@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +80,7 @@ Temperature::Temperature(QObject *parent) : QObject(parent)
     qDebug() << "Temperature";
 
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         wvheat_log_register(2);
         if (!get_correct_table()) {
             log_printf(4, "OPEN DISTANCE CORRECT FILE FAILED");
@@ -108,19 +107,19 @@ void Temperature::announce(const Pending &pending)
 
 QList<TempItem> Temperature::tempItems() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_items;
 }
 
 int Temperature::gain() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_gain;
 }
 
 void Temperature::setGain(int gain)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const quint8 g = quint8(gain & 0xff);
     if (g == m_gain)
         return;
@@ -130,7 +129,7 @@ void Temperature::setGain(int gain)
 
 RAPHO_Env_Params Temperature::envParams() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_envParams;
 }
 
@@ -138,7 +137,7 @@ void Temperature::setEnvParams(const RAPHO_Env_Params &envParams)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         if (envParams == m_envParams)
             return;
         m_envParams = envParams;
@@ -151,7 +150,7 @@ void Temperature::setEnvParams(const RAPHO_Env_Params &envParams)
 
 bool Temperature::isChanged() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_isChanged;
 }
 
@@ -159,7 +158,7 @@ void Temperature::setIsChanged(bool changed)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         setChangedLocked(changed, pending);
     }
     announce(pending);
@@ -278,7 +277,7 @@ void Temperature::addTempItem(DataType::ShapeType shape, QList<QPoint> points, R
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         QVector<int> used;
         for (const TempItem &item : qAsConst(m_items))
             if (item.shapeType == shape)
@@ -308,7 +307,7 @@ void Temperature::deleteTempItem(int index)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         qDebug() << "deleteTempItem0" << m_items.size();
         if (index < 0 || index >= m_items.size())
             return;
@@ -325,7 +324,7 @@ void Temperature::clearTempItems(bool isChanged)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         qDebug() << "clearTempItems0" << m_items.size();
         clearItems();
         m_items.append(TempItem(DataType::ShapeAll, 0, {QPoint(0, 0), QPoint(0, 0)}, m_envParams));
@@ -340,7 +339,7 @@ void Temperature::addTempItems(const QList<TempItem> &items)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         qDebug() << "addTempItems" << (m_items.isEmpty() ? DataType::ShapeNone : m_items.first().shapeType)
                  << m_items.size();
         clearItems();
@@ -357,7 +356,7 @@ void Temperature::addTempItems(const QList<TempItem> &items)
 
 QVariantList Temperature::isTempItemContainsMouse(int x, int y)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const qint64 px = x, py = y;
     for (int i = m_items.size() - 1; i >= 0; --i) {
         const TempItem &item = m_items.at(i);
@@ -397,7 +396,7 @@ void Temperature::setTempItemEnvParams(int index, RAPHO_Env_Params envParams)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         if (index < 0 || index >= m_items.size())
             return;
         m_items[index].envParams = envParams;
@@ -410,7 +409,7 @@ void Temperature::setTempItemAlarmTemp(int index, QVariantList alarmTemp)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         if (index < 0)
             index = 0;
         if (index >= m_items.size())
@@ -423,7 +422,7 @@ void Temperature::setTempItemAlarmTemp(int index, QVariantList alarmTemp)
 
 void Temperature::setSize(quint16 width, quint16 height, quint16 bitDepth)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     qDebug() << "setSize" << width << height << bitDepth;
     m_frame.resize(size_t(width) * height);
     if (width == m_width && height == m_height && bitDepth == m_bitDepth)
@@ -445,7 +444,7 @@ void Temperature::setTempData(const quint16 *words, quint64 byteCount)
 {
     Pending pending;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         const quint64 frameBytes = quint64(m_frame.size()) * sizeof(quint16);
         if (!words || byteCount < frameBytes) {
             qDebug() << "setTempData: frame of" << byteCount << "bytes, expected" << frameBytes;
@@ -469,7 +468,7 @@ float Temperature::correct(float celsius, const RAPHO_Env_Params &env) const
 
 float Temperature::pixelTemp(float temperature, const RAPHO_Env_Params *env) const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (m_correctTable.isEmpty() || !env)
         return 0.0f;
     return correct(temperature, *env);
@@ -477,7 +476,7 @@ float Temperature::pixelTemp(float temperature, const RAPHO_Env_Params *env) con
 
 float Temperature::reverseTemp(float temperature, const RAPHO_Env_Params *env) const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (m_correctTable.isEmpty() || !env)
         return 0.0f;
     const wvheat_env e = toLibraryEnv(*env);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -15,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 // The temperature measurement items of the current picture: the whole-frame item (always item 0
@@ -108,6 +108,6 @@ private:
     QList<TempItem> m_items;
     PixelSet m_wholeFrameSet;
     std::array<QMap<int, PixelSet>, 7> m_pixelSets; // by shape value 0..6, then shape index
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;                      // pthread-based, so thread sanitizers see it
     bool m_isChanged = false;
 };

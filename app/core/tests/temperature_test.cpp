@@ -545,6 +545,37 @@ TEST_F(TemperatureTest, ShortFrameRefused)
     EXPECT_EQ(t.tempItems().at(1).maxTemp, before);
 }
 
+// Frames and size changes arrive on Transfer's thread while the screens edit and read the items.
+TEST_F(TemperatureTest, FramesAndEditsFromTwoThreads)
+{
+    Temperature t;
+    const RAPHO_Env_Params env;
+    std::thread transfer([&] {
+        std::vector<quint16> f(64 * 48, 1200);
+        for (int i = 0; i < 300; ++i) {
+            const quint16 w = i % 2 ? 64 : 32, h = i % 2 ? 48 : 24;
+            t.setSize(w, h, 14);
+            t.setTempData(f.data(), quint64(w) * h * 2);
+            (void)t.pixelTemp(30.0f, &env);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        const int s = 1 + i % 4;
+        t.addTempItem(Shape(s), {{i % 70, i % 50}, {(i * 7) % 70, (i * 3) % 50}}, env);
+        (void)t.tempItems();
+        (void)t.isTempItemContainsMouse(5, 5);
+        if (i % 7 == 0)
+            t.deleteTempItem(1);
+        if (i % 50 == 0)
+            t.clearTempItems(false);
+    }
+    transfer.join();
+    for (const TempItem &item : t.tempItems()) {
+        EXPECT_LT(item.maxTempPoint.x(), 64);
+        EXPECT_LT(item.maxTempPoint.y(), 48);
+    }
+}
+
 // A slot that reads the items from inside every notification must never block: the item lock is
 // released before any signal goes out.
 TEST_F(TemperatureTest, SignalsDoNotHoldTheItemLock)
