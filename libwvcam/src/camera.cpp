@@ -622,12 +622,15 @@ int wvcam_camera_frame_get(wvcam_handle *h, const int32_t *interface_index, void
     }
     const int32_t waits = h->frame_wait.load();
     FrameSlot &slot = h->slots[index];
+    if (waits <= 0) {
+        WVCAM_LOGD("overtime!");
+        return WVCAM_ERR_FRAME_TIMEOUT;
+    }
     std::unique_lock<std::mutex> lock(slot.mutex);
     if (slot.ready <= 0) {
         // One wake per arrival instead of 1 ms polling; the bound stays frame_wait milliseconds.
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(waits > 0 ? waits : 0);
-        if (waits <= 0 || !slot.arrived.wait_until(lock, deadline, [&] { return slot.ready > 0; })) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waits);
+        if (!slot.arrived.wait_until(lock, deadline, [&] { return slot.ready > 0; })) {
             WVCAM_LOGD("overtime!");
             return WVCAM_ERR_FRAME_TIMEOUT;
         }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,4 +345,186 @@ TEST_F(SimCamera, RepeatedCycles)
         ASSERT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
         ASSERT_EQ(chain.video->camera_release(chain.handle, nullptr), 0);
     }
+}
+
+namespace
+{
+
+// Streams one W6 (bulk or iso) in step mode through the tables.
+struct Streaming {
+    Chain chain;
+    camera_stream_param req[2] = {};
+    int dev = 0;
+    std::vector<uint8_t> buf = std::vector<uint8_t>(kIrBytes);
+
+    bool start(int device, int32_t wait_ms = 300)
+    {
+        dev = device;
+        if (chain.open(kW6) != 0)
+            return false;
+        req[0] = ir_request(wait_ms);
+        return chain.video->start_stream(chain.handle, req) == 0;
+    }
+    int get(int32_t iface = 0)
+    {
+        return chain.video->frame_get(chain.handle, &iface, buf.data(), int32_t(buf.size()));
+    }
+    void stop(int32_t keep = 0) { EXPECT_EQ(chain.video->stop_stream(chain.handle, &keep), 0); }
+};
+
+bool wait_sent(int dev, uint64_t frames)
+{
+    for (int i = 0; i < 2000 && velquor_sim_frames_sent(dev, 0) < frames; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The host side finishes the last frame on its own threads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return velquor_sim_frames_sent(dev, 0) >= frames;
+}
+
+} // namespace
+
+TEST_F(SimCamera, IsochronousStreamDeliversTheScene)
+{
+    ASSERT_EQ(velquor_sim_reset("none"), 0);
+    const int dev = velquor_sim_plug("{\"model\":\"w6\",\"transfer\":\"iso\"}");
+    ASSERT_GT(dev, 0);
+    Streaming s;
+    ASSERT_TRUE(s.start(dev));
+    for (uint64_t n = 0; n < 3; ++n) {
+        velquor_sim_step(dev, 1);
+        ASSERT_EQ(s.get(), 0) << n;
+        EXPECT_EQ(s.buf, rendered(dev, 0, n)) << "frame " << n;
+    }
+    s.stop();
+}
+
+TEST_F(SimCamera, PayloadFaultsOnTheWire)
+{
+    const int dev = only_device();
+    Streaming s;
+    ASSERT_TRUE(s.start(dev));
+
+    // ERR payload inside a frame: dropped, the frame still completes with the right bytes.
+    velquor_sim_fault(dev, "error_bit", 1);
+    velquor_sim_step(dev, 1);
+    ASSERT_EQ(s.get(), 0);
+    EXPECT_EQ(s.buf, rendered(dev, 0, 0));
+
+    // A frame without EOF is ended by the next frame's FID toggle.
+    velquor_sim_fault(dev, "fid_toggle", 1);
+    velquor_sim_step(dev, 1);
+    EXPECT_EQ(s.get(), WVCAM_ERR_FRAME_TIMEOUT);
+    velquor_sim_step(dev, 1);
+    ASSERT_TRUE(wait_sent(dev, 3));
+    ASSERT_EQ(s.get(), 0);
+    EXPECT_EQ(s.buf, rendered(dev, 0, 2));
+    ASSERT_EQ(s.get(), 0); // frame 1 counted too: the buffer holds the latest
+    EXPECT_EQ(s.buf, rendered(dev, 0, 2));
+
+    // A frame larger than the caller's buffer is refused, the next one fits again.
+    velquor_sim_fault(dev, "oversize_frame", 1);
+    velquor_sim_step(dev, 1);
+    std::fill(s.buf.begin(), s.buf.end(), 0x11);
+    EXPECT_EQ(s.get(), WVCAM_ERR_PARAM);
+    EXPECT_EQ(s.buf, std::vector<uint8_t>(kIrBytes, 0x11));
+    velquor_sim_step(dev, 1);
+    ASSERT_EQ(s.get(), 0);
+    EXPECT_EQ(s.buf, rendered(dev, 0, 4));
+    s.stop();
+}
+
+TEST_F(SimCamera, LatestFrameAndWaitCounts)
+{
+    const int dev = only_device();
+    Streaming s;
+    ASSERT_TRUE(s.start(dev));
+    // Three frames delivered before the first call (granted one by one: the stream hands on the
+    // latest frame it holds, so frames sent back to back may coalesce).
+    for (uint64_t n = 1; n <= 3; ++n) {
+        velquor_sim_step(dev, 1);
+        ASSERT_TRUE(wait_sent(dev, n));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(s.get(), 0) << i;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+        EXPECT_EQ(s.buf, rendered(dev, 0, 2));
+    }
+    EXPECT_EQ(s.get(), WVCAM_ERR_FRAME_TIMEOUT);
+    s.stop();
+
+    // A wait count of 0 times out at once, even with a frame ready.
+    s.req[0] = ir_request(0);
+    ASSERT_EQ(s.chain.video->start_stream(s.chain.handle, s.req), 0);
+    velquor_sim_step(dev, 1);
+    ASSERT_TRUE(wait_sent(dev, 4));
+    EXPECT_EQ(s.get(), WVCAM_ERR_FRAME_TIMEOUT);
+    s.stop();
+}
+
+TEST_F(SimCamera, CallerCallbackReceivesFramesThatFit)
+{
+    const int dev = only_device();
+    Chain chain;
+    ASSERT_EQ(chain.open(kW6), 0);
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::vector<uint8_t>> frames;
+    } seen;
+    camera_stream_param req[2] = {ir_request(), {}};
+    req[0].user = &seen;
+    req[0].callback = [](void *data, void *user) {
+        auto *s = static_cast<Seen *>(user);
+        std::lock_guard<std::mutex> lock(s->mutex);
+        auto *p = static_cast<uint8_t *>(data);
+        s->frames.emplace_back(p, p + kIrBytes);
+    };
+    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+    for (uint64_t n = 1; n <= 2; ++n) {
+        velquor_sim_step(dev, 1);
+        ASSERT_TRUE(wait_sent(dev, n));
+    }
+    int32_t zero = 0;
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    ASSERT_EQ(seen.frames.size(), 2u);
+    EXPECT_EQ(seen.frames[1], rendered(dev, 0, 1));
+
+    // A frame larger than the request's buffer never reaches the callback.
+    seen.frames.clear();
+    req[0].frame_bytes = kIrBytes / 2;
+    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+    velquor_sim_step(dev, 1);
+    ASSERT_TRUE(wait_sent(dev, 3));
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    EXPECT_TRUE(seen.frames.empty());
+}
+
+TEST_F(SimCamera, WireRequests)
+{
+    Streaming s;
+    ASSERT_TRUE(s.start(only_device()));
+    s.stop(1); // keep the streaming interface claimed
+    std::vector<velquor_sim_log_entry> log(velquor_sim_log_count());
+    for (size_t i = 0; i < log.size(); ++i)
+        velquor_sim_log_get(i, &log[i]);
+    bool probe26 = false, commit = false, released_stream = false;
+    for (const auto &e : log) {
+        if (e.kind == VELQUOR_SIM_LOG_CONTROL && e.bmRequestType == 0x21 && e.wValue == 0x0100)
+            probe26 |= e.wLength == 26; // the main family is UVC 1.0
+        if (e.kind == VELQUOR_SIM_LOG_CONTROL && e.bmRequestType == 0x21 && e.wValue == 0x0200)
+            commit = true;
+        if (e.kind == VELQUOR_SIM_LOG_RELEASE && e.wIndex == 1)
+            released_stream = true;
+    }
+    EXPECT_TRUE(probe26);
+    EXPECT_TRUE(commit);
+    EXPECT_FALSE(released_stream);
+
+    s.chain.close();
+    log.assign(velquor_sim_log_count(), {});
+    for (size_t i = 0; i < log.size(); ++i)
+        velquor_sim_log_get(i, &log[i]);
+    for (const auto &e : log)
+        released_stream |= e.kind == VELQUOR_SIM_LOG_RELEASE && e.wIndex == 1;
+    EXPECT_TRUE(released_stream);
 }
