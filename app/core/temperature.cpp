@@ -427,12 +427,9 @@ void Temperature::setSize(quint16 width, quint16 height, quint16 bitDepth)
     m_frame.resize(size_t(width) * height);
     if (width == m_width && height == m_height && bitDepth == m_bitDepth)
         return;
-    const bool geometryChanged = width != m_width || height != m_height;
     m_width = width;
     m_height = height;
     m_bitDepth = bitDepth;
-    if (!geometryChanged)
-        return;
     m_wholeFrameSet = pixelSet(DataType::ShapeAll, {}, width, height);
     m_pixelSets[DataType::ShapeAll][0] = m_wholeFrameSet;
     // Drawn items are re-clipped too, so no set ever addresses a pixel outside the new frame.
