@@ -1,0 +1,18 @@
+velquor_component(qrapho SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/qrapho.h
+    ${CMAKE_CURRENT_LIST_DIR}/qrapho.cpp
+    LIBS vq_datatype vq_applogger librapho)
+
+if(VELQUOR_BUILD_TESTS)
+    velquor_test(qrapho_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/qrapho_test.cpp
+        ${PROJECT_SOURCE_DIR}/platform/rapho/tests/rapho_test_util.cpp
+        LIBS vq_qrapho GTest::gtest NO_GTEST_MAIN TIMEOUT 120)
+    target_include_directories(qrapho_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/rapho/tests)
+endif()
+
+if(VELQUOR_BUILD_BENCH)
+    # Not run by ctest: qrapho_bench prints save and load times and heap peaks.
+    add_executable(qrapho_bench ${CMAKE_CURRENT_LIST_DIR}/bench/qrapho_bench.cpp)
+    target_link_libraries(qrapho_bench PRIVATE vq_qrapho)
+    set_target_properties(qrapho_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

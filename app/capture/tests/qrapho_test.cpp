@@ -1,0 +1,734 @@
+// The photo record handle and photo files: defaults, setters and getters, sharing and release,
+// round trips through the coder, and every way a load or a save can fail.
+#include "qrapho.h"
+#include "rapho_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <vector>
+
+namespace
+{
+
+int g_releases = 0;
+QStringList g_log;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_log << text;
+}
+
+bool logged(const QString &text)
+{
+    for (const QString &line : g_log)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Counts the program's calls into the coder's release and forwards them.
+extern "C" Coder_Status_t rapho_coder_unpack_release(Rapho_AllData_t *rec)
+{
+    using Release = Coder_Status_t (*)(Rapho_AllData_t *);
+    static const auto real = reinterpret_cast<Release>(dlsym(RTLD_NEXT, "rapho_coder_unpack_release"));
+    ++g_releases;
+    return real(rec);
+}
+
+namespace
+{
+
+std::vector<uint8_t> recordBytes(const QRapho &photo)
+{
+    return rapho_test::withoutPointers(*photo.record());
+}
+
+template <typename T> void put(std::vector<uint8_t> &b, size_t off, T v)
+{
+    std::memcpy(b.data() + off, &v, sizeof v);
+}
+
+// A frame with owned buffers: infrared YUYV, temperature words and, for type 7, RGBA visible.
+struct TestFrame {
+    FrameParams_t f{};
+    std::vector<uint8_t> image, vl;
+    std::vector<uint16_t> temp;
+
+    TestFrame(int type, int w, int h, int vw = 0, int vh = 0)
+    {
+        f.width = uint16_t(w);
+        f.height = uint16_t(h);
+        f.format = DataType::YUYV;
+        f.bitDepth = 12;
+        f.tempFormat = 9;
+        image.resize(size_t(w) * h * 2);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = uint8_t(i * 5 + 1);
+        f.image = image.data();
+        f.imageBytes = image.size();
+        if (type >= 4) {
+            temp.resize(size_t(w) * h);
+            for (size_t i = 0; i < temp.size(); ++i)
+                temp[i] =
+                    uint16_t(((273 + 15 + i % 40) << 4) + i % 16); // 14.85 .. 54.85 C plus fraction bits
+            f.temp = temp.data();
+            f.tempBytes = temp.size() * 2;
+        }
+        if (type == 7) {
+            f.is_doubleInterface = 1;
+            f.vlWidth = uint16_t(vw);
+            f.vlHeight = uint16_t(vh);
+            f.vlFormat = DataType::RGBA;
+            vl.resize(size_t(vw) * vh * 4);
+            for (size_t i = 0; i < vl.size(); ++i)
+                vl[i] = uint8_t(i * 3);
+            f.vl = vl.data();
+            f.vlBytes = vl.size();
+        }
+    }
+};
+
+QImage picture(int w = 64, int h = 48)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    return img;
+}
+
+RAPHO_Env_Params env(float dist, float ems)
+{
+    RAPHO_Env_Params e;
+    e.dist = dist;
+    e.ems = ems;
+    e.hum = 0.3f;
+    e.ta = 22.0f;
+    e.tu = 21.0f;
+    return e;
+}
+
+// A photo filled the way the controller fills one.
+QRapho filledPhoto(const TestFrame &frame, int type)
+{
+    QRapho p;
+    p.setCurColor(DataType::PALETTE_COLOR7);
+    StereoCalib calib;
+    for (int i = 0; i < 24; ++i)
+        calib.values[i] = i * 1.5 - 7;
+    p.setCorrectionData(calib, FusionAffine::identity());
+    p.setImageData(frame.f);
+    DeviceInfo info;
+    info.pn = "PN7";
+    info.sn = "SN8";
+    info.fw = "1.0.9";
+    info.productName = "W8";
+    info.deviceName = "W8_123";
+    info.sensorID = "S42";
+    p.setCameraInfo(info);
+    RAPHO_Env_Params e = env(2.0f, 0.9f);
+    e.envTempUnit = DataType::F;
+    p.setEnvParams(e);
+    p.setTempItems({TempItem(DataType::ShapePoint, 1, {QPoint(3, 4), QPoint(3, 4)}, env(1, 0.9f)),
+                    TempItem(DataType::ShapeRectangle, 2, {QPoint(1, 1), QPoint(9, 7)}, env(3, 0.8f)),
+                    TempItem(DataType::ShapeAll, 0, {QPoint(0, 0), QPoint(0, 0)}, env(0.25f, 0.95f))});
+    p.setRotateFlip(270, 1);
+    p.setInsInfo(1, 55, 66);
+    p.setIsothermSpan(0.25f, 0.75f, 1);
+    if (type == 7) {
+        p.setMixParams(DataType::MIX_e, 1.25, 0.6);
+        p.setWipeMask({0, 9, 100});
+    }
+    return p;
+}
+
+class QRaphoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        g_log.clear();
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    static QByteArray read(const QString &p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &p, const QByteArray &b)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(QRaphoTest, NewRecordHoldsExactlyTheDefaults)
+{
+    std::vector<uint8_t> golden(1506, 0);
+    const uint8_t version[] = {0x00, 0x02, 0x02, 0x00};
+    std::memcpy(&golden[0], version, 4);
+    std::memcpy(&golden[4], "RAPHO", 5);
+    golden[13] = 1;
+    put<uint16_t>(golden, 16, 300);
+    golden[18] = 1;
+    put<uint16_t>(golden, 19, 300);
+    const uint8_t factVersion[] = {0x00, 0x01, 0x00, 0x01};
+    std::memcpy(&golden[104], factVersion, 4);
+    golden[204] = 1;
+    put<float>(golden, 356, 25.0f);
+    put<float>(golden, 360, 0.25f);
+    put<float>(golden, 364, 0.95f);
+    put<float>(golden, 368, 0.5f);
+    put<float>(golden, 372, 25.0f);
+    put<float>(golden, 694, 500.0f);
+    put<float>(golden, 698, -273.15f);
+    put<float>(golden, 702, 500.0f);
+    put<float>(golden, 706, -273.15f);
+    put<float>(golden, 710, 1.0f);
+    std::memcpy(&golden[726], "Quorvane", 8);
+
+    QRapho p;
+    const auto *raw = reinterpret_cast<const uint8_t *>(p.record());
+    EXPECT_EQ(std::vector<uint8_t>(raw, raw + 1506), golden);
+    EXPECT_TRUE(p.isEmpty());
+}
+
+TEST_F(QRaphoTest, CopiesShareOneRecordReleasedOnceByTheLastHolder)
+{
+    TestFrame frame(4, 8, 4);
+    const int before = g_releases;
+    {
+        QRapho a;
+        a.setImageData(frame.f); // buffers now go back through the coder
+        {
+            QRapho b(a);
+            QRapho c;
+            c = b;
+            c = c;
+            EXPECT_EQ(c.record(), a.record());
+            c.setCurColor(500); // in place: every holder sees it
+            EXPECT_EQ(a.curColor(), 500);
+        }
+        EXPECT_EQ(g_releases, before);
+        EXPECT_FALSE(a.isEmpty());
+    }
+    EXPECT_EQ(g_releases, before + 1);
+
+    {
+        QRapho plain; // release flag clear: the coder is not asked, the items are still freed
+        plain.setTempItems({TempItem(DataType::ShapeLine, 1, {QPoint(1, 2), QPoint(3, 4)}, env(1, 1))});
+        QRapho other = plain;
+    }
+    EXPECT_EQ(g_releases, before + 1);
+}
+
+TEST_F(QRaphoTest, DetachAndCopyDataGiveIndependentBuffers)
+{
+    TestFrame frame(7, 8, 4, 16, 8);
+    QRapho a = filledPhoto(frame, 7);
+    QRapho shared = a;
+    QRapho copy = a.copyData();
+    EXPECT_NE(copy.record(), a.record());
+    EXPECT_EQ(recordBytes(copy), recordBytes(a));
+    const auto &x = copy.record()->image_info, &y = a.record()->image_info;
+    EXPECT_NE(x.temp_data, y.temp_data);
+    EXPECT_EQ(std::memcmp(x.temp_data, y.temp_data, y.temp_data_size), 0);
+    EXPECT_EQ(std::memcmp(x.vl_data, y.vl_data, y.vl_data_size), 0);
+    EXPECT_NE(copy.record()->user.measure_list, a.record()->user.measure_list);
+    EXPECT_EQ(copy.tempItems(), a.tempItems());
+
+    shared.detach();
+    EXPECT_NE(shared.record(), a.record());
+    shared.setCurColor(900);
+    EXPECT_EQ(a.curColor(), DataType::PALETTE_COLOR7);
+    const Rapho_AllData_t *own = copy.record();
+    copy.detach(); // sole holder: nothing to do
+    EXPECT_EQ(copy.record(), own);
+}
+
+TEST_F(QRaphoTest, RotationIsStoredInQuarterTurns)
+{
+    const struct {
+        int degrees, stored, readBack;
+    } cases[] = {{450, 1, 90}, {0, 0, 0}, {270, 3, 270}, {360, 0, 0}, {-90, 3, 270}};
+    for (const auto &c : cases) {
+        QRapho p;
+        p.setRotateFlip(c.degrees, 2);
+        EXPECT_EQ(p.record()->image_info.rotate, c.stored) << c.degrees;
+        int rotation = -1, flip = -1;
+        p.rotateFlip(rotation, flip);
+        EXPECT_EQ(rotation, c.readBack);
+        EXPECT_EQ(flip, 2);
+    }
+}
+
+TEST_F(QRaphoTest, CameraTextsAreCutTo63BytesAndTheBlocksCleared)
+{
+    QRapho p;
+    DeviceInfo info;
+    info.pn = QString(80, 'p');
+    info.sn = QString(62, 's') + QChar(0xE9); // the two-byte character does not fit whole
+    info.sensorID = "sensor";
+    p.setCameraInfo(info);
+    EXPECT_EQ(p.record()->camera.ir_manufacturer[0], 0);
+    const DeviceInfo back = p.cameraInfo();
+    EXPECT_EQ(back.pn, QString(63, 'p'));
+    EXPECT_EQ(back.sn, QString(62, 's'));
+    EXPECT_EQ(back.sensorID, "sensor");
+    EXPECT_TRUE(back.deviceName.isEmpty());
+    EXPECT_EQ(back.index, 0);
+}
+
+TEST_F(QRaphoTest, WipeMaskGrowsTheVisibleBufferOnceAndReadsBack)
+{
+    TestFrame frame(7, 4, 2, 16, 2);
+    QRapho p;
+    p.setImageData(frame.f);
+    ASSERT_EQ(p.record()->image_info.vl_data_size, 128u);
+    EXPECT_TRUE(p.wipeMask().isEmpty()); // bare image: no mask
+
+    p.setWipeMask({});
+    EXPECT_EQ(p.record()->image_info.vl_data_size, 128u);
+
+    p.setWipeMask({0, 9, 32, -1});
+    ASSERT_EQ(p.record()->image_info.vl_data_size, 132u);
+    const uint8_t *mask = p.record()->image_info.vl_data + 128;
+    EXPECT_EQ(std::vector<uint8_t>(mask, mask + 4), (std::vector<uint8_t>{0x01, 0x02, 0x00, 0x00}));
+    EXPECT_EQ(std::memcmp(p.record()->image_info.vl_data, frame.vl.data(), 128), 0);
+    EXPECT_EQ(p.wipeMask(), (QSet<int>{0, 9}));
+
+    p.setWipeMask({1});
+    mask = p.record()->image_info.vl_data + 128;
+    EXPECT_EQ(p.record()->image_info.vl_data_size, 132u);
+    EXPECT_EQ(std::vector<uint8_t>(mask, mask + 4), (std::vector<uint8_t>{0x02, 0x00, 0x00, 0x00}));
+
+    p.setWipeMask({});
+    EXPECT_EQ(p.wipeMask(), QSet<int>{1});
+}
+
+TEST_F(QRaphoTest, ItemsKeepTwoPointsAndTheirEnvironment)
+{
+    QRapho p;
+    QList<QPoint> many;
+    for (int i = 0; i < 17; ++i)
+        many << QPoint(i + 1, i + 2);
+    p.setTempItems(
+        {TempItem(DataType::ShapePoint, 3, {QPoint(5, 6)}, env(4, 0.7f)),
+         TempItem(DataType::ShapeLine, 4, {QPoint(1, 2), QPoint(3, 4), QPoint(5, 6)}, env(5, 0.6f)),
+         TempItem(DataType::ShapeCircle, 5, many, env(6, 0.5f))});
+    ASSERT_EQ(p.record()->user.temp_measure_num, 3);
+    const QList<TempItem> items = p.tempItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].points, (QList<QPoint>{QPoint(5, 6), QPoint(0, 0)}));
+    EXPECT_EQ(items[1].points, (QList<QPoint>{QPoint(1, 2), QPoint(3, 4)}));
+    EXPECT_EQ(items[1].shapeType, DataType::ShapeLine);
+    EXPECT_EQ(items[1].shapeIndex, 4);
+    EXPECT_EQ(items[1].envParams, env(5, 0.6f));
+    EXPECT_EQ(items[1].maxTemp, 500.0f);
+    EXPECT_EQ(items[1].alarmTemp, (QVariantList{20, 30, false}));
+    // At most 15 points, and the two bytes after them stay zero.
+    const auto *third = reinterpret_cast<const uint8_t *>(p.record()->user.measure_list->next->next);
+    uint16_t last[2];
+    std::memcpy(last, third + 2 + 14 * 4, 4);
+    EXPECT_EQ(last[0], 15);
+    EXPECT_EQ(third[62], 0);
+    EXPECT_EQ(third[63], 0);
+}
+
+TEST_F(QRaphoTest, ViewSettingsComeBackThroughTheGetters)
+{
+    TestFrame frame(7, 8, 4, 16, 8);
+    QRapho p = filledPhoto(frame, 7);
+    StereoCalib calib;
+    FusionAffine affine;
+    p.correctionData(calib, affine);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(calib.values[i], i * 1.5 - 7);
+    const FusionAffine identity = FusionAffine::identity();
+    EXPECT_EQ(std::memcmp(&affine, &identity, sizeof affine), 0);
+    int type, gain, brightness, contrast;
+    double offset, ratio;
+    p.mixParams(type, offset, ratio);
+    EXPECT_EQ(type, DataType::MIX_e);
+    EXPECT_DOUBLE_EQ(offset, 1.25);
+    EXPECT_DOUBLE_EQ(ratio, double(0.6f));
+    p.insInfo(gain, brightness, contrast);
+    EXPECT_EQ(gain, 1);
+    EXPECT_EQ(brightness, 55);
+    EXPECT_EQ(contrast, 66);
+    float low, high;
+    bool on;
+    p.isothermSpan(low, high, on);
+    EXPECT_EQ(low, 0.25f);
+    EXPECT_EQ(high, 0.75f);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(p.curColor(), DataType::PALETTE_COLOR7);
+}
+
+class PhotoRoundTrip : public QRaphoTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PhotoRoundTrip, EveryFieldComesBackFromTheFile)
+{
+    const int type = GetParam();
+    TestFrame frame(type, 16, 12, 32, 24);
+    QRapho saved = filledPhoto(frame, type);
+    ASSERT_EQ(saved.record()->image_info.image_type, type);
+    ASSERT_TRUE(saved.saveToFile(path("p.jpg"), picture()));
+    EXPECT_FALSE(QImage(path("p.jpg")).isNull()); // any viewer shows the picture
+
+    QRapho loaded;
+    FrameParams_t f;
+    QList<TempItem> items;
+    RAPHO_Env_Params e;
+    ASSERT_TRUE(loaded.loadFromFile(path("p.jpg"), f, items, e));
+    EXPECT_TRUE(logged("rapho_unpack " + path("p.jpg") + " success"));
+    EXPECT_EQ(recordBytes(loaded), recordBytes(saved));
+
+    EXPECT_EQ(f.width, 16);
+    EXPECT_EQ(f.height, 12);
+    EXPECT_EQ(f.format, DataType::YUYV);
+    ASSERT_EQ(f.imageBytes, frame.image.size());
+    EXPECT_EQ(std::memcmp(f.image, frame.image.data(), frame.image.size()), 0);
+    EXPECT_EQ(f.valid, 0);
+    if (type >= 4) {
+        EXPECT_EQ(f.tempFrame, 1);
+        EXPECT_EQ(f.bitDepth, 12);
+        EXPECT_EQ(f.tempFormat, 9);
+        ASSERT_EQ(f.tempBytes, frame.temp.size() * 2);
+        EXPECT_EQ(std::memcmp(f.temp, frame.temp.data(), f.tempBytes), 0);
+    } else {
+        EXPECT_EQ(f.tempFrame, 0);
+        EXPECT_EQ(f.temp, nullptr);
+        EXPECT_EQ(f.tempBytes, 0u);
+    }
+    if (type == 7) {
+        EXPECT_EQ(f.is_doubleInterface, 1);
+        EXPECT_EQ(f.vlWidth, 32);
+        EXPECT_EQ(f.vlHeight, 24);
+        EXPECT_EQ(f.vlBytes, frame.vl.size() + 32 * 24 / 8);
+        EXPECT_EQ(f.vlFormat, DataType::RGBA);
+        EXPECT_EQ(std::memcmp(f.vl, frame.vl.data(), frame.vl.size()), 0);
+        EXPECT_EQ(loaded.wipeMask(), (QSet<int>{0, 9, 100}));
+    } else {
+        EXPECT_EQ(f.is_doubleInterface, 0);
+        EXPECT_EQ(f.vl, nullptr);
+    }
+    EXPECT_EQ(items, saved.tempItems());
+    RAPHO_Env_Params expected = env(2.0f, 0.9f);
+    expected.envTempUnit = DataType::F;
+    EXPECT_EQ(e, expected);
+    EXPECT_EQ(loaded.cameraInfo(), saved.cameraInfo());
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageTypes, PhotoRoundTrip, ::testing::Values(1, 4, 7));
+
+TEST_F(QRaphoTest, TablesAndForeignRecordsLoadAndCopy)
+{
+    // A record with correction tables, as another writer of the format would make it.
+    Rapho_AllData_t rec = rapho_test::patternedRecord(7, 2, 8, 4);
+    const std::vector<uint8_t> file = rapho_test::pack(rec, rapho_test::tinyJpeg());
+    write(path("t.jpg"), QByteArray(reinterpret_cast<const char *>(file.data()), int(file.size())));
+    QRapho p;
+    FrameParams_t f{};
+    QList<TempItem> items;
+    RAPHO_Env_Params e;
+    ASSERT_TRUE(p.loadFromFile(path("t.jpg"), f, items, e));
+    EXPECT_EQ(recordBytes(p), rapho_test::withoutPointers(rec));
+    const QRapho copy = p.copyData();
+    const auto &a = copy.record()->factory, &b = rec.factory;
+    EXPECT_EQ(std::memcmp(a.nuc_t_table, b.nuc_t_table, b.nuc_t_table_len * 2), 0);
+    EXPECT_EQ(std::memcmp(a.dist_table, b.dist_table, b.dist_table_len * 2), 0);
+    EXPECT_NE(a.dist_table, p.record()->factory.dist_table);
+
+    // The same visible data under image type 4 is not offered as a dual-sensor frame.
+    rec.image_info.image_type = 4;
+    const std::vector<uint8_t> four = rapho_test::pack(rec, rapho_test::tinyJpeg());
+    write(path("four.jpg"), QByteArray(reinterpret_cast<const char *>(four.data()), int(four.size())));
+    ASSERT_TRUE(p.loadFromFile(path("four.jpg"), f, items, e));
+    EXPECT_EQ(f.is_doubleInterface, 0);
+    EXPECT_EQ(f.vl, nullptr);
+    EXPECT_EQ(f.vlBytes, 0u);
+    EXPECT_EQ(f.vlWidth, 0);
+    rapho_coder_unpack_release(&rec);
+}
+
+TEST_F(QRaphoTest, InfraredOnlyPhotoOpensWithItsSize)
+{
+    TestFrame frame(1, 20, 10);
+    ASSERT_TRUE(filledPhoto(frame, 1).saveToFile(path("ir.jpg"), picture()));
+    QRapho p;
+    FrameParams_t f{};
+    QList<TempItem> items;
+    RAPHO_Env_Params e;
+    ASSERT_TRUE(p.loadFromFile(path("ir.jpg"), f, items, e));
+    EXPECT_EQ(f.width, 20);
+    EXPECT_EQ(f.height, 10);
+    EXPECT_EQ(f.imageBytes, 400u);
+    EXPECT_EQ(f.tempBytes, 0u);
+}
+
+TEST_F(QRaphoTest, ReloadingReleasesTheOldBuffersAndSparesSharedCopies)
+{
+    TestFrame frame(4, 8, 6);
+    ASSERT_TRUE(filledPhoto(frame, 4).saveToFile(path("a.jpg"), picture()));
+    TestFrame other(4, 12, 6);
+    ASSERT_TRUE(filledPhoto(other, 4).saveToFile(path("b.jpg"), picture()));
+
+    QRapho p;
+    FrameParams_t f{};
+    QList<TempItem> items;
+    RAPHO_Env_Params e;
+    ASSERT_TRUE(p.loadFromFile(path("a.jpg"), f, items, e));
+    int before = g_releases;
+    ASSERT_TRUE(p.loadFromFile(path("a.jpg"), f, items, e));
+    EXPECT_EQ(g_releases, before + 1);
+
+    QRapho holder = p; // e.g. a photo still being written
+    const std::vector<uint8_t> held = recordBytes(holder);
+    const uint16_t *heldTemp = holder.record()->image_info.temp_data;
+    before = g_releases;
+    ASSERT_TRUE(p.loadFromFile(path("b.jpg"), f, items, e));
+    EXPECT_EQ(g_releases, before); // nothing of the shared photo was freed
+    EXPECT_EQ(f.width, 12);
+    EXPECT_EQ(recordBytes(holder), held);
+    EXPECT_EQ(holder.record()->image_info.temp_data, heldTemp);
+    EXPECT_EQ(std::memcmp(heldTemp, frame.temp.data(), frame.temp.size() * 2), 0);
+    EXPECT_NE(p.record(), holder.record());
+}
+
+// Every bad file is refused with its log line, and the handle keeps the photo it had.
+TEST_F(QRaphoTest, BadFilesAreRefusedAndTheHandleKeepsItsPhoto)
+{
+    TestFrame frame(7, 8, 6, 16, 12);
+    ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("good.jpg"), picture()));
+    const QByteArray good = read(path("good.jpg"));
+    std::vector<uint8_t> bytes(good.begin(), good.end());
+    const auto segs = rapho_test::segments(bytes);
+
+    struct Case {
+        QString name;
+        QByteArray data; // null: no file at all
+        QString log;
+    };
+    QList<Case> cases;
+    auto asBytes = [](const std::vector<uint8_t> &v) {
+        return QByteArray(reinterpret_cast<const char *>(v.data()), int(v.size()));
+    };
+    QByteArray plain;
+    {
+        QBuffer buf(&plain);
+        buf.open(QIODevice::WriteOnly);
+        picture().save(&buf, "JPG");
+    }
+    cases.append({"plain JPEG", plain, "rapho_coder_unpack_init FAILED! result 3"});
+    for (int v : {1, 4}) {
+        std::vector<uint8_t> f = bytes;
+        for (const auto &s : segs)
+            if (s.ours) {
+                f[s.offset + 4 + 6] = uint8_t(v);
+                rapho_test::fixCrc(f, s);
+            }
+        cases.append({QString("version %1").arg(v), asBytes(f),
+                      QString("rapho coder version is wrong! version type %1").arg(v)});
+    }
+    for (const auto &s : segs) {
+        const size_t end = s.offset + s.size;
+        if (end < bytes.size())
+            cases.append({QString("cut at %1").arg(end), asBytes({bytes.begin(), bytes.begin() + long(end)}),
+                          "rapho_coder_unpack_init FAILED!"});
+    }
+    for (const auto &s : segs)
+        if (s.ours) {
+            std::vector<uint8_t> f = bytes;
+            f[s.offset + s.size - 1] ^= 1;
+            cases.append({QString("flipped byte at %1").arg(s.offset + s.size - 1), asBytes(f),
+                          "rapho_coder_unpack_init FAILED! result 4"});
+        }
+    auto patched = [&](const QString &name, size_t at, uint64_t value, size_t width, const QString &log) {
+        std::vector<uint8_t> f = bytes;
+        const auto &app2 = segs[2]; // the image information group follows APP0
+        for (size_t i = 0; i < width; ++i)
+            f[app2.offset + 4 + 20 + at + i] = uint8_t(value >> (8 * i));
+        rapho_test::fixCrc(f, app2);
+        cases.append({name, asBytes(f), log});
+    };
+    patched("temp_width larger", 58, 9, 2, "refused: temperature data holds");
+    patched("temperature size off the infrared size", 58, 12 | 4u << 16, 4, "differs from infrared size");
+    patched("ir_height larger", 44, 7, 2, "refused: infrared image holds");
+    patched("infrared format without a size", 40, DataType::MJPEG, 2, "has no defined size");
+    patched("vl_width larger", 74, 17, 2, "refused: visible data holds");
+    patched("ir_data_size huge", 32, 1ull << 40, 8, "rapho_coder_unpack FAILED! result 8");
+    cases.append({"empty file", QByteArray(""), "RAPHO loadFromFile data is null"});
+    cases.append({"missing file", QByteArray(), "RAPHO loadFromFile open file:"});
+
+    TestFrame first(4, 8, 4);
+    ASSERT_TRUE(filledPhoto(first, 4).saveToFile(path("first.jpg"), picture()));
+    QRapho p;
+    FrameParams_t f{};
+    QList<TempItem> items;
+    RAPHO_Env_Params e;
+    ASSERT_TRUE(p.loadFromFile(path("first.jpg"), f, items, e));
+    const std::vector<uint8_t> held = recordBytes(p);
+    const Rapho_AllData_t *rec = p.record();
+    const FrameParams_t frameBefore = f;
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString file = path("bad.jpg");
+        QFile::remove(file);
+        if (!c.data.isNull())
+            write(file, c.data);
+        g_log.clear();
+        EXPECT_FALSE(p.loadFromFile(file, f, items, e));
+        EXPECT_TRUE(logged(c.log)) << g_log.join("\n").toStdString();
+        EXPECT_EQ(p.record(), rec);
+        EXPECT_EQ(recordBytes(p), held);
+        EXPECT_EQ(std::memcmp(&f, &frameBefore, sizeof f), 0);
+        EXPECT_EQ(items.size(), 3);
+    }
+    EXPECT_FALSE(p.isEmpty());
+}
+
+TEST_F(QRaphoTest, SavingIntoAMissingFolderFailsWithTheSystemText)
+{
+    TestFrame frame(4, 8, 4);
+    const QString target = path("no/such/folder/p.jpg");
+    EXPECT_FALSE(filledPhoto(frame, 4).saveToFile(target, picture()));
+    EXPECT_TRUE(logged("RAPHO write_file_data open file:" + target + " failed:"));
+    EXPECT_TRUE(logged(QString::fromLocal8Bit(std::strerror(ENOENT)))) << g_log.join("\n").toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(QRaphoTest, AFullDiskFailsTheSaveAndKeepsThePreviousPhoto)
+{
+    TestFrame small(4, 8, 4);
+    ASSERT_TRUE(filledPhoto(small, 4).saveToFile(path("p.jpg"), picture()));
+    const QByteArray previous = read(path("p.jpg"));
+
+    // The file-size limit stands in for a full disk: writes past it fail with EFBIG.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit low = old;
+    low.rlim_cur = rlim_t(previous.size() + 4096);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    TestFrame large(4, 160, 120);
+    const bool saved = filledPhoto(large, 4).saveToFile(path("p.jpg"), picture(320, 240));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(logged("RAPHO write_file_data write file:" + path("p.jpg") + " failed:"));
+    EXPECT_EQ(read(path("p.jpg")), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.jpg"}); // no temporary left behind
+}
+
+TEST_F(QRaphoTest, PackFailuresAreReported)
+{
+    QRapho p;
+    QRapho shared = p;
+    Rapho_AllData_t *rec = const_cast<Rapho_AllData_t *>(p.record());
+    rec->image_info.ir_data_size = 100; // a size without its buffer
+    EXPECT_FALSE(p.saveToFile(path("x.jpg"), picture()));
+    EXPECT_TRUE(logged("rapho_pack rapho_coder_get_pack_size fail:1, "));
+    EXPECT_FALSE(QFile::exists(path("x.jpg")));
+    rec->image_info.ir_data_size = 0;
+    g_log.clear();
+    EXPECT_FALSE(p.saveToFile(path("x.jpg"), QImage()));
+    EXPECT_TRUE(logged("jpg image save failed:" + path("x.jpg")));
+}
+
+// The independent reader in tools/ finds the same temperatures as the program's rule.
+TEST_F(QRaphoTest, ThirdPartyReaderSeesTheSameTemperatures)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 not installed";
+    TestFrame frame(7, 24, 18, 32, 24);
+    ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("r.jpg"), picture()));
+    QRapho p;
+    FrameParams_t f{};
+    QList<TempItem> items;
+    RAPHO_Env_Params e;
+    ASSERT_TRUE(p.loadFromFile(path("r.jpg"), f, items, e));
+
+    QString expected = QString("# %1 x %2, bit depth %3\n").arg(f.width).arg(f.height).arg(f.bitDepth);
+    for (int y = 0; y < f.height; ++y) {
+        QStringList row;
+        for (int x = 0; x < f.width; ++x) {
+            const double c = double(f.temp[y * f.width + x] >> ((16 - f.bitDepth) & 31)) - 273.15;
+            row << QString::asprintf("%.2f", c);
+        }
+        expected += row.join(',') + '\n';
+    }
+    QProcess proc;
+    proc.start(python, {QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", path("r.jpg")});
+    ASSERT_TRUE(proc.waitForFinished(20000));
+    EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(proc.readAllStandardOutput()), expected);
+
+    proc.start(python, {QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", path("nothing.jpg")});
+    ASSERT_TRUE(proc.waitForFinished(20000));
+    EXPECT_EQ(proc.exitCode(), 1);
+}
+
+TEST_F(QRaphoTest, ExiftoolAcceptsThePhotoApartFromOurSegments)
+{
+    const QString exiftool = QStandardPaths::findExecutable("exiftool");
+    if (exiftool.isEmpty())
+        GTEST_SKIP() << "exiftool not installed";
+    TestFrame frame(7, 64, 48, 160, 120); // the visible image spans several segments
+    ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("v.jpg"), picture(640, 480)));
+    QProcess proc;
+    proc.start(exiftool, {"-validate", "-warning", "-error", "-a", "-s", path("v.jpg")});
+    ASSERT_TRUE(proc.waitForFinished(20000));
+    const QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    int unknown = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith("Validate"))
+            continue;
+        EXPECT_TRUE(
+            line.contains(QRegularExpression(R"(^Warning\s*: \[minor\] Unknown APP\d+ 'RAPHO' segment$)")))
+            << line.toStdString();
+        ++unknown;
+    }
+    EXPECT_GT(unknown, 7);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The program log goes into a private data folder.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(collect);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
