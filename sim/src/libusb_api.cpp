@@ -187,6 +187,8 @@ Clock::time_point servicePass(libusb_context *ctx, std::vector<libusb_transfer *
         }
         if (finished) {
             p.doneStatus = status;
+            p.inFlight = false;
+            counters().inFlight--;
             it = ctx->flight.erase(it);
             done.push_back(t);
         } else {
@@ -210,8 +212,6 @@ void deliver(libusb_context *ctx, std::vector<libusb_transfer *> &done) {
                 s = LIBUSB_TRANSFER_ERROR;
         }
         t->status = s;
-        p.inFlight = false;
-        counters().inFlight--;
         uint8_t flags = t->flags;
         if (t->callback)
             t->callback(t);
@@ -968,7 +968,7 @@ API void libusb_free_transfer(struct libusb_transfer *t) {
     if (!t)
         return;
     TransferBlock *b = block(t);
-    if (b->priv.inFlight) {
+    if (b->priv.inFlight.load()) {
         violation("libusb_free_transfer on a transfer still in flight");
         return; // keeping it alive is the only safe choice
     }
@@ -989,8 +989,11 @@ API int libusb_submit_transfer(struct libusb_transfer *t) {
     SimDevice *d = h->dev->sim.get();
     if (!ctx)
         return LIBUSB_ERROR_NO_DEVICE;
-    if (p.inFlight)
-        return LIBUSB_ERROR_BUSY;
+    {
+        std::lock_guard<std::mutex> lock(ctx->mtx);
+        if (p.inFlight)
+            return LIBUSB_ERROR_BUSY;
+    }
     if (t->type == LIBUSB_TRANSFER_TYPE_ISOCHRONOUS && static_cast<size_t>(t->num_iso_packets) > p.isoCount)
         return LIBUSB_ERROR_INVALID_PARAM;
     if (t->length < 0)
@@ -1064,7 +1067,7 @@ API int libusb_cancel_transfer(struct libusb_transfer *t) {
     if (!t)
         return LIBUSB_ERROR_INVALID_PARAM;
     TransferPriv &p = block(t)->priv;
-    libusb_context *ctx = p.ctx;
+    libusb_context *ctx = p.ctx.load();
     if (!ctx)
         return LIBUSB_ERROR_NOT_FOUND;
     std::lock_guard<std::mutex> lock(ctx->mtx);

@@ -130,8 +130,8 @@ struct libusb_device_handle {
 namespace vqsim {
 
 struct TransferPriv {
-    libusb_context *ctx = nullptr;
-    bool inFlight = false;
+    std::atomic<libusb_context *> ctx{nullptr};
+    std::atomic<bool> inFlight{false}; // changed under the context's mutex
     bool cancelRequested = false;
     bool orphaned = false; // handle closed under it
     Clock::time_point deadline = Clock::time_point::max();

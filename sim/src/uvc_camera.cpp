@@ -464,8 +464,9 @@ public:
         if (takeFault("oversize_frame")) {
             // Extra rows beyond the announced size; the copy keeps the real frame untouched.
             size_t extra = static_cast<size_t>(f.width) * 2 * 4;
-            f.frame.resize(f.frameBytes + extra, 0x5A);
-            if (f.data != f.frame.data()) {
+            if (f.data == f.frame.data()) {
+                f.frame.resize(f.len + extra, 0x5A);
+            } else {
                 std::vector<uint8_t> copy(f.data, f.data + f.len);
                 copy.resize(f.len + extra, 0x5A);
                 f.frame.swap(copy);
