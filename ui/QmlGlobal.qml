@@ -11,8 +11,12 @@ Item {
     readonly property int sigCapture: 7
     readonly property int sigMessage: 8
 
+    // Latin, Greek and Cyrillic come from DejaVu Sans; Chinese and Japanese glyphs from Droid Sans
+    // Fallback and Korean ones from Nanum Gothic, which font matching picks for what DejaVu lacks.
     FontLoader { id: sansRegular; source: "qrc:/font/DejaVuSans.ttf" }
     FontLoader { id: sansBold; source: "qrc:/font/DejaVuSans-Bold.ttf" }
+    FontLoader { source: "qrc:/font/DroidSansFallbackFull.ttf" }
+    FontLoader { source: "qrc:/font/NanumGothic.ttf" }
     readonly property string fontFamily: sansRegular.status === FontLoader.Ready ? sansRegular.name : "sans-serif"
 
     readonly property font titleFont: Qt.font({ family: fontFamily, pointSize: 14, weight: Font.Bold })
