@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+
 namespace uvc
 {
 
@@ -117,14 +119,12 @@ struct Stream {
     std::thread thread;
 
     Frame record;
-    std::unique_ptr<uint8_t[]> record_data;
-    size_t record_capacity = 0;
-    std::unique_ptr<uint8_t[]> record_meta;
+    FrameBuffers record_buffers; // what `record` points into while the callback runs
 
     Stream() : assembler(kFrameBufferBytes, kMetaBufferBytes)
     {
         held.allocate(kFrameBufferBytes, kMetaBufferBytes);
-        record_meta.reset(new uint8_t[kMetaBufferBytes]);
+        record_buffers.allocate(kFrameBufferBytes, kMetaBufferBytes);
     }
 };
 
@@ -395,6 +395,7 @@ void LIBUSB_CALL stream_done(libusb_transfer *xfer)
 
 void callback_thread(Stream *s)
 {
+    pthread_setname_np(pthread_self(), "wvcam-frames");
     std::unique_lock<std::mutex> lock(s->mutex);
     uint32_t last = 0;
     for (;;) {
@@ -402,17 +403,14 @@ void callback_thread(Stream *s)
         if (!s->running.load())
             break;
         last = s->held_sequence;
-        if (s->held.bytes > s->record_capacity) {
-            s->record_data.reset(new uint8_t[s->held.bytes]);
-            s->record_capacity = s->held.bytes;
-        }
-        std::memcpy(s->record_data.get(), s->held.data.get(), s->held.bytes);
-        std::memcpy(s->record_meta.get(), s->held.meta.get(), s->held.meta_bytes);
+        // Rotate instead of copying: the held buffers become the record, the record's old
+        // buffers (same capacity) wait for the next completed frame.
+        std::swap(s->held, s->record_buffers);
         Frame &f = s->record;
-        f.data = s->record_data.get();
-        f.bytes = s->held.bytes;
-        f.meta = s->record_meta.get();
-        f.meta_bytes = s->held.meta_bytes;
+        f.data = s->record_buffers.data.get();
+        f.bytes = s->record_buffers.bytes;
+        f.meta = s->record_buffers.meta.get();
+        f.meta_bytes = s->record_buffers.meta_bytes;
         f.width = s->width;
         f.height = s->height;
         f.format = s->format;
@@ -474,6 +472,7 @@ bool stop_stream(Stream *s, bool keep_interface)
 
 void event_loop(Context *ctx)
 {
+    pthread_setname_np(pthread_self(), "wvcam-events");
     while (!ctx->stop.load(std::memory_order_acquire)) {
         timeval tv{0, 50 * 1000};
         libusb_handle_events_timeout_completed(ctx->usb, &tv, nullptr);
