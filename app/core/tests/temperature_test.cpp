@@ -2,6 +2,9 @@
 #include "uiinteration.h"
 
 #include <gtest/gtest.h>
+#include <velquor_sim.h>
+
+#include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -297,77 +300,126 @@ TEST_F(TemperatureTest, BitDepth14And16)
     }
 }
 
-TEST_F(TemperatureTest, SceneStatisticsAreExactWithIdentityCorrection)
-{
-    const int w = 256, h = 192;
-    for (int depth : {16, 14}) {
-        const int shift = 16 - depth;
-        Temperature t;
-        t.setSize(w, h, quint16(depth));
-        t.setEnvParams(identityEnv());
-        auto f = scene(w, h);
-        f[50 * w + 100] = 65000; // hot spot
-        f[150 * w + 30] = 5000;  // cold spot
+struct ShapeCase {
+    Shape shape;
+    Points points;
+    std::function<bool(int, int)> contains; // membership, written independently of the pixel sets
+};
 
-        struct Shape_ {
-            Shape shape;
-            Points points;
-            std::function<bool(int, int)> contains;
-        };
-        const std::vector<Shape_> shapes{
-            {DataType::ShapePoint, {{100, 50}, {100, 50}}, [](int x, int y) { return x == 100 && y == 50; }},
-            {DataType::ShapeLine,
-             {{20, 130}, {60, 170}},
-             [](int x, int y) { return x >= 20 && x <= 60 && x - 20 == y - 130; }},
-            {DataType::ShapeLine,
-             {{5, 50}, {200, 50}},
-             [](int x, int y) { return y == 50 && x >= 5 && x <= 200; }},
-            {DataType::ShapeRectangle,
-             {{120, 70}, {80, 30}},
-             [](int x, int y) { return x >= 80 && x <= 120 && y >= 30 && y <= 70; }},
-            {DataType::ShapeCircle,
-             {{40, 140}, {17, 0}},
-             [](int x, int y) { return (x - 40) * (x - 40) + (y - 140) * (y - 140) <= 17 * 17; }},
-            {DataType::ShapeAll, {{0, 0}, {0, 0}}, [](int, int) { return true; }},
-        };
-        for (const auto &s : shapes)
-            if (s.shape != DataType::ShapeAll)
-                t.addTempItem(s.shape, s.points, identityEnv());
-        feed(t, f);
-        const auto items = t.tempItems();
-        ASSERT_EQ(items.size(), int(shapes.size()));
-        std::map<int, int> seen;
-        for (const auto &s : shapes) {
-            quint32 lo = 65535, hi = 0;
-            quint64 sum = 0, n = 0;
-            QPoint loAt, hiAt;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (s.contains(x, y)) {
-                        const quint32 v = f[size_t(y) * w + x];
-                        if (v < lo) {
-                            lo = v;
-                            loAt = {x, y};
-                        }
-                        if (v > hi) {
-                            hi = v;
-                            hiAt = {x, y};
-                        }
-                        sum += v;
-                        ++n;
+// Feeds one frame to items of every shape (emissivity 1, distance 0) and checks each item's
+// minimum, maximum and mean against a plain scan of the frame. With exactPoints, the scene has
+// no ties and the extreme pixels are checked by position too.
+void expectExactStatistics(const std::vector<quint16> &f, int w, int h, int depth,
+                           const std::vector<ShapeCase> &shapes, bool exactPoints)
+{
+    const int shift = 16 - depth;
+    Temperature t;
+    t.setSize(quint16(w), quint16(h), quint16(depth));
+    t.setEnvParams(identityEnv());
+    for (const auto &s : shapes)
+        if (s.shape != DataType::ShapeAll)
+            t.addTempItem(s.shape, s.points, identityEnv());
+    t.setTempData(f.data(), f.size() * sizeof(quint16));
+    const auto items = t.tempItems();
+    ASSERT_EQ(items.size(), int(shapes.size()));
+    std::map<int, int> seen;
+    for (const auto &s : shapes) {
+        quint32 lo = 65535, hi = 0;
+        quint64 sum = 0, n = 0;
+        QPoint loAt, hiAt;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (s.contains(x, y)) {
+                    const quint32 v = f[size_t(y) * w + x];
+                    if (v < lo) {
+                        lo = v;
+                        loAt = {x, y};
                     }
-            const int shapeIndex = s.shape == DataType::ShapeAll ? 0 : ++seen[s.shape];
-            const int at = indexOf(items, s.shape, shapeIndex);
-            ASSERT_GE(at, 0);
-            const TempItem &item = items[at];
-            ASSERT_EQ(item.points, s.points);
-            EXPECT_EQ(item.minTemp, celsius(lo, shift)) << item.shapeType << depth;
-            EXPECT_EQ(item.maxTemp, celsius(hi, shift)) << item.shapeType << depth;
-            EXPECT_EQ(item.avgTemp, celsius(quint32(quint16(sum / n)), shift)) << item.shapeType << depth;
+                    if (v > hi) {
+                        hi = v;
+                        hiAt = {x, y};
+                    }
+                    sum += v;
+                    ++n;
+                }
+        const int shapeIndex = s.shape == DataType::ShapeAll ? 0 : ++seen[s.shape];
+        const int at = indexOf(items, s.shape, shapeIndex);
+        ASSERT_GE(at, 0);
+        const TempItem &item = items[at];
+        ASSERT_EQ(item.points, s.points);
+        EXPECT_EQ(item.minTemp, celsius(lo, shift)) << item.shapeType << depth;
+        EXPECT_EQ(item.maxTemp, celsius(hi, shift)) << item.shapeType << depth;
+        EXPECT_EQ(item.avgTemp, celsius(quint32(quint16(sum / n)), shift)) << item.shapeType << depth;
+        EXPECT_EQ(f[size_t(item.minTempPoint.y()) * w + item.minTempPoint.x()], lo) << item.shapeType;
+        EXPECT_EQ(f[size_t(item.maxTempPoint.y()) * w + item.maxTempPoint.x()], hi) << item.shapeType;
+        if (exactPoints) {
             EXPECT_EQ(item.minTempPoint, loAt) << item.shapeType;
             EXPECT_EQ(item.maxTempPoint, hiAt) << item.shapeType;
         }
     }
+}
+
+TEST_F(TemperatureTest, SceneStatisticsAreExactWithIdentityCorrection)
+{
+    const int w = 256, h = 192;
+    auto f = scene(w, h);
+    f[50 * w + 100] = 65000; // hot spot
+    f[150 * w + 30] = 5000;  // cold spot
+    const std::vector<ShapeCase> shapes{
+        {DataType::ShapePoint, {{100, 50}, {100, 50}}, [](int x, int y) { return x == 100 && y == 50; }},
+        {DataType::ShapeLine,
+         {{20, 130}, {60, 170}},
+         [](int x, int y) { return x >= 20 && x <= 60 && x - 20 == y - 130; }},
+        {DataType::ShapeLine,
+         {{5, 50}, {200, 50}},
+         [](int x, int y) { return y == 50 && x >= 5 && x <= 200; }},
+        {DataType::ShapeRectangle,
+         {{120, 70}, {80, 30}},
+         [](int x, int y) { return x >= 80 && x <= 120 && y >= 30 && y <= 70; }},
+        {DataType::ShapeCircle,
+         {{40, 140}, {17, 0}},
+         [](int x, int y) { return (x - 40) * (x - 40) + (y - 140) * (y - 140) <= 17 * 17; }},
+        {DataType::ShapeAll, {{0, 0}, {0, 0}}, [](int, int) { return true; }},
+    };
+    for (int depth : {16, 14})
+        expectExactStatistics(f, w, h, depth, shapes, true);
+}
+
+// The simulated camera's scene: whole kelvins, words kelvin << 6, read at bit depth 10.
+TEST_F(TemperatureTest, SimulatedCameraSceneGivesExactReadings)
+{
+    void *sim = dlopen(VELQUOR_RUNTIME_DIR "/sim/libusb-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!sim)
+        GTEST_SKIP() << "simulated bus not built: " << dlerror();
+    using KelvinFn = int (*)(const velquor_sim_scene *, int, int, uint64_t, int, int);
+    const auto kelvin = reinterpret_cast<KelvinFn>(dlsym(sim, "velquor_sim_scene_kelvin"));
+    ASSERT_NE(kelvin, nullptr);
+
+    const int w = 256, h = 192;
+    const velquor_sim_scene sc{293, 20, 10, 192, 64, 373, 2, 0, 0};
+    std::vector<quint16> f(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            f[size_t(y) * w + x] = quint16(kelvin(&sc, w, h, 0, x, y) << 6);
+    ASSERT_EQ(f[64 * w + 192], 373 << 6);
+
+    const std::vector<ShapeCase> shapes{
+        {DataType::ShapePoint, {{192, 64}, {192, 64}}, [](int x, int y) { return x == 192 && y == 64; }},
+        {DataType::ShapePoint, {{10, 180}, {10, 180}}, [](int x, int y) { return x == 10 && y == 180; }},
+        {DataType::ShapeLine,
+         {{150, 64}, {230, 64}},
+         [](int x, int y) { return y == 64 && x >= 150 && x <= 230; }},
+        {DataType::ShapeLine,
+         {{170, 42}, {214, 86}},
+         [](int x, int y) { return x >= 170 && x <= 214 && x - 170 == y - 42; }},
+        {DataType::ShapeRectangle, {{0, 100}, {120, 191}}, [](int x, int y) { return x <= 120 && y >= 100; }},
+        {DataType::ShapeCircle,
+         {{190, 66}, {10, 0}},
+         [](int x, int y) { return (x - 190) * (x - 190) + (y - 66) * (y - 66) <= 100; }},
+        {DataType::ShapeAll, {{0, 0}, {0, 0}}, [](int, int) { return true; }},
+    };
+    expectExactStatistics(f, w, h, 10, shapes, false);
+    dlclose(sim);
 }
 
 TEST_F(TemperatureTest, CorrectionFollowsEachItemsEnvironment)
