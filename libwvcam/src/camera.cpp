@@ -38,6 +38,34 @@ bool same_name(const char *a, const char *b)
     return std::strcmp(a, b) == 0;
 }
 
+} // namespace
+
+size_t wvcam::fill_format_info(const uvc::DeviceInfo &di, camera_format_info *info, size_t capacity)
+{
+    size_t n = 0;
+    for (const auto &ci : di.controls) {
+        if (ci.streams.empty())
+            continue;
+        for (const auto &fmt : ci.streams.front().formats)
+            for (const auto &frame : fmt.frames) {
+                if (n >= capacity)
+                    return n;
+                camera_format_info &r = info[n++];
+                r = camera_format_info{};
+                r.format = intern(uvc::format_name(fmt.guid));
+                r.width = frame.width;
+                r.height = frame.height;
+                r.max_frame_bytes = frame.max_frame_buffer;
+                for (size_t k = 0; k < frame.intervals.size() && k < WVCAM_RATE_SLOTS; ++k)
+                    r.fps[k] = frame.intervals[k] ? 10000000u / frame.intervals[k] : 0;
+            }
+    }
+    return n;
+}
+
+namespace
+{
+
 int list_cameras(dev_cfg *list, size_t capacity)
 {
     uvc::Context *ctx = nullptr;
@@ -97,24 +125,7 @@ int info_get(const dev_cfg *device, camera_format_info *info, size_t capacity)
         uvc::context_exit(ctx);
         return WVCAM_ERR_DESCRIPTORS;
     }
-    size_t n = 0;
-    for (const auto &ci : di.controls) {
-        if (ci.streams.empty())
-            continue;
-        for (const auto &fmt : ci.streams.front().formats)
-            for (const auto &frame : fmt.frames) {
-                if (n >= capacity)
-                    continue;
-                camera_format_info &r = info[n++];
-                r = camera_format_info{};
-                r.format = intern(uvc::format_name(fmt.guid));
-                r.width = frame.width;
-                r.height = frame.height;
-                r.max_frame_bytes = frame.max_frame_buffer;
-                for (size_t k = 0; k < frame.intervals.size() && k < WVCAM_RATE_SLOTS; ++k)
-                    r.fps[k] = frame.intervals[k] ? 10000000u / frame.intervals[k] : 0;
-            }
-    }
+    wvcam::fill_format_info(di, info, capacity);
     uvc::context_exit(ctx);
     return WVCAM_OK;
 }

@@ -27,6 +27,10 @@ struct FrameSlot {
 };
 
 constexpr int kInterfaces = 2;
+
+// Writes one record per format and frame size (first streaming interface of each control
+// interface), at most `capacity`; returns how many. Rates beyond the 33 slots are left out.
+size_t fill_format_info(const uvc::DeviceInfo &info, camera_format_info *out, size_t capacity);
 constexpr int32_t kDefaultFrameWait = 2000;
 
 } // namespace wvcam

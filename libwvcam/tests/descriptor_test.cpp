@@ -1,4 +1,5 @@
 #include "descriptor_builder.h"
+#include "handle.h"
 #include "uvc.h"
 #include "uvc_desc.h"
 
@@ -263,4 +264,33 @@ TEST(Formats, RequestTextsAndMatching)
     EXPECT_FALSE(uvc::format_matches(uvc::kFormatYuyv, mjpg));
     EXPECT_TRUE(uvc::format_matches(uvc::kFormatCompressed, mjpg));
     EXPECT_FALSE(uvc::format_matches(uvc::kFormatUncompressed, mjpg));
+}
+
+TEST(Formats, FormatRecordsStayWithinTheirArrayAndRateSlots)
+{
+    // 40 intervals (one of them 0) on one frame, and more frames than the caller has room for.
+    std::vector<uint32_t> intervals;
+    for (uint32_t i = 0; i < 40; ++i)
+        intervals.push_back(i == 1 ? 0 : 400000 + i);
+    Bytes frames;
+    for (uint8_t f = 1; f <= 40; ++f) {
+        Bytes fr = frame(0x05, f, 256, 386, 1000, f == 1 ? intervals : std::vector<uint32_t>{400000});
+        frames.insert(frames.end(), fr.begin(), fr.end());
+    }
+    Bytes b = config(cat({interface(0, 0, 0, 14, 1), vc_header(0x0110, 0, {1}), interface(1, 0, 1, 14, 2),
+                          vs_input_header(1, 0x81, 0), format_uncompressed(1, 40, "YUY2"), frames,
+                          endpoint(0x81, 2, 512)}),
+                     2);
+    uvc::DeviceInfo info;
+    ASSERT_EQ(parse(b, info), uvc::kSuccess);
+
+    std::vector<camera_format_info> out(WVCAM_INFO_CAPACITY + 1);
+    out.back().width = 0xBEEF;
+    EXPECT_EQ(wvcam::fill_format_info(info, out.data(), WVCAM_INFO_CAPACITY), size_t(WVCAM_INFO_CAPACITY));
+    EXPECT_EQ(out.back().width, 0xBEEFu);
+    EXPECT_STREQ(out[0].format, "YUY2");
+    EXPECT_EQ(out[0].fps[0], 10000000u / 400000);
+    EXPECT_EQ(out[0].fps[1], 0u); // a zero interval gives no rate
+    EXPECT_EQ(out[0].fps[32], 10000000u / 400032);
+    EXPECT_EQ(out[1].fps[1], 0u);
 }
