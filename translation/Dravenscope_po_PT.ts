@@ -37,6 +37,13 @@
     </message>
 </context>
 <context>
+    <name>Temperature</name>
+    <message>
+        <source>The maximum number of temperature item is 10</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TopMenu</name>
     <message>
         <source>Minimizing the window will stop recording</source>

@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -53,6 +54,32 @@ TEST(QmlLanguage, TranslatedBindingsSwitchAndSwitchBack)
     language.setLanguage(5);
     language.setLanguage(-1);
     EXPECT_EQ(obj->property("label").toString(), "Cancel");
+}
+
+TEST(QmlLanguage, EnglishAndGermanCataloguesAreComplete)
+{
+    // Every text the interface shows has a finished translation in these two catalogues.
+    for (const char *code : {"en_US", "de_DE"}) {
+        QFile ts(QString(VELQUOR_SOURCE_DIR "/translation/Dravenscope_%1.ts").arg(code));
+        ASSERT_TRUE(ts.open(QIODevice::ReadOnly)) << ts.fileName().toStdString();
+        QXmlStreamReader xml(&ts);
+        int messages = 0;
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                ++messages;
+                const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
+                const QString text = xml.readElementText();
+                EXPECT_FALSE(unfinished || text.isEmpty()) << code << ": " << source.toStdString();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " line " << xml.lineNumber();
+        EXPECT_GT(messages, 0);
+    }
 }
 
 TEST(QmlLanguage, CatalogueWithoutEntriesFallsBackToEnglish)
