@@ -251,10 +251,11 @@ TEST_F(QRaphoTest, DetachAndCopyDataGiveIndependentBuffers)
     EXPECT_NE(copy.record(), a.record());
     EXPECT_EQ(recordBytes(copy), recordBytes(a));
     const auto &x = copy.record()->image_info, &y = a.record()->image_info;
-    EXPECT_NE(x.temp_data, y.temp_data);
+    EXPECT_NE(rapho_test::field(x.temp_data), rapho_test::field(y.temp_data));
     EXPECT_EQ(std::memcmp(x.temp_data, y.temp_data, y.temp_data_size), 0);
     EXPECT_EQ(std::memcmp(x.vl_data, y.vl_data, y.vl_data_size), 0);
-    EXPECT_NE(copy.record()->user.measure_list, a.record()->user.measure_list);
+    EXPECT_NE(rapho_test::field(copy.record()->user.measure_list),
+              rapho_test::field(a.record()->user.measure_list));
     EXPECT_EQ(copy.tempItems(), a.tempItems());
 
     shared.detach();
@@ -274,7 +275,7 @@ TEST_F(QRaphoTest, RotationIsStoredInQuarterTurns)
     for (const auto &c : cases) {
         QRapho p;
         p.setRotateFlip(c.degrees, 2);
-        EXPECT_EQ(p.record()->image_info.rotate, c.stored) << c.degrees;
+        EXPECT_EQ(rapho_test::field(p.record()->image_info.rotate), c.stored) << c.degrees;
         int rotation = -1, flip = -1;
         p.rotateFlip(rotation, flip);
         EXPECT_EQ(rotation, c.readBack);
@@ -290,7 +291,7 @@ TEST_F(QRaphoTest, CameraTextsAreCutTo63BytesAndTheBlocksCleared)
     info.sn = QString(62, 's') + QChar(0xE9); // the two-byte character does not fit whole
     info.sensorID = "sensor";
     p.setCameraInfo(info);
-    EXPECT_EQ(p.record()->camera.ir_manufacturer[0], 0);
+    EXPECT_EQ(rapho_test::field(p.record()->camera.ir_manufacturer[0]), 0);
     const DeviceInfo back = p.cameraInfo();
     EXPECT_EQ(back.pn, QString(63, 'p'));
     EXPECT_EQ(back.sn, QString(62, 's'));
@@ -304,14 +305,14 @@ TEST_F(QRaphoTest, WipeMaskGrowsTheVisibleBufferOnceAndReadsBack)
     TestFrame frame(7, 4, 2, 16, 2);
     QRapho p;
     p.setImageData(frame.f);
-    ASSERT_EQ(p.record()->image_info.vl_data_size, 128u);
+    ASSERT_EQ(rapho_test::field(p.record()->image_info.vl_data_size), 128u);
     EXPECT_TRUE(p.wipeMask().isEmpty()); // bare image: no mask
 
     p.setWipeMask({});
-    EXPECT_EQ(p.record()->image_info.vl_data_size, 128u);
+    EXPECT_EQ(rapho_test::field(p.record()->image_info.vl_data_size), 128u);
 
     p.setWipeMask({0, 9, 32, -1});
-    ASSERT_EQ(p.record()->image_info.vl_data_size, 132u);
+    ASSERT_EQ(rapho_test::field(p.record()->image_info.vl_data_size), 132u);
     const uint8_t *mask = p.record()->image_info.vl_data + 128;
     EXPECT_EQ(std::vector<uint8_t>(mask, mask + 4), (std::vector<uint8_t>{0x01, 0x02, 0x00, 0x00}));
     EXPECT_EQ(std::memcmp(p.record()->image_info.vl_data, frame.vl.data(), 128), 0);
@@ -319,7 +320,7 @@ TEST_F(QRaphoTest, WipeMaskGrowsTheVisibleBufferOnceAndReadsBack)
 
     p.setWipeMask({1});
     mask = p.record()->image_info.vl_data + 128;
-    EXPECT_EQ(p.record()->image_info.vl_data_size, 132u);
+    EXPECT_EQ(rapho_test::field(p.record()->image_info.vl_data_size), 132u);
     EXPECT_EQ(std::vector<uint8_t>(mask, mask + 4), (std::vector<uint8_t>{0x02, 0x00, 0x00, 0x00}));
 
     p.setWipeMask({});
@@ -336,7 +337,7 @@ TEST_F(QRaphoTest, ItemsKeepTwoPointsAndTheirEnvironment)
         {TempItem(DataType::ShapePoint, 3, {QPoint(5, 6)}, env(4, 0.7f)),
          TempItem(DataType::ShapeLine, 4, {QPoint(1, 2), QPoint(3, 4), QPoint(5, 6)}, env(5, 0.6f)),
          TempItem(DataType::ShapeCircle, 5, many, env(6, 0.5f))});
-    ASSERT_EQ(p.record()->user.temp_measure_num, 3);
+    ASSERT_EQ(rapho_test::field(p.record()->user.temp_measure_num), 3);
     const QList<TempItem> items = p.tempItems();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].points, (QList<QPoint>{QPoint(5, 6), QPoint(0, 0)}));
@@ -394,7 +395,7 @@ TEST_P(PhotoRoundTrip, EveryFieldComesBackFromTheFile)
     const int type = GetParam();
     TestFrame frame(type, 16, 12, 32, 24);
     QRapho saved = filledPhoto(frame, type);
-    ASSERT_EQ(saved.record()->image_info.image_type, type);
+    ASSERT_EQ(rapho_test::field(saved.record()->image_info.image_type), type);
     ASSERT_TRUE(saved.saveToFile(path("p.jpg"), picture()));
     EXPECT_FALSE(QImage(path("p.jpg")).isNull()); // any viewer shows the picture
 
@@ -460,7 +461,7 @@ TEST_F(QRaphoTest, TablesAndForeignRecordsLoadAndCopy)
     const auto &a = copy.record()->factory, &b = rec.factory;
     EXPECT_EQ(std::memcmp(a.nuc_t_table, b.nuc_t_table, b.nuc_t_table_len * 2), 0);
     EXPECT_EQ(std::memcmp(a.dist_table, b.dist_table, b.dist_table_len * 2), 0);
-    EXPECT_NE(a.dist_table, p.record()->factory.dist_table);
+    EXPECT_NE(rapho_test::field(a.dist_table), rapho_test::field(p.record()->factory.dist_table));
 
     // The same visible data under image type 4 is not offered as a dual-sensor frame.
     rec.image_info.image_type = 4;
@@ -513,7 +514,7 @@ TEST_F(QRaphoTest, ReloadingReleasesTheOldBuffersAndSparesSharedCopies)
     EXPECT_EQ(g_releases, before); // nothing of the shared photo was freed
     EXPECT_EQ(f.width, 12);
     EXPECT_EQ(recordBytes(holder), held);
-    EXPECT_EQ(holder.record()->image_info.temp_data, heldTemp);
+    EXPECT_EQ(rapho_test::field(holder.record()->image_info.temp_data), heldTemp);
     EXPECT_EQ(std::memcmp(heldTemp, frame.temp.data(), frame.temp.size() * 2), 0);
     EXPECT_NE(p.record(), holder.record());
 }

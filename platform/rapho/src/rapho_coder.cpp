@@ -550,7 +550,7 @@ Coder_Status_t rapho_coder_unpack(const uint8_t *data, Rapho_AllData_t *rec)
             ok = blocks[k] != nullptr;
         }
     Rapho_MeasureNode_t *head = nullptr;
-    Rapho_MeasureNode_t **tail = &head;
+    Rapho_MeasureNode_t *prev = nullptr;
     for (uint16_t i = 0; ok && i < r.user.temp_measure_num; ++i) {
         auto *node = static_cast<Rapho_MeasureNode_t *>(std::malloc(kNodeSize));
         if (!node) {
@@ -559,8 +559,11 @@ Coder_Status_t rapho_coder_unpack(const uint8_t *data, Rapho_AllData_t *rec)
         }
         std::memcpy(node, static_cast<uint8_t *>(blocks[kNodes]) + size_t(i) * kNodeSize, kNodeSize);
         node->next = nullptr;
-        *tail = node;
-        tail = &node->next;
+        if (prev)
+            prev->next = node;
+        else
+            head = node;
+        prev = node;
     }
     std::free(blocks[kNodes]);
     if (!ok) {

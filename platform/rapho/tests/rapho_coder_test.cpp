@@ -81,11 +81,11 @@ TEST_P(RoundTrip, EveryFieldAndBlockComesBack)
     if (GetParam() >= 4)
         expectSameBlock(a.temp_data, b.temp_data, b.temp_data_size);
     else
-        EXPECT_EQ(a.temp_data, nullptr);
+        EXPECT_EQ(rapho_test::field(a.temp_data), nullptr);
     if (GetParam() == 7)
         expectSameBlock(a.vl_data, b.vl_data, b.vl_data_size);
     else
-        EXPECT_EQ(a.vl_data, nullptr);
+        EXPECT_EQ(rapho_test::field(a.vl_data), nullptr);
     expectSameBlock(u.rec.factory.dist_table, src.factory.dist_table, src.factory.dist_table_len * 2);
     expectSameBlock(u.rec.factory.nuc_t_table, src.factory.nuc_t_table, src.factory.nuc_t_table_len * 2);
     const Rapho_MeasureNode_t *x = u.rec.user.measure_list, *y = src.user.measure_list;
@@ -325,7 +325,7 @@ TEST_F(Damaged, FailedUnpackLeavesTheRecordAsItWas)
     ASSERT_EQ(rapho_coder_unpack_init_len(f.data(), f.size(), &r), RAPHO_OK);
     EXPECT_EQ(rapho_coder_unpack(f.data(), &r), RAPHO_ERR_INCONSISTENT);
     EXPECT_EQ(withoutPointers(r), before);
-    EXPECT_EQ(r.image_info.image_data, image);
+    EXPECT_EQ(rapho_test::field(r.image_info.image_data), image);
     rapho_coder_unpack_release(&r);
 }
 
@@ -333,13 +333,13 @@ TEST(Release, FreesEverythingOnceAndMayBeRepeated)
 {
     Rapho_AllData_t r = patternedRecord(7, 4);
     EXPECT_EQ(rapho_coder_unpack_release(&r), RAPHO_OK);
-    EXPECT_EQ(r.image_info.image_data, nullptr);
-    EXPECT_EQ(r.image_info.temp_data, nullptr);
-    EXPECT_EQ(r.image_info.vl_data, nullptr);
-    EXPECT_EQ(r.user.measure_list, nullptr);
-    EXPECT_EQ(r.user.temp_measure_num, 0);
-    EXPECT_EQ(r.factory.dist_table, nullptr);
-    EXPECT_EQ(r.factory.nuc_t_table_len, 0u);
+    EXPECT_EQ(rapho_test::field(r.image_info.image_data), nullptr);
+    EXPECT_EQ(rapho_test::field(r.image_info.temp_data), nullptr);
+    EXPECT_EQ(rapho_test::field(r.image_info.vl_data), nullptr);
+    EXPECT_EQ(rapho_test::field(r.user.measure_list), nullptr);
+    EXPECT_EQ(rapho_test::field(r.user.temp_measure_num), 0);
+    EXPECT_EQ(rapho_test::field(r.factory.dist_table), nullptr);
+    EXPECT_EQ(rapho_test::field(r.factory.nuc_t_table_len), 0u);
     EXPECT_EQ(rapho_coder_unpack_release(&r), RAPHO_OK);
     EXPECT_EQ(rapho_coder_unpack_release(nullptr), RAPHO_ERR_ARGUMENT);
 }

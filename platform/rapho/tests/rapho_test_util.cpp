@@ -147,7 +147,7 @@ Rapho_AllData_t patternedRecord(int imageType, int nodes, int width, int height)
     u.brightness = 60;
     u.contrast = 70;
     u.temp_measure_num = uint16_t(nodes);
-    Rapho_MeasureNode_t **tail = &u.measure_list;
+    Rapho_MeasureNode_t *prev = nullptr;
     for (int i = 0; i < nodes; ++i) {
         auto *node = static_cast<Rapho_MeasureNode_t *>(std::calloc(1, sizeof(Rapho_MeasureNode_t)));
         node->type = uint8_t(1 + i % 5);
@@ -161,8 +161,11 @@ Rapho_AllData_t patternedRecord(int imageType, int nodes, int width, int height)
         node->avg_temp = 30.0f + float(i);
         node->min_temp_y = uint16_t(7 * i);
         node->reserved[22] = uint8_t(i);
-        *tail = node;
-        tail = &node->next;
+        if (prev)
+            prev->next = node;
+        else
+            u.measure_list = node;
+        prev = node;
     }
 
     Rapho_MixParams_t &m = r.mix;

@@ -32,6 +32,12 @@ std::vector<SegmentRef> segments(const std::vector<uint8_t> &file);
 // Recomputes the CRC of our segment at the given offset after a test edited it.
 void fixCrc(std::vector<uint8_t> &file, const SegmentRef &seg);
 
+// A copy of a (possibly unaligned) record field, so test macros never bind a reference to it.
+template <typename T> T field(T value)
+{
+    return value;
+}
+
 // The record's bytes with every pointer field zeroed, for comparisons.
 std::vector<uint8_t> withoutPointers(const Rapho_AllData_t &rec);
 
