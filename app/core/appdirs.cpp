@@ -9,9 +9,13 @@ namespace appdirs
 QString resolve(QStandardPaths::StandardLocation location)
 {
     const QString known = QStandardPaths::writableLocation(location);
-    // A server account often has no Documents folder; a missing known folder counts as unresolved
-    // rather than silently growing one deep inside the home folder.
-    if (!known.isEmpty() && QDir::isAbsolutePath(known) && QFileInfo(known).isDir())
+    bool resolved = !known.isEmpty() && QDir::isAbsolutePath(known);
+    // A server account often has no Documents folder; that counts as unresolved rather than growing
+    // one deep in the home folder. The configuration folder is the standard place even before it
+    // exists, so settings never move between runs.
+    if (resolved && location == QStandardPaths::DocumentsLocation)
+        resolved = QFileInfo(known).isDir();
+    if (resolved)
         return QDir::cleanPath(known) + QStringLiteral("/Calvenda/");
 
     QString home = qEnvironmentVariable("HOME");

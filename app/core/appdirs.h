@@ -14,6 +14,6 @@ QString appConfigDir();
 namespace appdirs
 {
 // Uncached resolution behind the two functions above: <known folder>/Calvenda/ when the known folder
-// resolves to an existing absolute folder, else $HOME/Calvenda/.
+// resolves to an absolute path (Documents: an existing folder), else $HOME/Calvenda/.
 QString resolve(QStandardPaths::StandardLocation location);
 } // namespace appdirs

@@ -65,9 +65,17 @@ TEST_F(AppDirs, ConfigFolderFollowsXdgConfigHome)
     EXPECT_EQ(root + "/.config/Calvenda/", appdirs::resolve(QStandardPaths::GenericConfigLocation));
 }
 
-TEST_F(AppDirs, MissingConfigFolderFallsBackToHome)
+TEST_F(AppDirs, ConfigFolderNeedNotExistYet)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/does-not-exist"));
+    // Settings must not move once ~/.config appears.
+    EXPECT_EQ(root + "/.config/Calvenda/", appdirs::resolve(QStandardPaths::GenericConfigLocation));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/not-yet"));
+    EXPECT_EQ(root + "/not-yet/Calvenda/", appdirs::resolve(QStandardPaths::GenericConfigLocation));
+}
+
+TEST_F(AppDirs, RelativeConfigFolderFallsBackToHome)
+{
+    qputenv("XDG_CONFIG_HOME", "relative/config");
     EXPECT_EQ(root + "/Calvenda/", appdirs::resolve(QStandardPaths::GenericConfigLocation));
 }
 
