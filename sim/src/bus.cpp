@@ -119,6 +119,19 @@ static int plugDevice(std::shared_ptr<SimDevice> d) {
     return d->id;
 }
 
+bool completeReenumeration(SimDevice *d) {
+    std::shared_ptr<SimDevice> next;
+    {
+        std::lock_guard<std::mutex> lock(d->mtx);
+        next.swap(d->reenumerateAs);
+    }
+    if (!next)
+        return false;
+    velquor_sim_unplug(d->id);
+    plugDevice(next);
+    return true;
+}
+
 int plugFromJson(const void *json, std::string *error) {
     auto *o = static_cast<const cJSON *>(json);
     std::string model;

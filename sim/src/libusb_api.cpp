@@ -135,7 +135,16 @@ Clock::time_point servicePass(libusb_context *ctx, std::vector<libusb_transfer *
         bool finished = false;
         libusb_transfer_status status = LIBUSB_TRANSFER_COMPLETED;
         SimDevice *d = t->dev_handle->dev->sim.get();
-        if (d->gone.load()) {
+        if (t->type == LIBUSB_TRANSFER_TYPE_CONTROL && p.controlAnswered) {
+            // Answered at submission, possibly just before the device left the bus.
+            finished = true;
+            if (p.controlResult >= 0) {
+                t->actual_length = p.controlResult;
+            } else {
+                status = p.controlResult == LIBUSB_ERROR_PIPE ? LIBUSB_TRANSFER_STALL : LIBUSB_TRANSFER_ERROR;
+                t->actual_length = 0;
+            }
+        } else if (d->gone.load()) {
             finished = true;
             status = LIBUSB_TRANSFER_NO_DEVICE;
             t->actual_length = 0;
@@ -143,15 +152,7 @@ Clock::time_point servicePass(libusb_context *ctx, std::vector<libusb_transfer *
             finished = true;
             status = LIBUSB_TRANSFER_CANCELLED;
         } else if (t->type == LIBUSB_TRANSFER_TYPE_CONTROL) {
-            if (p.controlAnswered) {
-                finished = true;
-                if (p.controlResult >= 0) {
-                    t->actual_length = p.controlResult;
-                } else {
-                    status = p.controlResult == LIBUSB_ERROR_PIPE ? LIBUSB_TRANSFER_STALL : LIBUSB_TRANSFER_ERROR;
-                    t->actual_length = 0;
-                }
-            }
+            // Unanswered: only the time-out, a cancel or an unplug ends it.
         } else {
             bool isBlocked = false;
             for (auto &b : blocked)
@@ -911,6 +912,8 @@ API int libusb_reset_device(libusb_device_handle *h) {
         d->halted.clear();
         d->onReset();
     }
+    if (r == 0 && completeReenumeration(d))
+        r = LIBUSB_ERROR_NOT_FOUND;
     logEntry(d->id, VELQUOR_SIM_LOG_RESET, Setup{}, r);
     return r;
 }
@@ -1023,6 +1026,7 @@ API int libusb_submit_transfer(struct libusb_transfer *t) {
             r = d->control(s, t->buffer + LIBUSB_CONTROL_SETUP_SIZE, s.wLength);
         }
         logEntry(d->id, VELQUOR_SIM_LOG_CONTROL, s, r);
+        completeReenumeration(d); // after the answer: it still reaches the host
         if (r == LIBUSB_ERROR_TIMEOUT) {
             p.controlAnswered = false;
         } else {

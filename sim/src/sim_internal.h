@@ -101,6 +101,12 @@ public:
 
     // Set by device code that unplugs itself (fault); the bus notices on its next pass.
     std::atomic<bool> wantsWakeAll{false};
+
+    // A device that re-enumerates (e.g. detaching into a DFU mode) sets this, under its lock, to
+    // the device it comes back as; once the request in progress is answered the bus unplugs this
+    // device and plugs the replacement (new id, new address). libusb_reset_device then answers
+    // LIBUSB_ERROR_NOT_FOUND, as libusb does when a device came back different.
+    std::shared_ptr<SimDevice> reenumerateAs;
 };
 
 // Model registry: name -> factory taking the JSON config text of the device (may be "{}").
@@ -174,6 +180,8 @@ void logEntry(int deviceId, int kind, const Setup &s, int result);
 void violation(const std::string &message);
 std::shared_ptr<SimDevice> findDevice(int id);
 int plugFromJson(const void *cjsonDevice, std::string *error);
+// Performs a pending re-enumeration of `d`; true when the device left the bus for another.
+bool completeReenumeration(SimDevice *d);
 int resetFromSpec(const char *spec, std::string *error);
 void startControlServer();
 std::string handleCommand(const std::string &line);
