@@ -303,8 +303,8 @@ public:
     quint16 pid = 0;
     quint16 vid = 0;
     QString devicePath;
-    QString displayName; // empty driverName: no driver installed
-    QString driverName;
+    QString displayName;
+    QString driverName; // empty: no driver installed
 
     bool operator==(const DeviceItem &other) const;
     bool operator!=(const DeviceItem &other) const { return !(*this == other); }
