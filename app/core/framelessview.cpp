@@ -222,6 +222,18 @@ void FrameLessView::mouseReleaseEvent(QMouseEvent *event)
     QQuickView::mouseReleaseEvent(event);
 }
 
+void FrameLessView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // As on a framed window, a double click on the title area maximises or restores.
+    if (event->button() == Qt::LeftButton && hitTest(event->pos()) == HitCaption) {
+        m_dragArea = HitNowhere;
+        setWindowStates(m_isMax ? Qt::WindowNoState : Qt::WindowMaximized);
+        event->accept();
+        return;
+    }
+    QQuickView::mouseDoubleClickEvent(event);
+}
+
 void FrameLessView::resizeEvent(QResizeEvent *event)
 {
     QQuickView::resizeEvent(event);

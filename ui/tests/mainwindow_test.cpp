@@ -154,6 +154,19 @@ TEST_F(MainWindowTest, StoredLanguageAppliesSwitchesBackAndPersists)
     EXPECT_EQ(stored.value("australiaMessageBox").toInt(), 2);
 }
 
+TEST_F(MainWindowTest, SettingsFileIsCreatedWithItsFolderOnTheFirstChange)
+{
+    const QString config = dir.filePath("not/yet/there");
+    {
+        MainWindow w(config);
+        ASSERT_TRUE(w.ready()) << w.errors();
+        w.eval("window.eraserMessageBox = false");
+    }
+    QSettings stored(config + "/settings.ini", QSettings::IniFormat);
+    EXPECT_TRUE(QFile::exists(config + "/settings.ini"));
+    EXPECT_EQ(stored.value("eraserMessageBox").toBool(), false);
+}
+
 TEST_F(MainWindowTest, MessageBoxNeverRunsAnActionOfAnEarlierBox)
 {
     auto w = open();

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -107,6 +108,18 @@ TEST_F(FrameLessViewTitle, MaximisedWindowHasNoResizeBands)
     view.setIsMax(false);
     view.setIsFull(true);
     EXPECT_EQ(view.hitTest(QPoint(2, 300)), Hit::HitClient);
+}
+
+TEST_F(FrameLessViewTitle, DoubleClickOnTheTitleAreaMaximisesAndRestores)
+{
+    view.setTitleItem(title);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(500, 30));
+    EXPECT_TRUE(view.isMax());
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(500, 30));
+    EXPECT_FALSE(view.isMax());
+    // Not on a button inside the title bar.
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(1020, 30));
+    EXPECT_FALSE(view.isMax());
 }
 
 TEST(FrameLessViewHitTest, WithoutTitleItemEverythingInsideIsClient)
