@@ -4,6 +4,7 @@
 
 #include "framelessview.h"
 #include "imageprovider.h"
+#include "imagestore.h"
 #include "qmllanguage.h"
 #include "qmlstubs.h"
 #include "uiinteration.h"
@@ -165,6 +166,29 @@ TEST_F(MainWindowTest, SettingsFileIsCreatedWithItsFolderOnTheFirstChange)
     QSettings stored(config + "/settings.ini", QSettings::IniFormat);
     EXPECT_TRUE(QFile::exists(config + "/settings.ini"));
     EXPECT_EQ(stored.value("eraserMessageBox").toBool(), false);
+}
+
+TEST_F(MainWindowTest, LiveViewShowsTheStoredPictureThroughTheProvider)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    QImage frame(256, 192, QImage::Format_RGB888);
+    frame.fill(QColor(200, 40, 10));
+    ImageProvider::addImage("main", frame);
+    // The pipeline announces each stored frame.
+    QObject *controller = w->eval("controller").value<QObject *>();
+    ASSERT_TRUE(QMetaObject::invokeMethod(controller, "qmlRefreshImage", Q_ARG(QVariant, QVariant())));
+    EXPECT_TRUE(w->eval("centralModule.imageSource").toString().startsWith("image://ImageProvider/main/"));
+    EXPECT_TRUE(
+        waitFor([&] { return w->eval("centralModule.displayImage.status === Image.Ready").toBool(); }));
+    EXPECT_EQ(w->eval("centralModule.displayImage.sourceSize").toSize(), QSize(256, 192));
+
+    // The screens write to the store through "displayProvider".
+    w->eval("displayProvider.deleteImage('zopdf2')");
+    EXPECT_TRUE(imageStore::contains("zopdf2"));
+    EXPECT_TRUE(ImageProvider::storedImage("zopdf2").isNull());
+    w->eval("displayProvider.addImageFromLocal('zopdf1', '/nonexistent/logo.png')");
+    EXPECT_TRUE(imageStore::contains("zopdf1"));
 }
 
 TEST_F(MainWindowTest, MessageBoxNeverRunsAnActionOfAnEarlierBox)
