@@ -382,6 +382,101 @@ TEST_F(SimBus, InterruptWakesAHandlerAndTimeoutsAreHonoured) {
     libusb_close(h);
 }
 
+TEST_F(SimBus, SynchronousBulkAndInterruptTransfers) {
+    ASSERT_EQ(velquor_sim_reset("w6"), 0);
+    SimContext c;
+    libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);
+    auto fns = functionsOf(h);
+    const auto &fd = fns[0].frames[0];
+    ASSERT_EQ(libusb_claim_interface(h, fns[0].vcIf), 0);
+    UvcStream s(h, fns[0], fd);
+    ASSERT_EQ(s.negotiate(fd.intervals[0]), 0); // commits: a bulk camera starts sending
+    std::vector<uint8_t> buf(s.maxPayload());
+    int got = 0;
+    ASSERT_EQ(libusb_bulk_transfer(h, fd.endpoint, buf.data(), static_cast<int>(buf.size()), &got, 1000), 0);
+    EXPECT_EQ(got, static_cast<int>(s.maxPayload()));
+    EXPECT_EQ(buf[0], 12);
+    EXPECT_EQ(buf[1] & 0x8C, 0x8C); // EOH, PTS, SCR
+    EXPECT_EQ(buf[1] & 0x02, 0);    // not the last payload of the frame
+    // A buffer smaller than the payload overflows, as on a real bus.
+    EXPECT_EQ(libusb_bulk_transfer(h, fd.endpoint, buf.data(), 100, &got, 1000), LIBUSB_ERROR_OVERFLOW);
+    // The status endpoint has nothing to say: the wait ends at the time-out.
+    uint8_t st[16];
+    EXPECT_EQ(libusb_interrupt_transfer(h, fns[0].statusEp, st, sizeof st, &got, 50), LIBUSB_ERROR_TIMEOUT);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(libusb_bulk_transfer(h, 0x05, buf.data(), 10, &got, 50), LIBUSB_ERROR_NOT_FOUND);
+    libusb_release_interface(h, fd.vsIf);
+    libusb_release_interface(h, fns[0].vcIf);
+    libusb_close(h);
+}
+
+TEST_F(SimBus, PacedStreamKeepsTheFrameRateAndLockedEventHandling) {
+    ASSERT_EQ(velquor_sim_reset("w6"), 0);
+    velquor_sim_set_pace("paced");
+    SimContext c;
+    libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);
+    auto fns = functionsOf(h);
+    UvcStream s(h, fns[0], fns[0].frames[0]);
+    ASSERT_EQ(s.negotiate(400000), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(s.start(8), 0);
+    // Drive events the long way: take the event lock, handle while locked.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(s.mtx);
+            if (s.frames.size() >= 6)
+                break;
+        }
+        libusb_lock_events(c.ctx);
+        EXPECT_EQ(libusb_event_handling_ok(c.ctx), 1);
+        EXPECT_EQ(libusb_event_handler_active(c.ctx), 1);
+        timeval tv{0, 50000};
+        libusb_handle_events_locked(c.ctx, &tv);
+        libusb_unlock_events(c.ctx);
+        ASSERT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    }
+    // Six frames at 25 fps need at least five frame periods.
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(5 * 40 - 5));
+    EXPECT_EQ(libusb_event_handler_active(c.ctx), 0);
+    s.stop(c.ctx);
+    libusb_close(h);
+}
+
+TEST_F(SimBus, SuperSpeedCompanionIsReadFromEndpointExtraBytes) {
+    SimContext c;
+    const unsigned char extra[] = {5, 0x25, 0x01, 0x00, 0x00, 6, 0x30, 3, 0, 0x00, 0x0C};
+    libusb_endpoint_descriptor ep{};
+    ep.extra = extra;
+    ep.extra_length = sizeof extra;
+    libusb_ss_endpoint_companion_descriptor *comp = nullptr;
+    ASSERT_EQ(libusb_get_ss_endpoint_companion_descriptor(c.ctx, &ep, &comp), 0);
+    EXPECT_EQ(comp->bMaxBurst, 3);
+    EXPECT_EQ(comp->wBytesPerInterval, 0x0C00);
+    libusb_free_ss_endpoint_companion_descriptor(comp);
+    ep.extra_length = 5;
+    EXPECT_EQ(libusb_get_ss_endpoint_companion_descriptor(c.ctx, &ep, &comp), LIBUSB_ERROR_NOT_FOUND);
+}
+
+TEST_F(SimBus, IsochronousEndpointsAndLibraryFacts) {
+    ASSERT_EQ(velquor_sim_reset(R"([{"model":"w6","transfer":"iso"}])"), 0);
+    SimContext c;
+    libusb_device **list;
+    ASSERT_EQ(libusb_get_device_list(c.ctx, &list), 1);
+    EXPECT_EQ(libusb_get_max_iso_packet_size(list[0], 0x82), 1024); // the first alternate setting that has it
+    EXPECT_EQ(libusb_get_max_packet_size(list[0], 0x81), 16);
+    EXPECT_EQ(libusb_get_device_speed(list[0]), LIBUSB_SPEED_HIGH);
+    EXPECT_EQ(libusb_get_bus_number(list[0]), 1);
+    uint8_t ports[7];
+    EXPECT_EQ(libusb_get_port_numbers(list[0], ports, 7), 1);
+    EXPECT_EQ(ports[0], libusb_get_port_number(list[0]));
+    libusb_free_device_list(list, 1);
+    EXPECT_EQ(libusb_get_version()->major, 1);
+    EXPECT_EQ(libusb_get_version()->micro, 26);
+    EXPECT_STREQ(libusb_error_name(LIBUSB_ERROR_NO_DEVICE), "LIBUSB_ERROR_NO_DEVICE");
+    EXPECT_EQ(libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG), 0);
+    EXPECT_EQ(libusb_set_option(c.ctx, LIBUSB_OPTION_LOG_LEVEL, 3), 0);
+}
+
 TEST_F(SimBus, RequestLogRecordsOpensClaimsAndRequests) {
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     int id = firstDeviceId();
