@@ -15,12 +15,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the whole process (llvmpipe's threads included): unlike wall time it hardly moves
+// when other work competes for the cores.
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -80,8 +90,8 @@ void runSize(const Size &sz, int frames, const double *calib)
     geo.visMap = maps.visible.packed(W, H);
     geo.irMap = maps.infrared.packed(sz.irCols, sz.irRows);
 
-    std::printf("%-5s %9s %9s %9s %9s %9s %9s %7s\n", "mode", "upload", "dispatch", "readback", "total", "worst",
-                "cpu-ref", "ratio");
+    std::printf("%-5s %9s %9s %9s %9s %9s %9s %9s %7s\n", "mode", "upload", "dispatch", "readback", "total",
+                "worst", "gpu-cpu", "cpu-ref", "ratio");
     wvblend::setColor(3);
     wvblend::setIsotherm(1);
     wvblend::setTempRange(1000, 3500);
@@ -94,6 +104,7 @@ void runSize(const Size &sz, int frames, const double *calib)
             wvblend::setMeanWeight(128);
         wvblend::process(visible.data(), grey.data(), temp.data(), out.data()); // warm-up
         double up = 0, disp = 0, back = 0, worst = 0;
+        const double cpuBefore = processCpuMs();
         for (int f = 0; f < frames; ++f) {
             wvblend::process(visible.data(), grey.data(), temp.data(), out.data());
             const wvblend::FrameTimings &ft = wvblend::lastFrameTimings();
@@ -102,6 +113,7 @@ void runSize(const Size &sz, int frames, const double *calib)
             back += ft.readback;
             worst = std::max(worst, ft.upload + ft.dispatch + ft.readback);
         }
+        const double gpuCpuMs = (processCpuMs() - cpuBefore) / frames;
         wvblend_ref::Settings s;
         s.mode = mode;
         s.table = 3;
@@ -117,8 +129,9 @@ void runSize(const Size &sz, int frames, const double *calib)
                               grey.data(), temp.data(), ref.data());
         const double cpuMs = msSince(t0) / refFrames;
         const double total = (up + disp + back) * 1000 / frames;
-        std::printf("%-5d %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %6.2fx\n", mode, up * 1000 / frames,
-                    disp * 1000 / frames, back * 1000 / frames, total, worst * 1000, cpuMs, cpuMs / total);
+        std::printf("%-5d %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %6.2fx\n", mode,
+                    up * 1000 / frames, disp * 1000 / frames, back * 1000 / frames, total, worst * 1000, gpuCpuMs,
+                    cpuMs, cpuMs / total);
     }
     wvblend::destroy();
 }
@@ -131,8 +144,14 @@ int main(int argc, char **argv)
     const char *lp = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s (LP_NUM_THREADS%s), %u hardware threads; %d frames per mode\n",
                 lp ? lp : "default", lp ? "" : " unset", std::thread::hardware_concurrency(), frames);
-    std::printf("ratio = CPU reference (one thread) / GPU total; goal per W8 frame: mode 0 < 25 ms, any mode < 40 ms,"
-                " map build < 500 ms\n");
+    std::printf("gpu-cpu = CPU time the process spent per GPU frame (all llvmpipe threads); ratio = CPU reference"
+                " (one thread) / GPU total\ngoal per W8 frame: mode 0 < 25 ms, any mode < 40 ms, map build < 500 ms\n");
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        char load[64] = {};
+        if (std::fgets(load, sizeof load, f))
+            std::printf("load average at start: %s", load);
+        std::fclose(f);
+    }
     const stereo_scene::Rig rig = stereo_scene::makeRig(-0.04);
     const Size sizes[] = {{"W8", 256, 192, 1280, 960}, {"640x512", 640, 512, 640, 512}};
     for (const Size &s : sizes)
