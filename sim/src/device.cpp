@@ -83,6 +83,12 @@ int SimDevice::control(const Setup &s, uint8_t *data, int length) {
         int dt = s.wValue >> 8, index = s.wValue & 0xFF;
         if (dt == LIBUSB_DT_DEVICE)
             return reply(deviceDescriptor.data(), deviceDescriptor.size());
+        if (dt == 0x06 && deviceDescriptor.size() >= 18 && deviceDescriptor[3] >= 2) {
+            // Device qualifier of a high-speed device: the same device at full speed.
+            const auto &d = deviceDescriptor;
+            const uint8_t q[10] = {10, 0x06, d[2], d[3], d[4], d[5], d[6], d[7], 1, 0};
+            return reply(q, sizeof q);
+        }
         if (dt == LIBUSB_DT_CONFIG && index == 0)
             return reply(configDescriptor.data(), configDescriptor.size());
         if (dt == LIBUSB_DT_STRING) {

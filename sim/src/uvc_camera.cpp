@@ -171,10 +171,8 @@ public:
             c.push_back(static_cast<uint8_t>(f.vsIf));
             // Camera terminal 1 -> processing unit 2 -> extension unit 3 -> output terminal 4.
             c.insert(c.end(), {18, 0x24, 0x02, 1, 0x01, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0});
-            if (bcdUVC_ >= 0x0110)
-                c.insert(c.end(), {12, 0x24, 0x05, 2, 1, 0, 0, 2, 0x01, 0x00, 0, 0});
-            else
-                c.insert(c.end(), {11, 0x24, 0x05, 2, 1, 0, 0, 2, 0x01, 0x00, 0});
+            // With bmVideoStandards even under 1.0: hosts size this unit as 10 + bControlSize.
+            c.insert(c.end(), {12, 0x24, 0x05, 2, 1, 0, 0, 2, 0x01, 0x00, 0, 0});
             c.insert(c.end(), {26, 0x24, 0x06, 3, 0x56, 0x51, 0x53, 0x49, 0x4D, 0x45, 0x58, 0x54, 0x8A, 0x1E, 0x4C,
                                0x37, 0x9F, 0x21, 0x6B, 0x05, 1, 1, 2, 1, 0x01, 0});
             c.insert(c.end(), {9, 0x24, 0x03, 4, 0x01, 0x01, 0, 3, 0});
@@ -187,7 +185,7 @@ public:
             size_t in = c.size();
             c.insert(c.end(), {14, 0x24, 0x01, 1, 0, 0, f.streamEp, 0, 4, 0, 0, 0, 1, 0});
             if (f.mjpeg) {
-                c.insert(c.end(), {11, 0x24, 0x06, 1, 1, 0x01, 1, 0, 0, 0, 0});
+                c.insert(c.end(), {11, 0x24, 0x06, 1, 1, 0x00, 1, 0, 0, 0, 0}); // variable-size samples
             } else {
                 c.insert(c.end(), {27, 0x24, 0x04, 1, 1, 'Y', 'U', 'Y', '2', 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
                                    0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71, 16, 1, 0, 0, 0, 0});
