@@ -327,7 +327,12 @@ TEST_F(SimCamera, UnplugMidStreamTimesOutThenStopsAndClosesCleanly)
 TEST_F(SimCamera, RepeatedCycles)
 {
     const char *env = std::getenv("WVCAM_CYCLES");
-    const int cycles = env ? std::atoi(env) : 1000;
+#if defined(__SANITIZE_THREAD__) || WVCAM_CLANG_TSAN
+    const int fallback = 100; // thread-sanitizer builds run about ten times slower
+#else
+    const int fallback = 1000;
+#endif
+    const int cycles = env ? std::atoi(env) : fallback;
     const int dev = only_device();
     std::vector<uint8_t> buf(kIrBytes);
     const auto expected = rendered(dev, 0, 0);
