@@ -19,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -32,7 +33,10 @@ double processCpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double msSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 struct Size {
     const char *name;
@@ -125,13 +129,13 @@ void runSize(const Size &sz, int frames, const double *calib)
         const int refFrames = std::max(1, std::min(frames, 5));
         auto t0 = Clock::now();
         for (int f = 0; f < refFrames; ++f)
-            wvblend_ref::fuse(s, wvblend::builtinColorTables().data(), wvblend::kBuiltinTables, geo, visible.data(),
-                              grey.data(), temp.data(), ref.data());
+            wvblend_ref::fuse(s, wvblend::builtinColorTables().data(), wvblend::kBuiltinTables, geo,
+                              visible.data(), grey.data(), temp.data(), ref.data());
         const double cpuMs = msSince(t0) / refFrames;
         const double total = (up + disp + back) * 1000 / frames;
         std::printf("%-5d %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %6.2fx\n", mode,
-                    up * 1000 / frames, disp * 1000 / frames, back * 1000 / frames, total, worst * 1000, gpuCpuMs,
-                    cpuMs, cpuMs / total);
+                    up * 1000 / frames, disp * 1000 / frames, back * 1000 / frames, total, worst * 1000,
+                    gpuCpuMs, cpuMs, cpuMs / total);
     }
     wvblend::destroy();
 }
@@ -144,8 +148,10 @@ int main(int argc, char **argv)
     const char *lp = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s (LP_NUM_THREADS%s), %u hardware threads; %d frames per mode\n",
                 lp ? lp : "default", lp ? "" : " unset", std::thread::hardware_concurrency(), frames);
-    std::printf("gpu-cpu = CPU time the process spent per GPU frame (all llvmpipe threads); ratio = CPU reference"
-                " (one thread) / GPU total\ngoal per W8 frame: mode 0 < 25 ms, any mode < 40 ms, map build < 500 ms\n");
+    std::printf(
+        "gpu-cpu = CPU time the process spent per GPU frame (all llvmpipe threads); ratio = CPU reference"
+        " (one thread) / GPU total\ngoal per W8 frame: mode 0 < 25 ms, any mode < 40 ms, map build < 500 "
+        "ms\n");
     if (FILE *f = std::fopen("/proc/loadavg", "r")) {
         char load[64] = {};
         if (std::fgets(load, sizeof load, f))

@@ -48,8 +48,8 @@ WVBLEND_API void wvblend_opengl_set_isotheraml(uint8_t on);
 WVBLEND_API void wvblend_opengl_set_temp_range(uint16_t low, uint16_t high);
 // visible: out_cols x out_rows RGBA pixels; ir_grey and temp: ir_cols x ir_rows values;
 // output: room for 2 x out_cols x out_rows pixels (fused image, then the remapped visible image).
-WVBLEND_API void wvblend_opengl_process(const uint32_t *visible_rgba, const uint8_t *ir_grey, const uint16_t *temp,
-                                        uint32_t *output);
+WVBLEND_API void wvblend_opengl_process(const uint32_t *visible_rgba, const uint8_t *ir_grey,
+                                        const uint16_t *temp, uint32_t *output);
 WVBLEND_API void wvblend_opengl_destroy(void);
 
 #ifdef __cplusplus

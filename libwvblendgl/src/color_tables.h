@@ -3,7 +3,8 @@
 
 #include <vector>
 
-namespace wvblend {
+namespace wvblend
+{
 
 constexpr int kTableEntries = 256;
 constexpr int kTableFloats = kTableEntries * 3;

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 FUSION::FUSION_MOUDLE *g_module = nullptr;
 // The visible map lives from init to destroy so that a disparity change only slides its window.
@@ -84,7 +85,8 @@ std::string programText(const char *text, int mode)
 bool uploadMap(FUSION::FUSION_MOUDLE *m, int binding, const wvblend::Map &map, int cols, int rows)
 {
     const std::vector<int32_t> packed = map.packed(cols, rows);
-    if (packed.size() * sizeof(int32_t) != m->buffers[binding]->size() || !m->buffers[binding]->upload(packed.data())) {
+    if (packed.size() * sizeof(int32_t) != m->buffers[binding]->size() ||
+        !m->buffers[binding]->upload(packed.data())) {
         WVB_ERROR("uploadMap", "map upload to binding %d failed", binding);
         return false;
     }
@@ -124,7 +126,8 @@ void releaseModule()
 
 } // namespace
 
-namespace FUSION {
+namespace FUSION
+{
 
 bool FUSION_MOUDLE::programsUsable() const
 {
@@ -168,13 +171,23 @@ bool FUSION_MOUDLE::addPseudocolor(const float *data, int count)
 
 } // namespace FUSION
 
-namespace wvblend {
+namespace wvblend
+{
 
-void *logRegister(int32_t level) { return setLogLevel(level); }
+void *logRegister(int32_t level)
+{
+    return setLogLevel(level);
+}
 
-const char *version() { return "0.1.2.0"; }
+const char *version()
+{
+    return "0.1.2.0";
+}
 
-int32_t status() { return g_status; }
+int32_t status()
+{
+    return g_status;
+}
 
 void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int32_t outRows, int32_t outCols,
           const double *calib, const float *affine, const char *shader)
@@ -189,15 +202,15 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
     if (!sideOk(visRows) || !sideOk(visCols) || !sideOk(irRows) || !sideOk(irCols) || !sideOk(outRows) ||
         !sideOk(outCols) || static_cast<long long>(outRows) * outCols > kMaxPixels ||
         static_cast<long long>(visRows) * visCols > kMaxPixels) {
-        WVB_ERROR("wvblend_opengl_init", "sizes out of range: visible %dx%d, infrared %dx%d, output %dx%d", visCols,
-                  visRows, irCols, irRows, outCols, outRows);
+        WVB_ERROR("wvblend_opengl_init", "sizes out of range: visible %dx%d, infrared %dx%d, output %dx%d",
+                  visCols, visRows, irCols, irRows, outCols, outRows);
         g_status = WVBLEND_STATUS_BAD_SIZE;
         return;
     }
     // Each frame copies an output-sized visible image into the upload block sized from the visible size.
     if (static_cast<long long>(outRows) * outCols > static_cast<long long>(visRows) * visCols) {
-        WVB_ERROR("wvblend_opengl_init", "visible image %dx%d is smaller than the output %dx%d", visCols, visRows,
-                  outCols, outRows);
+        WVB_ERROR("wvblend_opengl_init", "visible image %dx%d is smaller than the output %dx%d", visCols,
+                  visRows, outCols, outRows);
         g_status = WVBLEND_STATUS_BAD_SIZE;
         return;
     }
@@ -295,7 +308,8 @@ void setMode(int32_t mode)
     if (auto *m = usableModule("wvblend_opengl_set_mode")) {
         m->mode = mode;
         if (mode < 0 || mode >= FUSION::FUSION_MOUDLE::kModes) {
-            std::printf("wvblend_opengl_set_mode: mode %d is not 0 to 4; frames leave the output untouched\n", mode);
+            std::printf("wvblend_opengl_set_mode: mode %d is not 0 to 4; frames leave the output untouched\n",
+                        mode);
             std::fflush(stdout);
         }
     }
@@ -313,9 +327,15 @@ void setLpyDetail(int32_t detail)
         setFloat(m, "mixstrength", detail < 41 ? static_cast<float>(detail) / 40.0f : 1.0f);
 }
 
-int32_t minDisparity() { return kMinDisparity; }
+int32_t minDisparity()
+{
+    return kMinDisparity;
+}
 
-int32_t maxDisparity() { return kMinDisparity + kDisparityRange; }
+int32_t maxDisparity()
+{
+    return kMinDisparity + kDisparityRange;
+}
 
 void setDisparity(int32_t d)
 {
@@ -337,7 +357,8 @@ void setTempRange(uint16_t low, uint16_t high)
 {
     auto *m = usableModule("wvblend_opengl_set_temp_range");
     if (m)
-        forEachProgram(m, [&](OpenGL::GLProgram &p) { glProgramUniform2i(p.id(), p.uniform("isotherm"), low, high); });
+        forEachProgram(
+            m, [&](OpenGL::GLProgram &p) { glProgramUniform2i(p.id(), p.uniform("isotherm"), low, high); });
 }
 
 void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp, uint32_t *output)
@@ -407,7 +428,10 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
     g_timings.readback = secondsSince(t0);
 }
 
-const FrameTimings &lastFrameTimings() { return g_timings; }
+const FrameTimings &lastFrameTimings()
+{
+    return g_timings;
+}
 
 void destroy()
 {

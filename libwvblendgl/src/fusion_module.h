@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace FUSION {
+namespace FUSION
+{
 
 struct FUSION_MOUDLE {
     ~FUSION_MOUDLE();
@@ -36,7 +37,8 @@ struct FUSION_MOUDLE {
 
 } // namespace FUSION
 
-namespace wvblend {
+namespace wvblend
+{
 
 void *logRegister(int32_t level);
 const char *version();

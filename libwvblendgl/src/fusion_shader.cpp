@@ -1,6 +1,7 @@
 #include "fusion_shader.h"
 
-namespace wvblend {
+namespace wvblend
+{
 
 // FUSION_MODE (0 to 4) is defined after the version line when the program is built.
 const char *const kFusionShader = R"GLSL(#version 430

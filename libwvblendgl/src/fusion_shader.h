@@ -1,6 +1,7 @@
 #pragma once
 
-namespace wvblend {
+namespace wvblend
+{
 
 // The compute program that fuses one frame; one invocation per output pixel.
 extern const char *const kFusionShader;

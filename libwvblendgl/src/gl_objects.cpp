@@ -8,9 +8,11 @@
 #include <cstring>
 #include <vector>
 
-namespace OpenGL {
+namespace OpenGL
+{
 
-namespace {
+namespace
+{
 
 void glfwErrorToLog(int code, const char *text)
 {

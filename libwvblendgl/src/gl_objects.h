@@ -9,15 +9,18 @@
 
 struct GLFWwindow;
 
-class GLAPIBase {
+class GLAPIBase
+{
 public:
     virtual ~GLAPIBase() = default;
 };
 
-namespace OpenGL {
+namespace OpenGL
+{
 
 // The hidden 1 x 1 window whose context the renderer uses. Destroying it ends GLFW.
-class GLContext {
+class GLContext
+{
 public:
     GLContext() = default;
     ~GLContext();
@@ -35,7 +38,8 @@ private:
     GLFWwindow *window_ = nullptr;
 };
 
-class GLProgram : public GLAPIBase {
+class GLProgram : public GLAPIBase
+{
 public:
     explicit GLProgram(const char *computeSource);
     ~GLProgram() override;
@@ -52,7 +56,8 @@ private:
     bool usable_ = false;
 };
 
-class GLSSBOBuffer {
+class GLSSBOBuffer
+{
 public:
     GLSSBOBuffer(std::size_t bytes, GLuint binding);
     ~GLSSBOBuffer();
@@ -74,7 +79,8 @@ private:
     std::size_t size_ = 0;
 };
 
-class GLTexture : public GLAPIBase {
+class GLTexture : public GLAPIBase
+{
 public:
     GLTexture(std::size_t bytes, const void *data);
     ~GLTexture() override;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wvblend {
+namespace wvblend
+{
 
 void Map::setSource(int cols, int rows)
 {
@@ -60,7 +61,8 @@ void RectifiedMap::selectDisparity(int d)
 
 // ---- geometry helpers (double precision) ----
 
-namespace {
+namespace
+{
 
 struct V3 {
     double x, y, z;
@@ -92,9 +94,15 @@ void transpose(const double a[9], double out[9])
             out[j * 3 + i] = a[i * 3 + j];
 }
 
-double norm(V3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double norm(V3 v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
 
 // Rectified normalized coordinates of a camera's undistorted normalized point.
 bool project(const double R[9], double x, double y, double &px, double &py)
@@ -130,7 +138,10 @@ bool followEdge(const CameraModel &c, const double R[9], Bound which, double &re
     const double left = (-0.5 - c.cx) / c.f, top = (-0.5 - c.cy) / c.f;
     const double right = (c.cols - 0.5 - c.cx) / c.f, bottom = (c.rows - 0.5 - c.cy) / c.f;
     const bool alongX = which == Bound::YMin || which == Bound::YMax; // the edge runs along x
-    const double fixed = which == Bound::XMin ? left : which == Bound::XMax ? right : which == Bound::YMin ? top : bottom;
+    const double fixed = which == Bound::XMin   ? left
+                         : which == Bound::XMax ? right
+                         : which == Bound::YMin ? top
+                                                : bottom;
     const double sign = (which == Bound::XMin || which == Bound::YMin) ? 1.0 : -1.0;
     double pos = 0.0;
     double value = 0.0;
@@ -190,7 +201,8 @@ bool cameraWindow(const CameraModel &c, const double R[9], Window &w)
 }
 
 // Source pixel of a camera for an output point.
-void remapPoint(const RectifyInfo &info, const double Rc[9], const CameraModel &c, double x, double y, float out[2])
+void remapPoint(const RectifyInfo &info, const double Rc[9], const CameraModel &c, double x, double y,
+                float out[2])
 {
     const double u = (x - info.cxOut) / info.F, v = (y - info.cyOut) / info.F;
     V3 p = mulT(Rc, {u, v, 1.0});
@@ -205,15 +217,18 @@ void remapPoint(const RectifyInfo &info, const double Rc[9], const CameraModel &
 }
 
 // Returns an empty text when the calibration is usable, else the reason it is not.
-std::string computeGeometry(const double *calib, int outCols, int outRows, int irCols, int irRows, RectifyInfo &info)
+std::string computeGeometry(const double *calib, int outCols, int outRows, int irCols, int irRows,
+                            RectifyInfo &info)
 {
     if (!calib)
         return "no calibration";
     for (int i = 0; i < 24; ++i)
         if (!finite(calib[i]))
             return "calibration holds a non-finite value";
-    CameraModel vis{calib[12], calib[14], calib[16], calib[17], static_cast<int>(calib[20]), static_cast<int>(calib[21])};
-    CameraModel ir{calib[13], calib[15], calib[18], calib[19], static_cast<int>(calib[22]), static_cast<int>(calib[23])};
+    CameraModel vis{
+        calib[12], calib[14], calib[16], calib[17], static_cast<int>(calib[20]), static_cast<int>(calib[21])};
+    CameraModel ir{
+        calib[13], calib[15], calib[18], calib[19], static_cast<int>(calib[22]), static_cast<int>(calib[23])};
     if (!(vis.f > 0) || !(ir.f > 0))
         return "focal length not positive";
     if (!(calib[20] >= 1 && calib[21] >= 1 && calib[22] >= 1 && calib[23] >= 1 && calib[20] < 1e6 &&
@@ -396,8 +411,8 @@ void undistortPoint(double k1, double xd, double yd, double &x, double &y)
     }
 }
 
-void buildStereoMaps(StereoMaps &maps, int outCols, int outRows, int irCols, int irRows, int visCols, int visRows,
-                     const double *calib, const float *affine)
+void buildStereoMaps(StereoMaps &maps, int outCols, int outRows, int irCols, int irRows, int visCols,
+                     int visRows, const double *calib, const float *affine)
 {
     RectifyInfo &info = maps.info;
     info = RectifyInfo();

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-namespace wvblend {
+namespace wvblend
+{
 
 // rows x columns entries of `Channels` values each.
-template <typename T, int Channels = 2> class Array3D {
+template <typename T, int Channels = 2> class Array3D
+{
 public:
     Array3D() = default;
     Array3D(int rows, int cols) { resize(rows, cols); }
@@ -27,7 +29,10 @@ public:
     int stride() const { return stride_; }
     std::size_t size() const { return data_.size(); }
     T *at(int r, int c) { return data_.data() + static_cast<std::size_t>(r) * stride_ + c * Channels; }
-    const T *at(int r, int c) const { return data_.data() + static_cast<std::size_t>(r) * stride_ + c * Channels; }
+    const T *at(int r, int c) const
+    {
+        return data_.data() + static_cast<std::size_t>(r) * stride_ + c * Channels;
+    }
     T *data() { return data_.data(); }
     const T *data() const { return data_.data(); }
 
@@ -39,7 +44,8 @@ private:
 };
 
 // A remap table: entry (row, column) is the source position (x, y) for that output pixel.
-class Map : public Array3D<float> {
+class Map : public Array3D<float>
+{
 public:
     using Array3D<float>::Array3D;
     void setSource(int cols, int rows);
@@ -59,7 +65,8 @@ private:
 };
 
 // The visible map: a window of the full map that the disparity slides along the baseline.
-class RectifiedMap : public Map {
+class RectifiedMap : public Map
+{
 public:
     static constexpr int kMargin = 200;
 
@@ -103,7 +110,7 @@ void undistortPoint(double k1, double xd, double yd, double &x, double &y);
 
 // Builds both maps. A null, zero or otherwise unusable calibration gives plain scaling maps (info
 // says why). A null affine counts as the identity. Disparity starts at 0.
-void buildStereoMaps(StereoMaps &maps, int outCols, int outRows, int irCols, int irRows, int visCols, int visRows,
-                     const double *calib, const float *affine);
+void buildStereoMaps(StereoMaps &maps, int outCols, int outRows, int irCols, int irRows, int visCols,
+                     int visRows, const double *calib, const float *affine);
 
 } // namespace wvblend

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-namespace wvblend {
-namespace {
+namespace wvblend
+{
+namespace
+{
 
 struct Sink {
     bool prints;

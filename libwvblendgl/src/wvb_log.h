@@ -1,7 +1,8 @@
 #pragma once
 // The library's two log sinks. Both discard until wvblend_opengl_log_register picks a level.
 
-namespace wvblend {
+namespace wvblend
+{
 
 enum class LogKind { Debug, Error };
 
@@ -12,4 +13,5 @@ void logMessage(LogKind kind, const char *file, int line, const char *func, cons
 
 } // namespace wvblend
 
-#define WVB_ERROR(func, ...) ::wvblend::logMessage(::wvblend::LogKind::Error, __FILE__, __LINE__, func, __VA_ARGS__)
+#define WVB_ERROR(func, ...)                                                                                 \
+    ::wvblend::logMessage(::wvblend::LogKind::Error, __FILE__, __LINE__, func, __VA_ARGS__)

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wvblend_ref {
-namespace {
+namespace wvblend_ref
+{
+namespace
+{
 
 struct Vec3 {
     float x, y, z;
 };
 
-float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+float clampf(float v, float lo, float hi)
+{
+    return std::min(std::max(v, lo), hi);
+}
 
 Vec3 rgbOf(uint32_t px)
 {
@@ -32,7 +37,10 @@ uint32_t pack(Vec3 c)
     return r | (g << 8) | (b << 16) | 0xFF000000u;
 }
 
-float lin(float i, float i1, float y1, float i2, float y2) { return y1 + (i - i1) * (y2 - y1) / (i2 - i1); }
+float lin(float i, float i1, float y1, float i2, float y2)
+{
+    return y1 + (i - i1) * (y2 - y1) / (i2 - i1);
+}
 
 struct Context {
     const Settings &s;
@@ -64,16 +72,23 @@ struct Context {
                 yuv = {0.0f, -128.0f, -128.0f};
         }
         yuv.x = yuv.x + detail;
-        Vec3 rgb{yuv.x + 1.13983f * yuv.z, yuv.x - 0.39465f * yuv.y - 0.5806f * yuv.z, yuv.x + 2.03211f * yuv.y};
+        Vec3 rgb{yuv.x + 1.13983f * yuv.z, yuv.x - 0.39465f * yuv.y - 0.5806f * yuv.z,
+                 yuv.x + 2.03211f * yuv.y};
         return {clampf(rgb.x, 0, 255), clampf(rgb.y, 0, 255), clampf(rgb.z, 0, 255)};
     }
 };
 
 } // namespace
 
-float meanWeightStrength(int w) { return w < 256 ? static_cast<float>(w) / 255.0f : 1.0f; }
+float meanWeightStrength(int w)
+{
+    return w < 256 ? static_cast<float>(w) / 255.0f : 1.0f;
+}
 
-float detailStrength(int d) { return d < 41 ? static_cast<float>(d) / 40.0f : 1.0f; }
+float detailStrength(int d)
+{
+    return d < 41 ? static_cast<float>(d) / 40.0f : 1.0f;
+}
 
 void fuse(const Settings &s, const float *tables, int tableCount, const Geometry &g, const uint32_t *visible,
           const uint8_t *grey, const uint16_t *temp, uint32_t *output)
@@ -114,7 +129,8 @@ void fuse(const Settings &s, const float *tables, int tableCount, const Geometry
                 const Vec3 c = ctx.colour(gv, t, 0.0f);
                 const Vec3 p = rgbOf(P);
                 const float w = s.mixstrength;
-                output[n] = pack({c.x * (1.0f - w) + p.x * w, c.y * (1.0f - w) + p.y * w, c.z * (1.0f - w) + p.z * w});
+                output[n] = pack(
+                    {c.x * (1.0f - w) + p.x * w, c.y * (1.0f - w) + p.y * w, c.z * (1.0f - w) + p.z * w});
                 output[plane + n] = P;
                 break;
             }
@@ -139,7 +155,8 @@ void fuse(const Settings &s, const float *tables, int tableCount, const Geometry
                 const float k[3] = {h * 6.0f, h * 6.0f + 4.0f, h * 6.0f + 2.0f};
                 float rgb[3];
                 for (int c = 0; c < 3; ++c)
-                    rgb[c] = clampf(std::fabs(k[c] - 6.0f * std::floor(k[c] / 6.0f) - 3.0f) - 1.0f, 0.0f, 1.0f);
+                    rgb[c] =
+                        clampf(std::fabs(k[c] - 6.0f * std::floor(k[c] / 6.0f) - 3.0f) - 1.0f, 0.0f, 1.0f);
                 const float v = greyOf(P);
                 output[n] = pack({v * (1.0f - sat + sat * rgb[0]), v * (1.0f - sat + sat * rgb[1]),
                                   v * (1.0f - sat + sat * rgb[2])});

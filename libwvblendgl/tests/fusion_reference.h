@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace wvblend_ref {
+namespace wvblend_ref
+{
 
 struct Settings {
     int mode = 0;

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 uint32_t rgba(int r, int g, int b, int a = 255)
 {
@@ -29,7 +30,8 @@ struct Frame {
     std::vector<uint16_t> temp;
 
     Frame(int oc, int orows, int ic, int ir)
-        : outCols(oc), outRows(orows), irCols(ic), irRows(ir), visible(oc * orows), grey(ic * ir), temp(ic * ir)
+        : outCols(oc), outRows(orows), irCols(ic), irRows(ir), visible(oc * orows), grey(ic * ir),
+          temp(ic * ir)
     {
     }
     std::size_t outPixels() const { return static_cast<std::size_t>(outCols) * outRows; }
@@ -55,7 +57,8 @@ struct Frame {
 wvblend_ref::Geometry geometryFor(const Frame &f, const double *calib, int disparity = 0)
 {
     wvblend::StereoMaps maps;
-    wvblend::buildStereoMaps(maps, f.outCols, f.outRows, f.irCols, f.irRows, f.outCols, f.outRows, calib, nullptr);
+    wvblend::buildStereoMaps(maps, f.outCols, f.outRows, f.irCols, f.irRows, f.outCols, f.outRows, calib,
+                             nullptr);
     maps.visible.selectDisparity(disparity);
     wvblend_ref::Geometry g;
     g.outCols = f.outCols;
@@ -68,8 +71,8 @@ wvblend_ref::Geometry geometryFor(const Frame &f, const double *calib, int dispa
 }
 
 // RGB within 1, alpha exact, second plane exact (all of it, also where mode 4 keeps the old one).
-::testing::AssertionResult matchesReference(const std::vector<uint32_t> &gpu, const std::vector<uint32_t> &ref,
-                                            std::size_t plane)
+::testing::AssertionResult matchesReference(const std::vector<uint32_t> &gpu,
+                                            const std::vector<uint32_t> &ref, std::size_t plane)
 {
     for (std::size_t i = 0; i < gpu.size(); ++i) {
         const uint32_t a = gpu[i], b = ref[i];
@@ -87,9 +90,11 @@ wvblend_ref::Geometry geometryFor(const Frame &f, const double *calib, int dispa
     return ::testing::AssertionSuccess();
 }
 
-class Renderer {
+class Renderer
+{
 public:
-    Renderer(int outCols, int outRows, int irCols, int irRows, const double *calib, int visCols = 0, int visRows = 0)
+    Renderer(int outCols, int outRows, int irCols, int irRows, const double *calib, int visCols = 0,
+             int visRows = 0)
     {
         wvblend_opengl_init(visRows ? visRows : outRows, visCols ? visCols : outCols, irRows, irCols, outRows,
                             outCols, calib, nullptr);
@@ -112,7 +117,8 @@ TEST(WvblendInterface, LogLevelsAndFixedPrints)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("wvblend_opengl_init\n"), std::string::npos);
     EXPECT_NE(out.find("create GLContext success\n"), std::string::npos);
-    EXPECT_NE(out.find("calibration unusable (no calibration), plain scaling maps in use"), std::string::npos);
+    EXPECT_NE(out.find("calibration unusable (no calibration), plain scaling maps in use"),
+              std::string::npos);
     ASSERT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_READY);
     EXPECT_EQ(wvblend_opengl_get_max_disp(), 200);
 
@@ -342,7 +348,8 @@ TEST(WvblendFusion, MatchesReference)
                         wvblend_opengl_set_color(table);
                         wvblend_opengl_set_isotheraml(static_cast<uint8_t>(iso.on));
                         wvblend_opengl_set_defalut_color(static_cast<uint8_t>(iso.isodefault));
-                        wvblend_opengl_set_temp_range(static_cast<uint16_t>(s.low), static_cast<uint16_t>(s.high));
+                        wvblend_opengl_set_temp_range(static_cast<uint16_t>(s.low),
+                                                      static_cast<uint16_t>(s.high));
                         if (mode == 2) {
                             const int d = details[frame % 4];
                             wvblend_opengl_set_lpy_detail(d);
@@ -354,11 +361,11 @@ TEST(WvblendFusion, MatchesReference)
                         }
                         const auto gpu = f.run();
                         std::vector<uint32_t> ref = previous;
-                        wvblend_ref::fuse(s, tables, count, geo, f.visible.data(), f.grey.data(), f.temp.data(),
-                                          ref.data());
+                        wvblend_ref::fuse(s, tables, count, geo, f.visible.data(), f.grey.data(),
+                                          f.temp.data(), ref.data());
                         ASSERT_TRUE(matchesReference(gpu, ref, f.outPixels()))
-                            << "mode " << mode << " table " << table << " iso " << iso.on << "/" << iso.isodefault
-                            << " disparity " << disparity << " tables " << count;
+                            << "mode " << mode << " table " << table << " iso " << iso.on << "/"
+                            << iso.isodefault << " disparity " << disparity << " tables " << count;
                         previous = gpu;
                     }
         }

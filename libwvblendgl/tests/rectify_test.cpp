@@ -13,7 +13,8 @@
 
 using namespace wvblend;
 
-namespace {
+namespace
+{
 
 std::array<double, 24> plainCalib(double tx, double ty, double tz)
 {
@@ -146,7 +147,8 @@ TEST(RectifyMaps, ShiftedAffineSamplesBilinearly)
     const float *a = vm.marginMap.at(49 + 200, 70 + 200), *b = vm.marginMap.at(49 + 200, 71 + 200);
     const float *c = vm.marginMap.at(50 + 200, 70 + 200), *d = vm.marginMap.at(50 + 200, 71 + 200);
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_NEAR(f[ch], 0.5f * 0.25f * a[ch] + 0.5f * 0.25f * b[ch] + 0.5f * 0.75f * c[ch] + 0.5f * 0.75f * d[ch],
+        EXPECT_NEAR(f[ch],
+                    0.5f * 0.25f * a[ch] + 0.5f * 0.25f * b[ch] + 0.5f * 0.75f * c[ch] + 0.5f * 0.75f * d[ch],
                     1e-3);
 }
 
@@ -171,8 +173,9 @@ TEST(RectifyMaps, PackingTruncatesAndStaysInsideTheSource)
 {
     Map m(1, 6);
     m.setSource(10, 8);
-    const float values[12] = {-0.4f, -0.4f, -0.6f, 2.7f, 9.9f, 7.6f, 1e9f, -1e9f,
-                              std::numeric_limits<float>::quiet_NaN(), 3.0f, 12.5f, 8.2f};
+    const float values[12] = {
+        -0.4f, -0.4f, -0.6f, 2.7f, 9.9f, 7.6f, 1e9f, -1e9f, std::numeric_limits<float>::quiet_NaN(),
+        3.0f,  12.5f, 8.2f};
     std::copy(values, values + 12, m.data());
     m.updateMask();
     EXPECT_EQ(m.mask()[0], 1); // -0.4 is inside the pixel border
@@ -214,7 +217,9 @@ TEST(RectifyMaps, DegenerateCalibrationGivesPlainScaling)
 
 // 3-D points at one depth, seen by both cameras, land on the same output pixel when the
 // disparity matches their depth.
-class StereoSceneTest : public ::testing::TestWithParam<double> {};
+class StereoSceneTest : public ::testing::TestWithParam<double>
+{
+};
 
 TEST_P(StereoSceneTest, LinesUpAtTheMatchingDisparity)
 {
@@ -281,9 +286,9 @@ TEST(ColorTables, AnchorsAndInterpolation)
     EXPECT_EQ(entry(9, 0, 1), 128);
     EXPECT_EQ(entry(9, 255, 1), 39);
     EXPECT_EQ(entry(2, 128, 0), 199);
-    EXPECT_EQ(entry(0, 64, 0), 64);      // halfway up the grey ramp
-    EXPECT_EQ(entry(2, 64, 0), 112);     // (25 + 199) / 2
-    EXPECT_EQ(entry(1, 200, 0), 56);     // 127 - 126 * 72 / 127 rounded
+    EXPECT_EQ(entry(0, 64, 0), 64);  // halfway up the grey ramp
+    EXPECT_EQ(entry(2, 64, 0), 112); // (25 + 199) / 2
+    EXPECT_EQ(entry(1, 200, 0), 56); // 127 - 126 * 72 / 127 rounded
     for (int table = 0; table < kBuiltinTables; ++table)
         for (int e = 0; e < 256; ++e)
             for (int k = 0; k < 3; ++k) {
@@ -326,9 +331,9 @@ TEST(FusionReference, ExactCases)
     s.mode = 4;
     out[6] = 0x12345678u;
     wvblend_ref::fuse(s, tables.data(), kBuiltinTables, g, visible, grey, temp, out);
-    EXPECT_EQ(out[2], 0xFF0000C8u);  // grey 255 over visible grey 200: (200, 0, 0)
-    EXPECT_EQ(out[3], 0xFF000000u);  // grey 0: grey of the (black) visible level
-    EXPECT_EQ(out[6], 0x12345678u);  // plane 2 untouched
+    EXPECT_EQ(out[2], 0xFF0000C8u); // grey 255 over visible grey 200: (200, 0, 0)
+    EXPECT_EQ(out[3], 0xFF000000u); // grey 0: grey of the (black) visible level
+    EXPECT_EQ(out[6], 0x12345678u); // plane 2 untouched
 
     s.mode = 7;
     std::fill(out, out + 8, 0xABCDEF01u);

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <vector>
 
-namespace stereo_scene {
+namespace stereo_scene
+{
 
 struct Rig {
     std::array<double, 24> calib{};
