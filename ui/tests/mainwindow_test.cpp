@@ -18,6 +18,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -81,6 +82,20 @@ public:
         if (expr.hasError())
             ADD_FAILURE() << expr.error().toString().toStdString() << " in " << expression.toStdString();
         return v;
+    }
+
+    // Lets one frame pass, so every positioner has laid out what the last change asked for.
+    void settle()
+    {
+        QSignalSpy swapped(view.get(), &QQuickWindow::frameSwapped);
+        view->update();
+        swapped.wait(2000);
+    }
+
+    void clickOn(const QString &item)
+    {
+        settle();
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(item));
     }
 
     QPoint centreOf(const QString &item)
@@ -202,7 +217,7 @@ TEST_F(MainWindowTest, MessageBoxNeverRunsAnActionOfAnEarlierBox)
     w->eval("msgPopup.message = 'Delete?', msgPopup.confirmFun = function() { controller.rotate = 90 }, "
             "msgPopup.cancleFun = function() { controller.flip = 1 }, msgPopup.open()");
     ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
-    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("msgPopup.btnCancle"));
+    w->clickOn("msgPopup.btnCancle");
     ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
     EXPECT_EQ(w->eval("controller.flip").toInt(), 1) << "cancel ran its own action";
     EXPECT_EQ(w->eval("controller.rotate").toInt(), 0);
@@ -210,15 +225,15 @@ TEST_F(MainWindowTest, MessageBoxNeverRunsAnActionOfAnEarlierBox)
     // A box that sets no actions, as a notice from native code, opened and confirmed.
     w->eval("msgPopup.message = 'Welcome', msgPopup.open()");
     ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
-    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("msgPopup.btnConfirm"));
+    w->clickOn("msgPopup.btnConfirm");
     ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
     EXPECT_EQ(w->eval("controller.rotate").toInt(), 0) << "the cancelled Delete ran";
 
     // The exit question: cancel keeps the window open.
-    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("topMenu.closeButton"));
+    w->clickOn("topMenu.closeButton");
     ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
     EXPECT_EQ(w->eval("msgPopup.message").toString(), "Are you sure to exit?");
-    QTest::mouseClick(w->view.get(), Qt::LeftButton, {}, w->centreOf("msgPopup.btnCancle"));
+    w->clickOn("msgPopup.btnCancle");
     ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
     EXPECT_TRUE(w->view->isVisible());
 }
