@@ -14,9 +14,11 @@
 #include <ctime>
 #include <thread>
 
-namespace {
+namespace
+{
 
-double cpuSeconds(clockid_t clock) {
+double cpuSeconds(clockid_t clock)
+{
     timespec ts;
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
@@ -29,7 +31,8 @@ struct Case {
     bool both; // also stream the visible function
 };
 
-bool run(const Case &c, double seconds) {
+bool run(const Case &c, double seconds)
+{
     if (velquor_sim_reset(c.config) < 0)
         return false;
     velquor_sim_set_pace("paced");
@@ -96,13 +99,15 @@ bool run(const Case &c, double seconds) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     double seconds = argc > 1 ? atof(argv[1]) : 5.0;
     if (seconds <= 0)
         seconds = 5.0;
     const Case cases[] = {
         {"W6 256x386 YUY2 bulk, 25 fps", "w6", 0x3474, 0x4281, false},
-        {"W6 256x386 YUY2 isochronous, 25 fps", R"([{"model":"w6","transfer":"iso"}])", 0x3474, 0x4281, false},
+        {"W6 256x386 YUY2 isochronous, 25 fps", R"([{"model":"w6","transfer":"iso"}])", 0x3474, 0x4281,
+         false},
         {"W8 infrared + MJPEG visible, 15 fps", "w8", 0x3474, 0x42A1, true},
     };
     printf("Simulator cost while a host streams (includes the host's payload assembly):\n");

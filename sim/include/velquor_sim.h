@@ -19,10 +19,10 @@ extern "C" {
  * them except `violations` must be zero, or something leaked. */
 struct velquor_sim_counters {
     long contexts;
-    long devices;            /* libusb_device objects alive (references not yet dropped) */
-    long device_lists;       /* lists from libusb_get_device_list not yet freed */
-    long handles;            /* open device handles */
-    long transfers;          /* allocated transfers */
+    long devices;      /* libusb_device objects alive (references not yet dropped) */
+    long device_lists; /* lists from libusb_get_device_list not yet freed */
+    long handles;      /* open device handles */
+    long transfers;    /* allocated transfers */
     long transfers_in_flight;
     long config_descriptors; /* parsed configuration descriptors not yet freed */
     long violations;         /* misuse seen (strict mode aborts on the first) */

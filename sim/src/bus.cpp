@@ -17,29 +17,34 @@
 
 #define API extern "C" __attribute__((visibility("default")))
 
-namespace vqsim {
+namespace vqsim
+{
 
 void wakeContexts(const std::vector<libusb_context *> &contexts);
 void finishDevice(SimDevice &d);
 bool sceneFromJson(const void *json, velquor_sim_scene *s);
 
-namespace {
+namespace
+{
 constexpr size_t kLogCapacity = 65536;
-const char *const kAllModels[] = {"w5",         "w6",         "w7",         "w8",         "tx83",
-                                  "tx84",       "w6max-5830", "w6max-5831", "w6max-5840", "w6max-10f9"};
+const char *const kAllModels[] = {"w5",   "w6",         "w7",         "w8",         "tx83",
+                                  "tx84", "w6max-5830", "w6max-5831", "w6max-5840", "w6max-10f9"};
 } // namespace
 
-Bus &bus() {
+Bus &bus()
+{
     static Bus *b = new Bus; // outlives every static destructor that might still call in
     return *b;
 }
 
-Counters &counters() {
+Counters &counters()
+{
     static Counters c;
     return c;
 }
 
-void violation(const std::string &message) {
+void violation(const std::string &message)
+{
     counters().violations++;
     fprintf(stderr, "velquor-sim: misuse: %s\n", message.c_str());
     if (bus().strict.load()) {
@@ -48,7 +53,8 @@ void violation(const std::string &message) {
     }
 }
 
-void logEntry(int deviceId, int kind, const Setup &s, int result) {
+void logEntry(int deviceId, int kind, const Setup &s, int result)
+{
     Bus &b = bus();
     std::lock_guard<std::mutex> lock(b.logMtx);
     velquor_sim_log_entry e{};
@@ -69,12 +75,14 @@ void logEntry(int deviceId, int kind, const Setup &s, int result) {
     }
 }
 
-void wakeAll() {
+void wakeAll()
+{
     std::lock_guard<std::mutex> lock(bus().mtx);
     wakeContexts(bus().contexts);
 }
 
-std::shared_ptr<SimDevice> findDevice(int id) {
+std::shared_ptr<SimDevice> findDevice(int id)
+{
     std::lock_guard<std::mutex> lock(bus().mtx);
     for (auto &d : bus().devices)
         if (d->id == id)
@@ -82,12 +90,14 @@ std::shared_ptr<SimDevice> findDevice(int id) {
     return nullptr;
 }
 
-static void pruneGone(Bus &b) {
+static void pruneGone(Bus &b)
+{
     for (auto it = b.devices.begin(); it != b.devices.end();)
         it = (*it)->gone.load() ? b.devices.erase(it) : it + 1;
 }
 
-static int plugDevice(std::shared_ptr<SimDevice> d) {
+static int plugDevice(std::shared_ptr<SimDevice> d)
+{
     Bus &b = bus();
     {
         std::lock_guard<std::mutex> lock(b.mtx);
@@ -119,7 +129,8 @@ static int plugDevice(std::shared_ptr<SimDevice> d) {
     return d->id;
 }
 
-bool completeReenumeration(SimDevice *d) {
+bool completeReenumeration(SimDevice *d)
+{
     std::shared_ptr<SimDevice> next;
     {
         std::lock_guard<std::mutex> lock(d->mtx);
@@ -132,7 +143,8 @@ bool completeReenumeration(SimDevice *d) {
     return true;
 }
 
-int plugFromJson(const void *json, std::string *error) {
+int plugFromJson(const void *json, std::string *error)
+{
     auto *o = static_cast<const cJSON *>(json);
     std::string model;
     if (cJSON_IsString(o)) {
@@ -155,7 +167,8 @@ int plugFromJson(const void *json, std::string *error) {
     return plugDevice(d);
 }
 
-static void unplugAll() {
+static void unplugAll()
+{
     std::vector<std::shared_ptr<SimDevice>> old;
     {
         std::lock_guard<std::mutex> lock(bus().mtx);
@@ -169,7 +182,8 @@ static void unplugAll() {
     wakeAll();
 }
 
-static bool setPace(const char *mode) {
+static bool setPace(const char *mode)
+{
     if (!mode)
         return false;
     if (!strcmp(mode, "paced"))
@@ -184,7 +198,8 @@ static bool setPace(const char *mode) {
     return true;
 }
 
-static std::string readFile(const std::string &path, bool *ok) {
+static std::string readFile(const std::string &path, bool *ok)
+{
     std::string out;
     FILE *fp = fopen(path.c_str(), "rb");
     *ok = fp != nullptr;
@@ -198,7 +213,8 @@ static std::string readFile(const std::string &path, bool *ok) {
     return out;
 }
 
-int resetFromSpec(const char *specText, std::string *error) {
+int resetFromSpec(const char *specText, std::string *error)
+{
     std::string spec = specText ? specText : "default";
     std::string text;
     std::vector<std::string> preset;
@@ -209,7 +225,8 @@ int resetFromSpec(const char *specText, std::string *error) {
         preset.assign(std::begin(kAllModels), std::end(kAllModels));
     } else if (spec[0] == '{' || spec[0] == '[') {
         text = spec;
-    } else if (spec.find('/') != std::string::npos || (spec.size() > 5 && spec.substr(spec.size() - 5) == ".json")) {
+    } else if (spec.find('/') != std::string::npos ||
+               (spec.size() > 5 && spec.substr(spec.size() - 5) == ".json")) {
         bool ok;
         text = readFile(spec, &ok);
         if (!ok) {
@@ -259,7 +276,8 @@ int resetFromSpec(const char *specText, std::string *error) {
         // Check every entry before touching the bus, so a bad file leaves it as it was.
         std::vector<std::shared_ptr<SimDevice>> made;
         const cJSON *e;
-        cJSON_ArrayForEach(e, devices) {
+        cJSON_ArrayForEach(e, devices)
+        {
             std::string model;
             const cJSON *o = nullptr;
             if (cJSON_IsString(e))
@@ -289,7 +307,8 @@ int resetFromSpec(const char *specText, std::string *error) {
     return r;
 }
 
-void ensureConfigured() {
+void ensureConfigured()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         registerBuiltinModels();
@@ -314,7 +333,8 @@ void ensureConfigured() {
 // ---------------------------------------------------------------------------------------------
 // Control socket: one text command per connection, one JSON line back.
 
-static std::string jsonError(const std::string &msg) {
+static std::string jsonError(const std::string &msg)
+{
     cJSON *o = cJSON_CreateObject();
     cJSON_AddStringToObject(o, "error", msg.c_str());
     char *t = cJSON_PrintUnformatted(o);
@@ -324,7 +344,8 @@ static std::string jsonError(const std::string &msg) {
     return s;
 }
 
-static std::string describeAll() {
+static std::string describeAll()
+{
     size_t n = velquor_sim_describe(nullptr, 0);
     std::string s(n + 1, '\0');
     velquor_sim_describe(&s[0], s.size());
@@ -332,7 +353,8 @@ static std::string describeAll() {
     return s;
 }
 
-static bool parseInt(const std::string &s, long *out) {
+static bool parseInt(const std::string &s, long *out)
+{
     if (s.empty())
         return false;
     char *end = nullptr;
@@ -344,7 +366,8 @@ static bool parseInt(const std::string &s, long *out) {
     return true;
 }
 
-std::string handleCommand(const std::string &line) {
+std::string handleCommand(const std::string &line)
+{
     std::string cmd, rest;
     size_t sp = line.find(' ');
     cmd = line.substr(0, sp);
@@ -399,7 +422,8 @@ std::string handleCommand(const std::string &line) {
         return result(velquor_sim_set_scene(static_cast<int>(id), &s));
     }
     if (cmd == "pace")
-        return velquor_sim_set_pace(rest.c_str()) < 0 ? jsonError("usage: pace paced|fast|step") : "{\"ok\":true}";
+        return velquor_sim_set_pace(rest.c_str()) < 0 ? jsonError("usage: pace paced|fast|step")
+                                                      : "{\"ok\":true}";
     if (cmd == "step") {
         std::string ids = word(rest);
         if (!parseInt(ids, &id) || !parseInt(rest, &n))
@@ -435,7 +459,8 @@ std::string handleCommand(const std::string &line) {
                 break;
             char b[200];
             snprintf(b, sizeof b,
-                     "%s{\"seq\":%llu,\"device\":%d,\"kind\":%d,\"bmRequestType\":%u,\"bRequest\":%u,\"wValue\":%u,"
+                     "%s{\"seq\":%llu,\"device\":%d,\"kind\":%d,\"bmRequestType\":%u,\"bRequest\":%u,"
+                     "\"wValue\":%u,"
                      "\"wIndex\":%u,\"wLength\":%u,\"result\":%d}",
                      i == first ? "" : ",", static_cast<unsigned long long>(e.seq), e.device_id, e.kind,
                      e.bmRequestType, e.bRequest, e.wValue, e.wIndex, e.wLength, e.result);
@@ -443,11 +468,13 @@ std::string handleCommand(const std::string &line) {
         }
         return s + "]";
     }
-    return jsonError("unknown command; use list, plug, unplug, fault, clear, scene, pace, step, reset, counters, "
-                     "log");
+    return jsonError(
+        "unknown command; use list, plug, unplug, fault, clear, scene, pace, step, reset, counters, "
+        "log");
 }
 
-static void serve() {
+static void serve()
+{
     Bus &b = bus();
     for (;;) {
         pollfd fds[2] = {{b.serverFd, POLLIN, 0}, {b.wakeFd[0], POLLIN, 0}};
@@ -485,7 +512,8 @@ static void serve() {
     }
 }
 
-void startControlServer() {
+void startControlServer()
+{
     Bus &b = bus();
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -521,7 +549,8 @@ void startControlServer() {
     b.server = std::thread(serve);
 }
 
-__attribute__((destructor)) static void stopControlServer() {
+__attribute__((destructor)) static void stopControlServer()
+{
     Bus &b = bus();
     if (!b.server.joinable())
         return;
@@ -542,7 +571,8 @@ using namespace vqsim;
 // ---------------------------------------------------------------------------------------------
 // In-process control interface
 
-API int velquor_sim_reset(const char *spec) {
+API int velquor_sim_reset(const char *spec)
+{
     ensureConfigured();
     std::string error;
     int r = resetFromSpec(spec, &error);
@@ -551,7 +581,8 @@ API int velquor_sim_reset(const char *spec) {
     return r;
 }
 
-API int velquor_sim_plug(const char *modelOrJson) {
+API int velquor_sim_plug(const char *modelOrJson)
+{
     ensureConfigured();
     if (!modelOrJson)
         return LIBUSB_ERROR_INVALID_PARAM;
@@ -566,7 +597,8 @@ API int velquor_sim_plug(const char *modelOrJson) {
     return r;
 }
 
-API int velquor_sim_unplug(int id) {
+API int velquor_sim_unplug(int id)
+{
     ensureConfigured();
     std::shared_ptr<SimDevice> d;
     {
@@ -590,7 +622,8 @@ API int velquor_sim_unplug(int id) {
     return 0;
 }
 
-API int velquor_sim_device_ids(int *ids, int max) {
+API int velquor_sim_device_ids(int *ids, int max)
+{
     ensureConfigured();
     std::lock_guard<std::mutex> lock(bus().mtx);
     pruneGone(bus());
@@ -603,7 +636,8 @@ API int velquor_sim_device_ids(int *ids, int max) {
     return n;
 }
 
-API size_t velquor_sim_describe(char *buf, size_t size) {
+API size_t velquor_sim_describe(char *buf, size_t size)
+{
     ensureConfigured();
     std::vector<std::shared_ptr<SimDevice>> devs;
     {
@@ -625,10 +659,11 @@ API size_t velquor_sim_describe(char *buf, size_t size) {
     return s.size();
 }
 
-API int velquor_sim_fault(int id, const char *kind, int count) {
-    static const char *const kinds[] = {"stall",      "timeout",     "stall_stream",   "timeout_stream",
-                                        "error_bit",  "fid_toggle",  "short_frame",    "oversize_frame",
-                                        "unplug_mid_stream", "busy"};
+API int velquor_sim_fault(int id, const char *kind, int count)
+{
+    static const char *const kinds[] = {
+        "stall",      "timeout",     "stall_stream",   "timeout_stream",    "error_bit",
+        "fid_toggle", "short_frame", "oversize_frame", "unplug_mid_stream", "busy"};
     if (!kind || count == 0 || count < -1)
         return LIBUSB_ERROR_INVALID_PARAM;
     bool known = false;
@@ -647,7 +682,8 @@ API int velquor_sim_fault(int id, const char *kind, int count) {
     return 0;
 }
 
-API int velquor_sim_clear_faults(int id) {
+API int velquor_sim_clear_faults(int id)
+{
     auto d = findDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
@@ -659,7 +695,8 @@ API int velquor_sim_clear_faults(int id) {
     return 0;
 }
 
-API int velquor_sim_set_scene(int id, const velquor_sim_scene *scene) {
+API int velquor_sim_set_scene(int id, const velquor_sim_scene *scene)
+{
     if (!scene || scene->hot_radius < 0)
         return LIBUSB_ERROR_INVALID_PARAM;
     auto d = findDevice(id);
@@ -673,7 +710,8 @@ API int velquor_sim_set_scene(int id, const velquor_sim_scene *scene) {
     return 0;
 }
 
-API int velquor_sim_get_scene(int id, velquor_sim_scene *scene) {
+API int velquor_sim_get_scene(int id, velquor_sim_scene *scene)
+{
     if (!scene)
         return LIBUSB_ERROR_INVALID_PARAM;
     auto d = findDevice(id);
@@ -683,7 +721,8 @@ API int velquor_sim_get_scene(int id, velquor_sim_scene *scene) {
     return d->getScene(scene) ? 0 : LIBUSB_ERROR_NOT_SUPPORTED;
 }
 
-API long velquor_sim_render_frame(int id, int vcIndex, uint64_t frame, unsigned char *buf, size_t size) {
+API long velquor_sim_render_frame(int id, int vcIndex, uint64_t frame, unsigned char *buf, size_t size)
+{
     auto d = findDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
@@ -691,7 +730,8 @@ API long velquor_sim_render_frame(int id, int vcIndex, uint64_t frame, unsigned 
     return d->renderFrame(vcIndex, frame, buf, size);
 }
 
-API uint64_t velquor_sim_frames_sent(int id, int vcIndex) {
+API uint64_t velquor_sim_frames_sent(int id, int vcIndex)
+{
     auto d = findDevice(id);
     if (!d)
         return 0;
@@ -699,12 +739,14 @@ API uint64_t velquor_sim_frames_sent(int id, int vcIndex) {
     return d->framesSent(vcIndex);
 }
 
-API int velquor_sim_set_pace(const char *mode) {
+API int velquor_sim_set_pace(const char *mode)
+{
     ensureConfigured();
     return setPace(mode) ? 0 : LIBUSB_ERROR_INVALID_PARAM;
 }
 
-API int velquor_sim_step(int id, int frames) {
+API int velquor_sim_step(int id, int frames)
+{
     if (frames < 0)
         return LIBUSB_ERROR_INVALID_PARAM;
     auto d = findDevice(id);
@@ -718,12 +760,14 @@ API int velquor_sim_step(int id, int frames) {
     return 0;
 }
 
-API void velquor_sim_set_strict(int on) {
+API void velquor_sim_set_strict(int on)
+{
     ensureConfigured();
     bus().strict = on != 0;
 }
 
-API void velquor_sim_get_counters(velquor_sim_counters *out) {
+API void velquor_sim_get_counters(velquor_sim_counters *out)
+{
     if (!out)
         return;
     Counters &c = counters();
@@ -737,12 +781,14 @@ API void velquor_sim_get_counters(velquor_sim_counters *out) {
     out->violations = c.violations;
 }
 
-API size_t velquor_sim_log_count(void) {
+API size_t velquor_sim_log_count(void)
+{
     std::lock_guard<std::mutex> lock(bus().logMtx);
     return bus().log.size();
 }
 
-API int velquor_sim_log_get(size_t index, velquor_sim_log_entry *out) {
+API int velquor_sim_log_get(size_t index, velquor_sim_log_entry *out)
+{
     Bus &b = bus();
     std::lock_guard<std::mutex> lock(b.logMtx);
     if (!out || index >= b.log.size())
@@ -751,14 +797,16 @@ API int velquor_sim_log_get(size_t index, velquor_sim_log_entry *out) {
     return 0;
 }
 
-API void velquor_sim_log_clear(void) {
+API void velquor_sim_log_clear(void)
+{
     Bus &b = bus();
     std::lock_guard<std::mutex> lock(b.logMtx);
     b.log.clear();
     b.logStart = 0;
 }
 
-API int velquor_sim_set_vendor_handler(int id, velquor_sim_vendor_handler fn, void *user) {
+API int velquor_sim_set_vendor_handler(int id, velquor_sim_vendor_handler fn, void *user)
+{
     auto d = findDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace vqsim {
-namespace {
+namespace vqsim
+{
+namespace
+{
 
 struct RawEndpoint {
     size_t at = 0;
@@ -24,7 +26,8 @@ struct RawInterface {
     std::vector<RawAlt> alts;
 };
 
-unsigned char *copyExtra(const std::vector<uint8_t> &v, int *len) {
+unsigned char *copyExtra(const std::vector<uint8_t> &v, int *len)
+{
     *len = static_cast<int>(v.size());
     if (v.empty())
         return nullptr;
@@ -34,11 +37,15 @@ unsigned char *copyExtra(const std::vector<uint8_t> &v, int *len) {
     return p;
 }
 
-uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t le16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 } // namespace
 
-int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out) {
+int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out)
+{
     if (raw.size() < LIBUSB_DT_CONFIG_SIZE || raw[1] != LIBUSB_DT_CONFIG)
         return LIBUSB_ERROR_IO;
     size_t total = std::min<size_t>(le16(&raw[2]), raw.size());
@@ -90,11 +97,13 @@ int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out)
     c->bmAttributes = raw[7];
     c->MaxPower = raw[8];
     c->extra = copyExtra(configExtra, &c->extra_length);
-    auto *ifs = static_cast<libusb_interface *>(calloc(ifaces.size() ? ifaces.size() : 1, sizeof(libusb_interface)));
+    auto *ifs =
+        static_cast<libusb_interface *>(calloc(ifaces.size() ? ifaces.size() : 1, sizeof(libusb_interface)));
     c->interface = ifs;
     for (size_t i = 0; i < ifaces.size(); ++i) {
         auto &ri = ifaces[i];
-        auto *alts = static_cast<libusb_interface_descriptor *>(calloc(ri.alts.size(), sizeof(libusb_interface_descriptor)));
+        auto *alts = static_cast<libusb_interface_descriptor *>(
+            calloc(ri.alts.size(), sizeof(libusb_interface_descriptor)));
         ifs[i].altsetting = alts;
         ifs[i].num_altsetting = static_cast<int>(ri.alts.size());
         for (size_t a = 0; a < ri.alts.size(); ++a) {
@@ -136,7 +145,8 @@ int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out)
     return 0;
 }
 
-void freeConfig(libusb_config_descriptor *c) {
+void freeConfig(libusb_config_descriptor *c)
+{
     if (!c)
         return;
     for (int i = 0; i < c->bNumInterfaces; ++i) {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace vqsim {
+namespace vqsim
+{
 
-bool SimDevice::takeFault(const char *kind) {
+bool SimDevice::takeFault(const char *kind)
+{
     auto it = faults.find(kind);
     if (it == faults.end() || it->second == 0)
         return false;
@@ -16,12 +18,14 @@ bool SimDevice::takeFault(const char *kind) {
     return true;
 }
 
-bool SimDevice::hasFault(const char *kind) const {
+bool SimDevice::hasFault(const char *kind) const
+{
     auto it = faults.find(kind);
     return it != faults.end() && it->second != 0;
 }
 
-bool SimDevice::endpointExists(uint8_t ep, int *interfaceNumber, uint8_t *type) const {
+bool SimDevice::endpointExists(uint8_t ep, int *interfaceNumber, uint8_t *type) const
+{
     const auto &raw = configDescriptor;
     size_t pos = raw.empty() ? 0 : raw[0];
     int iface = -1, alt = -1;
@@ -46,7 +50,8 @@ bool SimDevice::endpointExists(uint8_t ep, int *interfaceNumber, uint8_t *type) 
     return false;
 }
 
-int SimDevice::vendorRequest(const Setup &s, uint8_t *data, int length) {
+int SimDevice::vendorRequest(const Setup &s, uint8_t *data, int length)
+{
     if (vendorHandler)
         return vendorHandler(s, data, length);
     if (vendorFn) {
@@ -56,7 +61,8 @@ int SimDevice::vendorRequest(const Setup &s, uint8_t *data, int length) {
     return LIBUSB_ERROR_PIPE;
 }
 
-int SimDevice::control(const Setup &s, uint8_t *data, int length) {
+int SimDevice::control(const Setup &s, uint8_t *data, int length)
+{
     int type = s.bmRequestType & 0x60;
     int recipient = s.bmRequestType & 0x1F;
     bool in = (s.bmRequestType & 0x80) != 0;
@@ -65,7 +71,8 @@ int SimDevice::control(const Setup &s, uint8_t *data, int length) {
             return LIBUSB_ERROR_PIPE;
         if (takeFault("timeout"))
             return LIBUSB_ERROR_TIMEOUT;
-        return type == LIBUSB_REQUEST_TYPE_CLASS ? classRequest(s, data, length) : vendorRequest(s, data, length);
+        return type == LIBUSB_REQUEST_TYPE_CLASS ? classRequest(s, data, length)
+                                                 : vendorRequest(s, data, length);
     }
     if (type != LIBUSB_REQUEST_TYPE_STANDARD)
         return LIBUSB_ERROR_PIPE;
@@ -133,7 +140,8 @@ int SimDevice::control(const Setup &s, uint8_t *data, int length) {
             return 0;
         }
         return recipient == LIBUSB_RECIPIENT_DEVICE ? 0 : LIBUSB_ERROR_PIPE;
-    case LIBUSB_REQUEST_SET_CONFIGURATION: return s.wValue <= 1 ? 0 : LIBUSB_ERROR_PIPE;
+    case LIBUSB_REQUEST_SET_CONFIGURATION:
+        return s.wValue <= 1 ? 0 : LIBUSB_ERROR_PIPE;
     case LIBUSB_REQUEST_GET_CONFIGURATION: {
         uint8_t c = 1;
         return reply(&c, 1);
@@ -146,11 +154,13 @@ int SimDevice::control(const Setup &s, uint8_t *data, int length) {
         uint8_t a = static_cast<uint8_t>(altSetting[s.wIndex]);
         return reply(&a, 1);
     }
-    default: return LIBUSB_ERROR_PIPE;
+    default:
+        return LIBUSB_ERROR_PIPE;
     }
 }
 
-static std::string jsonEscape(const std::string &s) {
+static std::string jsonEscape(const std::string &s)
+{
     std::string out;
     for (char c : s) {
         if (c == '"' || c == '\\') {
@@ -167,13 +177,14 @@ static std::string jsonEscape(const std::string &s) {
     return out;
 }
 
-std::string SimDevice::baseJson() const {
+std::string SimDevice::baseJson() const
+{
     char buf[512];
     snprintf(buf, sizeof buf,
              "\"id\":%d,\"model\":\"%s\",\"vid\":\"%04x\",\"pid\":\"%04x\",\"manufacturer\":\"%s\","
              "\"product\":\"%s\",\"serial\":\"%s\",\"bus\":%u,\"port\":%u,\"address\":%u",
-             id, jsonEscape(model).c_str(), vid, pid, jsonEscape(manufacturer).c_str(), jsonEscape(product).c_str(),
-             jsonEscape(serial).c_str(), busNumber, portNumber, address);
+             id, jsonEscape(model).c_str(), vid, pid, jsonEscape(manufacturer).c_str(),
+             jsonEscape(product).c_str(), jsonEscape(serial).c_str(), busNumber, portNumber, address);
     std::string out = buf;
     out += ",\"claimed\":[";
     bool first = true;
@@ -191,27 +202,34 @@ std::string SimDevice::baseJson() const {
     return out;
 }
 
-std::string SimDevice::describeJson() const { return "{" + baseJson() + "}"; }
+std::string SimDevice::describeJson() const
+{
+    return "{" + baseJson() + "}";
+}
 
 // ---------------------------------------------------------------------------------------------
 // Model registry
 
-static std::mutex &registryMutex() {
+static std::mutex &registryMutex()
+{
     static std::mutex m;
     return m;
 }
 
-static std::map<std::string, ModelFactory> &registry() {
+static std::map<std::string, ModelFactory> &registry()
+{
     static std::map<std::string, ModelFactory> r;
     return r;
 }
 
-void registerModel(const std::string &name, ModelFactory factory) {
+void registerModel(const std::string &name, ModelFactory factory)
+{
     std::lock_guard<std::mutex> lock(registryMutex());
     registry()[name] = std::move(factory);
 }
 
-std::shared_ptr<SimDevice> createModel(const std::string &name, const void *cjson, std::string *error) {
+std::shared_ptr<SimDevice> createModel(const std::string &name, const void *cjson, std::string *error)
+{
     ModelFactory f;
     {
         std::lock_guard<std::mutex> lock(registryMutex());
@@ -229,7 +247,8 @@ std::shared_ptr<SimDevice> createModel(const std::string &name, const void *cjso
     return d;
 }
 
-std::vector<std::string> modelNames() {
+std::vector<std::string> modelNames()
+{
     std::lock_guard<std::mutex> lock(registryMutex());
     std::vector<std::string> names;
     for (auto &r : registry())

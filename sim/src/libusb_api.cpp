@@ -31,7 +31,8 @@ struct libusb_context {
     long refs = 1; // default context only
 };
 
-namespace {
+namespace
+{
 
 std::mutex g_defaultMtx;
 libusb_context *g_default = nullptr;
@@ -43,42 +44,52 @@ struct TransferBlock {
 
 constexpr size_t kPubOffset = offsetof(TransferBlock, pub);
 
-TransferBlock *block(libusb_transfer *t) {
+TransferBlock *block(libusb_transfer *t)
+{
     return reinterpret_cast<TransferBlock *>(reinterpret_cast<unsigned char *>(t) - kPubOffset);
 }
 
-libusb_context *ctxOf(libusb_context *ctx) {
+libusb_context *ctxOf(libusb_context *ctx)
+{
     if (ctx)
         return ctx;
     std::lock_guard<std::mutex> lock(g_defaultMtx);
     return g_default;
 }
 
-bool handlingEvents(libusb_context *ctx) { return ctx->eventOwner.load() == std::this_thread::get_id(); }
+bool handlingEvents(libusb_context *ctx)
+{
+    return ctx->eventOwner.load() == std::this_thread::get_id();
+}
 
-Clock::time_point deadlineFrom(const struct timeval *tv) {
+Clock::time_point deadlineFrom(const struct timeval *tv)
+{
     if (!tv)
         return Clock::time_point::max();
     return Clock::now() + std::chrono::seconds(tv->tv_sec) + std::chrono::microseconds(tv->tv_usec);
 }
 
-void notify(libusb_context *ctx) {
+void notify(libusb_context *ctx)
+{
     std::lock_guard<std::mutex> lock(ctx->mtx);
     ctx->cv.notify_all();
 }
 
-void notifyWaiters(libusb_context *ctx) {
+void notifyWaiters(libusb_context *ctx)
+{
     std::lock_guard<std::mutex> lock(ctx->waitersMtx);
     ctx->waitersCv.notify_all();
 }
 
-void registerContext(libusb_context *ctx) {
+void registerContext(libusb_context *ctx)
+{
     ensureConfigured();
     std::lock_guard<std::mutex> lock(bus().mtx);
     bus().contexts.push_back(ctx);
 }
 
-void unregisterContext(libusb_context *ctx) {
+void unregisterContext(libusb_context *ctx)
+{
     std::lock_guard<std::mutex> lock(bus().mtx);
     auto &v = bus().contexts;
     for (auto it = v.begin(); it != v.end(); ++it)
@@ -88,14 +99,17 @@ void unregisterContext(libusb_context *ctx) {
         }
 }
 
-void destroyContext(libusb_context *ctx) {
+void destroyContext(libusb_context *ctx)
+{
     unregisterContext(ctx);
     {
         std::lock_guard<std::mutex> lock(ctx->mtx);
         if (!ctx->handles.empty())
-            violation("libusb_exit with " + std::to_string(ctx->handles.size()) + " device handle(s) still open");
+            violation("libusb_exit with " + std::to_string(ctx->handles.size()) +
+                      " device handle(s) still open");
         if (!ctx->devs.empty())
-            violation("libusb_exit with " + std::to_string(ctx->devs.size()) + " device reference(s) not dropped");
+            violation("libusb_exit with " + std::to_string(ctx->devs.size()) +
+                      " device reference(s) not dropped");
         if (ctx->lists)
             violation("libusb_exit with " + std::to_string(ctx->lists) + " device list(s) not freed");
         if (!ctx->flight.empty())
@@ -112,20 +126,28 @@ void destroyContext(libusb_context *ctx) {
     counters().contexts--;
 }
 
-int statusToError(libusb_transfer_status s) {
+int statusToError(libusb_transfer_status s)
+{
     switch (s) {
-    case LIBUSB_TRANSFER_COMPLETED: return 0;
-    case LIBUSB_TRANSFER_TIMED_OUT: return LIBUSB_ERROR_TIMEOUT;
-    case LIBUSB_TRANSFER_STALL: return LIBUSB_ERROR_PIPE;
-    case LIBUSB_TRANSFER_NO_DEVICE: return LIBUSB_ERROR_NO_DEVICE;
-    case LIBUSB_TRANSFER_OVERFLOW: return LIBUSB_ERROR_OVERFLOW;
-    default: return LIBUSB_ERROR_IO;
+    case LIBUSB_TRANSFER_COMPLETED:
+        return 0;
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        return LIBUSB_ERROR_TIMEOUT;
+    case LIBUSB_TRANSFER_STALL:
+        return LIBUSB_ERROR_PIPE;
+    case LIBUSB_TRANSFER_NO_DEVICE:
+        return LIBUSB_ERROR_NO_DEVICE;
+    case LIBUSB_TRANSFER_OVERFLOW:
+        return LIBUSB_ERROR_OVERFLOW;
+    default:
+        return LIBUSB_ERROR_IO;
     }
 }
 
 // One pass of the device side over the transfers in flight; fills `done` with completed ones and
 // returns the earliest time something may change.
-Clock::time_point servicePass(libusb_context *ctx, std::vector<libusb_transfer *> &done) {
+Clock::time_point servicePass(libusb_context *ctx, std::vector<libusb_transfer *> &done)
+{
     Clock::time_point now = Clock::now();
     Clock::time_point next = Clock::time_point::max();
     std::vector<std::pair<SimDevice *, uint8_t>> blocked;
@@ -200,7 +222,8 @@ Clock::time_point servicePass(libusb_context *ctx, std::vector<libusb_transfer *
     return next;
 }
 
-void deliver(libusb_context *ctx, std::vector<libusb_transfer *> &done) {
+void deliver(libusb_context *ctx, std::vector<libusb_transfer *> &done)
+{
     for (libusb_transfer *t : done) {
         TransferPriv &p = block(t)->priv;
         libusb_transfer_status s = p.doneStatus;
@@ -223,7 +246,8 @@ void deliver(libusb_context *ctx, std::vector<libusb_transfer *> &done) {
         notifyWaiters(ctx);
 }
 
-int handleEventsLocked(libusb_context *ctx, Clock::time_point until) {
+int handleEventsLocked(libusb_context *ctx, Clock::time_point until)
+{
     std::vector<libusb_transfer *> done;
     bool wake = false;
     {
@@ -249,13 +273,15 @@ int handleEventsLocked(libusb_context *ctx, Clock::time_point until) {
     return 0;
 }
 
-void syncCallback(libusb_transfer *t) {
+void syncCallback(libusb_transfer *t)
+{
     auto *c = static_cast<std::pair<libusb_context *, int> *>(t->user_data);
     std::lock_guard<std::mutex> lock(c->first->waitersMtx);
     c->second = 1;
 }
 
-int syncWait(libusb_context *ctx, libusb_transfer *t, std::pair<libusb_context *, int> &state) {
+int syncWait(libusb_context *ctx, libusb_transfer *t, std::pair<libusb_context *, int> &state)
+{
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(ctx->waitersMtx);
@@ -273,7 +299,8 @@ int syncWait(libusb_context *ctx, libusb_transfer *t, std::pair<libusb_context *
 }
 
 int syncTransfer(libusb_device_handle *h, uint8_t ep, uint8_t type, unsigned char *data, int length,
-                 int *transferred, unsigned int timeout) {
+                 int *transferred, unsigned int timeout)
+{
     if (!h)
         return LIBUSB_ERROR_INVALID_PARAM;
     libusb_context *ctx = h->dev->ctx;
@@ -298,16 +325,24 @@ int syncTransfer(libusb_device_handle *h, uint8_t ep, uint8_t type, unsigned cha
 
 } // namespace
 
-namespace vqsim {
-TransferPriv *priv(libusb_transfer *t) { return &block(t)->priv; }
+namespace vqsim
+{
+TransferPriv *priv(libusb_transfer *t)
+{
+    return &block(t)->priv;
+}
 
-void wakeContext(libusb_context *ctx) { notify(ctx); }
+void wakeContext(libusb_context *ctx)
+{
+    notify(ctx);
+}
 } // namespace vqsim
 
 // ---------------------------------------------------------------------------------------------
 // Library, contexts, options
 
-API int libusb_init(libusb_context **ctx) {
+API int libusb_init(libusb_context **ctx)
+{
     if (!ctx) {
         std::lock_guard<std::mutex> lock(g_defaultMtx);
         if (g_default) {
@@ -336,7 +371,8 @@ API int libusb_init(libusb_context **ctx) {
     return 0;
 }
 
-API void libusb_exit(libusb_context *ctx) {
+API void libusb_exit(libusb_context *ctx)
+{
     if (!ctx) {
         libusb_context *c = nullptr;
         {
@@ -357,79 +393,128 @@ API void libusb_exit(libusb_context *ctx) {
 API void libusb_set_debug(libusb_context *, int) {}
 API void libusb_set_log_cb(libusb_context *, libusb_log_cb, int) {}
 
-API int libusb_set_option(libusb_context *ctx, enum libusb_option option, ...) {
+API int libusb_set_option(libusb_context *ctx, enum libusb_option option, ...)
+{
     switch (option) {
     case LIBUSB_OPTION_LOG_LEVEL:
-    case LIBUSB_OPTION_NO_DEVICE_DISCOVERY: return 0;
-    default: return LIBUSB_ERROR_NOT_SUPPORTED;
+    case LIBUSB_OPTION_NO_DEVICE_DISCOVERY:
+        return 0;
+    default:
+        return LIBUSB_ERROR_NOT_SUPPORTED;
     }
 }
 
-API const struct libusb_version *libusb_get_version(void) {
+API const struct libusb_version *libusb_get_version(void)
+{
     static const libusb_version v = {1, 0, 26, 11724, "", "velquor simulated bus"};
     return &v;
 }
 
-API int libusb_has_capability(uint32_t capability) {
+API int libusb_has_capability(uint32_t capability)
+{
     switch (capability) {
     case LIBUSB_CAP_HAS_CAPABILITY:
-    case LIBUSB_CAP_SUPPORTS_DETACH_KERNEL_DRIVER: return 1;
-    default: return 0;
+    case LIBUSB_CAP_SUPPORTS_DETACH_KERNEL_DRIVER:
+        return 1;
+    default:
+        return 0;
     }
 }
 
-API const char *libusb_error_name(int code) {
+API const char *libusb_error_name(int code)
+{
     switch (code) {
-    case LIBUSB_SUCCESS: return "LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED";
-    case LIBUSB_ERROR_IO: return "LIBUSB_ERROR_IO";
-    case LIBUSB_ERROR_INVALID_PARAM: return "LIBUSB_ERROR_INVALID_PARAM";
-    case LIBUSB_ERROR_ACCESS: return "LIBUSB_ERROR_ACCESS";
-    case LIBUSB_ERROR_NO_DEVICE: return "LIBUSB_ERROR_NO_DEVICE";
-    case LIBUSB_ERROR_NOT_FOUND: return "LIBUSB_ERROR_NOT_FOUND";
-    case LIBUSB_ERROR_BUSY: return "LIBUSB_ERROR_BUSY";
-    case LIBUSB_ERROR_TIMEOUT: return "LIBUSB_ERROR_TIMEOUT";
-    case LIBUSB_ERROR_OVERFLOW: return "LIBUSB_ERROR_OVERFLOW";
-    case LIBUSB_ERROR_PIPE: return "LIBUSB_ERROR_PIPE";
-    case LIBUSB_ERROR_INTERRUPTED: return "LIBUSB_ERROR_INTERRUPTED";
-    case LIBUSB_ERROR_NO_MEM: return "LIBUSB_ERROR_NO_MEM";
-    case LIBUSB_ERROR_NOT_SUPPORTED: return "LIBUSB_ERROR_NOT_SUPPORTED";
-    case LIBUSB_ERROR_OTHER: return "LIBUSB_ERROR_OTHER";
-    case LIBUSB_TRANSFER_ERROR: return "LIBUSB_TRANSFER_ERROR";
-    case LIBUSB_TRANSFER_TIMED_OUT: return "LIBUSB_TRANSFER_TIMED_OUT";
-    case LIBUSB_TRANSFER_CANCELLED: return "LIBUSB_TRANSFER_CANCELLED";
-    case LIBUSB_TRANSFER_STALL: return "LIBUSB_TRANSFER_STALL";
-    case LIBUSB_TRANSFER_NO_DEVICE: return "LIBUSB_TRANSFER_NO_DEVICE";
-    case LIBUSB_TRANSFER_OVERFLOW: return "LIBUSB_TRANSFER_OVERFLOW";
-    default: return "**UNKNOWN**";
+    case LIBUSB_SUCCESS:
+        return "LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED";
+    case LIBUSB_ERROR_IO:
+        return "LIBUSB_ERROR_IO";
+    case LIBUSB_ERROR_INVALID_PARAM:
+        return "LIBUSB_ERROR_INVALID_PARAM";
+    case LIBUSB_ERROR_ACCESS:
+        return "LIBUSB_ERROR_ACCESS";
+    case LIBUSB_ERROR_NO_DEVICE:
+        return "LIBUSB_ERROR_NO_DEVICE";
+    case LIBUSB_ERROR_NOT_FOUND:
+        return "LIBUSB_ERROR_NOT_FOUND";
+    case LIBUSB_ERROR_BUSY:
+        return "LIBUSB_ERROR_BUSY";
+    case LIBUSB_ERROR_TIMEOUT:
+        return "LIBUSB_ERROR_TIMEOUT";
+    case LIBUSB_ERROR_OVERFLOW:
+        return "LIBUSB_ERROR_OVERFLOW";
+    case LIBUSB_ERROR_PIPE:
+        return "LIBUSB_ERROR_PIPE";
+    case LIBUSB_ERROR_INTERRUPTED:
+        return "LIBUSB_ERROR_INTERRUPTED";
+    case LIBUSB_ERROR_NO_MEM:
+        return "LIBUSB_ERROR_NO_MEM";
+    case LIBUSB_ERROR_NOT_SUPPORTED:
+        return "LIBUSB_ERROR_NOT_SUPPORTED";
+    case LIBUSB_ERROR_OTHER:
+        return "LIBUSB_ERROR_OTHER";
+    case LIBUSB_TRANSFER_ERROR:
+        return "LIBUSB_TRANSFER_ERROR";
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        return "LIBUSB_TRANSFER_TIMED_OUT";
+    case LIBUSB_TRANSFER_CANCELLED:
+        return "LIBUSB_TRANSFER_CANCELLED";
+    case LIBUSB_TRANSFER_STALL:
+        return "LIBUSB_TRANSFER_STALL";
+    case LIBUSB_TRANSFER_NO_DEVICE:
+        return "LIBUSB_TRANSFER_NO_DEVICE";
+    case LIBUSB_TRANSFER_OVERFLOW:
+        return "LIBUSB_TRANSFER_OVERFLOW";
+    default:
+        return "**UNKNOWN**";
     }
 }
 
-API int libusb_setlocale(const char *) { return 0; }
+API int libusb_setlocale(const char *)
+{
+    return 0;
+}
 
-API const char *libusb_strerror(int code) {
+API const char *libusb_strerror(int code)
+{
     switch (code) {
-    case LIBUSB_SUCCESS: return "Success";
-    case LIBUSB_ERROR_IO: return "Input/Output Error";
-    case LIBUSB_ERROR_INVALID_PARAM: return "Invalid parameter";
-    case LIBUSB_ERROR_ACCESS: return "Access denied (insufficient permissions)";
-    case LIBUSB_ERROR_NO_DEVICE: return "No such device (it may have been disconnected)";
-    case LIBUSB_ERROR_NOT_FOUND: return "Entity not found";
-    case LIBUSB_ERROR_BUSY: return "Resource busy";
-    case LIBUSB_ERROR_TIMEOUT: return "Operation timed out";
-    case LIBUSB_ERROR_OVERFLOW: return "Overflow";
-    case LIBUSB_ERROR_PIPE: return "Pipe error";
-    case LIBUSB_ERROR_INTERRUPTED: return "System call interrupted (perhaps due to signal)";
-    case LIBUSB_ERROR_NO_MEM: return "Insufficient memory";
-    case LIBUSB_ERROR_NOT_SUPPORTED: return "Operation not supported or unimplemented on this platform";
-    case LIBUSB_ERROR_OTHER: return "Other error";
-    default: return "Unknown error";
+    case LIBUSB_SUCCESS:
+        return "Success";
+    case LIBUSB_ERROR_IO:
+        return "Input/Output Error";
+    case LIBUSB_ERROR_INVALID_PARAM:
+        return "Invalid parameter";
+    case LIBUSB_ERROR_ACCESS:
+        return "Access denied (insufficient permissions)";
+    case LIBUSB_ERROR_NO_DEVICE:
+        return "No such device (it may have been disconnected)";
+    case LIBUSB_ERROR_NOT_FOUND:
+        return "Entity not found";
+    case LIBUSB_ERROR_BUSY:
+        return "Resource busy";
+    case LIBUSB_ERROR_TIMEOUT:
+        return "Operation timed out";
+    case LIBUSB_ERROR_OVERFLOW:
+        return "Overflow";
+    case LIBUSB_ERROR_PIPE:
+        return "Pipe error";
+    case LIBUSB_ERROR_INTERRUPTED:
+        return "System call interrupted (perhaps due to signal)";
+    case LIBUSB_ERROR_NO_MEM:
+        return "Insufficient memory";
+    case LIBUSB_ERROR_NOT_SUPPORTED:
+        return "Operation not supported or unimplemented on this platform";
+    case LIBUSB_ERROR_OTHER:
+        return "Other error";
+    default:
+        return "Unknown error";
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Devices
 
-API ssize_t libusb_get_device_list(libusb_context *ctx, libusb_device ***list) {
+API ssize_t libusb_get_device_list(libusb_context *ctx, libusb_device ***list)
+{
     ctx = ctxOf(ctx);
     if (!ctx || !list)
         return LIBUSB_ERROR_INVALID_PARAM;
@@ -467,7 +552,8 @@ API ssize_t libusb_get_device_list(libusb_context *ctx, libusb_device ***list) {
     return static_cast<ssize_t>(present.size());
 }
 
-API void libusb_free_device_list(libusb_device **list, int unref) {
+API void libusb_free_device_list(libusb_device **list, int unref)
+{
     if (!list)
         return;
     void **mem = reinterpret_cast<void **>(list) - 1;
@@ -483,13 +569,15 @@ API void libusb_free_device_list(libusb_device **list, int unref) {
     free(mem);
 }
 
-API libusb_device *libusb_ref_device(libusb_device *dev) {
+API libusb_device *libusb_ref_device(libusb_device *dev)
+{
     if (dev)
         dev->refs++;
     return dev;
 }
 
-API void libusb_unref_device(libusb_device *dev) {
+API void libusb_unref_device(libusb_device *dev)
+{
     if (!dev)
         return;
     if (dev->refs.fetch_sub(1) != 1)
@@ -505,24 +593,42 @@ API void libusb_unref_device(libusb_device *dev) {
     counters().devices--;
 }
 
-API uint8_t libusb_get_bus_number(libusb_device *dev) { return dev->sim->busNumber; }
-API uint8_t libusb_get_port_number(libusb_device *dev) { return dev->sim->portNumber; }
-API uint8_t libusb_get_device_address(libusb_device *dev) { return dev->sim->address; }
-API int libusb_get_device_speed(libusb_device *) { return LIBUSB_SPEED_HIGH; }
-API libusb_device *libusb_get_parent(libusb_device *) { return nullptr; }
+API uint8_t libusb_get_bus_number(libusb_device *dev)
+{
+    return dev->sim->busNumber;
+}
+API uint8_t libusb_get_port_number(libusb_device *dev)
+{
+    return dev->sim->portNumber;
+}
+API uint8_t libusb_get_device_address(libusb_device *dev)
+{
+    return dev->sim->address;
+}
+API int libusb_get_device_speed(libusb_device *)
+{
+    return LIBUSB_SPEED_HIGH;
+}
+API libusb_device *libusb_get_parent(libusb_device *)
+{
+    return nullptr;
+}
 
-API int libusb_get_port_numbers(libusb_device *dev, uint8_t *ports, int len) {
+API int libusb_get_port_numbers(libusb_device *dev, uint8_t *ports, int len)
+{
     if (!ports || len < 1)
         return LIBUSB_ERROR_OVERFLOW;
     ports[0] = dev->sim->portNumber;
     return 1;
 }
 
-API int libusb_get_port_path(libusb_context *, libusb_device *dev, uint8_t *path, uint8_t len) {
+API int libusb_get_port_path(libusb_context *, libusb_device *dev, uint8_t *path, uint8_t len)
+{
     return libusb_get_port_numbers(dev, path, len);
 }
 
-API int libusb_get_device_descriptor(libusb_device *dev, struct libusb_device_descriptor *desc) {
+API int libusb_get_device_descriptor(libusb_device *dev, struct libusb_device_descriptor *desc)
+{
     if (!dev || !desc)
         return LIBUSB_ERROR_INVALID_PARAM;
     const auto &b = dev->sim->deviceDescriptor;
@@ -545,7 +651,9 @@ API int libusb_get_device_descriptor(libusb_device *dev, struct libusb_device_de
     return 0;
 }
 
-API int libusb_get_config_descriptor(libusb_device *dev, uint8_t index, struct libusb_config_descriptor **config) {
+API int libusb_get_config_descriptor(libusb_device *dev, uint8_t index,
+                                     struct libusb_config_descriptor **config)
+{
     if (!dev || !config)
         return LIBUSB_ERROR_INVALID_PARAM;
     if (index != 0)
@@ -553,21 +661,27 @@ API int libusb_get_config_descriptor(libusb_device *dev, uint8_t index, struct l
     return parseConfig(dev->sim->configDescriptor, config);
 }
 
-API int libusb_get_active_config_descriptor(libusb_device *dev, struct libusb_config_descriptor **config) {
+API int libusb_get_active_config_descriptor(libusb_device *dev, struct libusb_config_descriptor **config)
+{
     return libusb_get_config_descriptor(dev, 0, config);
 }
 
 API int libusb_get_config_descriptor_by_value(libusb_device *dev, uint8_t value,
-                                              struct libusb_config_descriptor **config) {
+                                              struct libusb_config_descriptor **config)
+{
     const auto &raw = dev->sim->configDescriptor;
     if (raw.size() < 9 || raw[5] != value)
         return LIBUSB_ERROR_NOT_FOUND;
     return libusb_get_config_descriptor(dev, 0, config);
 }
 
-API void libusb_free_config_descriptor(struct libusb_config_descriptor *config) { freeConfig(config); }
+API void libusb_free_config_descriptor(struct libusb_config_descriptor *config)
+{
+    freeConfig(config);
+}
 
-static const libusb_endpoint_descriptor *findEndpoint(const libusb_config_descriptor *c, unsigned char ep) {
+static const libusb_endpoint_descriptor *findEndpoint(const libusb_config_descriptor *c, unsigned char ep)
+{
     for (int i = 0; i < c->bNumInterfaces; ++i)
         for (int a = 0; a < c->interface[i].num_altsetting; ++a) {
             const auto &alt = c->interface[i].altsetting[a];
@@ -578,7 +692,8 @@ static const libusb_endpoint_descriptor *findEndpoint(const libusb_config_descri
     return nullptr;
 }
 
-API int libusb_get_max_packet_size(libusb_device *dev, unsigned char endpoint) {
+API int libusb_get_max_packet_size(libusb_device *dev, unsigned char endpoint)
+{
     libusb_config_descriptor *c = nullptr;
     if (libusb_get_active_config_descriptor(dev, &c) < 0)
         return LIBUSB_ERROR_OTHER;
@@ -588,7 +703,8 @@ API int libusb_get_max_packet_size(libusb_device *dev, unsigned char endpoint) {
     return r;
 }
 
-API int libusb_get_max_iso_packet_size(libusb_device *dev, unsigned char endpoint) {
+API int libusb_get_max_iso_packet_size(libusb_device *dev, unsigned char endpoint)
+{
     libusb_config_descriptor *c = nullptr;
     if (libusb_get_active_config_descriptor(dev, &c) < 0)
         return LIBUSB_ERROR_OTHER;
@@ -607,7 +723,8 @@ API int libusb_get_max_iso_packet_size(libusb_device *dev, unsigned char endpoin
 
 API int libusb_get_ss_endpoint_companion_descriptor(libusb_context *,
                                                     const struct libusb_endpoint_descriptor *endpoint,
-                                                    struct libusb_ss_endpoint_companion_descriptor **out) {
+                                                    struct libusb_ss_endpoint_companion_descriptor **out)
+{
     if (!endpoint || !out)
         return LIBUSB_ERROR_INVALID_PARAM;
     const unsigned char *p = endpoint->extra;
@@ -617,7 +734,8 @@ API int libusb_get_ss_endpoint_companion_descriptor(libusb_context *,
         if (len < 2 || len > left)
             return LIBUSB_ERROR_IO;
         if (p[1] == LIBUSB_DT_SS_ENDPOINT_COMPANION && len >= LIBUSB_DT_SS_ENDPOINT_COMPANION_SIZE) {
-            auto *d = static_cast<libusb_ss_endpoint_companion_descriptor *>(malloc(sizeof(libusb_ss_endpoint_companion_descriptor)));
+            auto *d = static_cast<libusb_ss_endpoint_companion_descriptor *>(
+                malloc(sizeof(libusb_ss_endpoint_companion_descriptor)));
             if (!d)
                 return LIBUSB_ERROR_NO_MEM;
             d->bLength = p[0];
@@ -634,37 +752,60 @@ API int libusb_get_ss_endpoint_companion_descriptor(libusb_context *,
     return LIBUSB_ERROR_NOT_FOUND;
 }
 
-API void libusb_free_ss_endpoint_companion_descriptor(struct libusb_ss_endpoint_companion_descriptor *d) { free(d); }
+API void libusb_free_ss_endpoint_companion_descriptor(struct libusb_ss_endpoint_companion_descriptor *d)
+{
+    free(d);
+}
 
 // These devices are USB 2.0: they stall the BOS request as such devices do.
-API int libusb_get_bos_descriptor(libusb_device_handle *, struct libusb_bos_descriptor **) { return LIBUSB_ERROR_PIPE; }
-API void libusb_free_bos_descriptor(struct libusb_bos_descriptor *bos) { free(bos); }
-API int libusb_get_usb_2_0_extension_descriptor(libusb_context *, struct libusb_bos_dev_capability_descriptor *,
-                                                struct libusb_usb_2_0_extension_descriptor **) {
+API int libusb_get_bos_descriptor(libusb_device_handle *, struct libusb_bos_descriptor **)
+{
+    return LIBUSB_ERROR_PIPE;
+}
+API void libusb_free_bos_descriptor(struct libusb_bos_descriptor *bos)
+{
+    free(bos);
+}
+API int libusb_get_usb_2_0_extension_descriptor(libusb_context *,
+                                                struct libusb_bos_dev_capability_descriptor *,
+                                                struct libusb_usb_2_0_extension_descriptor **)
+{
     return LIBUSB_ERROR_INVALID_PARAM;
 }
-API void libusb_free_usb_2_0_extension_descriptor(struct libusb_usb_2_0_extension_descriptor *d) { free(d); }
-API int libusb_get_ss_usb_device_capability_descriptor(libusb_context *, struct libusb_bos_dev_capability_descriptor *,
-                                                       struct libusb_ss_usb_device_capability_descriptor **) {
+API void libusb_free_usb_2_0_extension_descriptor(struct libusb_usb_2_0_extension_descriptor *d)
+{
+    free(d);
+}
+API int libusb_get_ss_usb_device_capability_descriptor(libusb_context *,
+                                                       struct libusb_bos_dev_capability_descriptor *,
+                                                       struct libusb_ss_usb_device_capability_descriptor **)
+{
     return LIBUSB_ERROR_INVALID_PARAM;
 }
-API void libusb_free_ss_usb_device_capability_descriptor(struct libusb_ss_usb_device_capability_descriptor *d) {
+API void libusb_free_ss_usb_device_capability_descriptor(struct libusb_ss_usb_device_capability_descriptor *d)
+{
     free(d);
 }
 API int libusb_get_container_id_descriptor(libusb_context *, struct libusb_bos_dev_capability_descriptor *,
-                                           struct libusb_container_id_descriptor **) {
+                                           struct libusb_container_id_descriptor **)
+{
     return LIBUSB_ERROR_INVALID_PARAM;
 }
-API void libusb_free_container_id_descriptor(struct libusb_container_id_descriptor *d) { free(d); }
+API void libusb_free_container_id_descriptor(struct libusb_container_id_descriptor *d)
+{
+    free(d);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Handles
 
-API int libusb_wrap_sys_device(libusb_context *, intptr_t, libusb_device_handle **) {
+API int libusb_wrap_sys_device(libusb_context *, intptr_t, libusb_device_handle **)
+{
     return LIBUSB_ERROR_NOT_SUPPORTED;
 }
 
-API int libusb_open(libusb_device *dev, libusb_device_handle **handle) {
+API int libusb_open(libusb_device *dev, libusb_device_handle **handle)
+{
     if (!dev || !handle)
         return LIBUSB_ERROR_INVALID_PARAM;
     Setup none;
@@ -686,7 +827,8 @@ API int libusb_open(libusb_device *dev, libusb_device_handle **handle) {
     return 0;
 }
 
-API libusb_device_handle *libusb_open_device_with_vid_pid(libusb_context *ctx, uint16_t vid, uint16_t pid) {
+API libusb_device_handle *libusb_open_device_with_vid_pid(libusb_context *ctx, uint16_t vid, uint16_t pid)
+{
     libusb_device **list = nullptr;
     if (libusb_get_device_list(ctx, &list) < 0)
         return nullptr;
@@ -702,7 +844,8 @@ API libusb_device_handle *libusb_open_device_with_vid_pid(libusb_context *ctx, u
     return h;
 }
 
-static void doClose(libusb_context *ctx, libusb_device_handle *h) {
+static void doClose(libusb_context *ctx, libusb_device_handle *h)
+{
     SimDevice *d = h->dev->sim.get();
     {
         std::lock_guard<std::mutex> lock(ctx->mtx);
@@ -746,7 +889,8 @@ static void doClose(libusb_context *ctx, libusb_device_handle *h) {
     counters().handles--;
 }
 
-API void libusb_close(libusb_device_handle *h) {
+API void libusb_close(libusb_device_handle *h)
+{
     if (!h)
         return;
     libusb_context *ctx = h->dev->ctx;
@@ -775,16 +919,21 @@ API void libusb_close(libusb_device_handle *h) {
     }
 }
 
-API libusb_device *libusb_get_device(libusb_device_handle *h) { return h ? h->dev : nullptr; }
+API libusb_device *libusb_get_device(libusb_device_handle *h)
+{
+    return h ? h->dev : nullptr;
+}
 
-API int libusb_get_configuration(libusb_device_handle *h, int *config) {
+API int libusb_get_configuration(libusb_device_handle *h, int *config)
+{
     if (h->dev->sim->gone.load())
         return LIBUSB_ERROR_NO_DEVICE;
     *config = 1;
     return 0;
 }
 
-API int libusb_set_configuration(libusb_device_handle *h, int config) {
+API int libusb_set_configuration(libusb_device_handle *h, int config)
+{
     if (h->dev->sim->gone.load())
         return LIBUSB_ERROR_NO_DEVICE;
     if (config != 1 && config != -1 && config != 0)
@@ -794,7 +943,8 @@ API int libusb_set_configuration(libusb_device_handle *h, int config) {
     return 0;
 }
 
-static bool interfaceExists(SimDevice *d, int iface, int alt) {
+static bool interfaceExists(SimDevice *d, int iface, int alt)
+{
     libusb_config_descriptor *c = nullptr;
     if (parseConfig(d->configDescriptor, &c) < 0)
         return false;
@@ -808,7 +958,8 @@ static bool interfaceExists(SimDevice *d, int iface, int alt) {
     return found;
 }
 
-API int libusb_claim_interface(libusb_device_handle *h, int iface) {
+API int libusb_claim_interface(libusb_device_handle *h, int iface)
+{
     if (!h || iface < 0 || iface >= 32)
         return LIBUSB_ERROR_INVALID_PARAM;
     SimDevice *d = h->dev->sim.get();
@@ -833,7 +984,8 @@ API int libusb_claim_interface(libusb_device_handle *h, int iface) {
     return r;
 }
 
-API int libusb_release_interface(libusb_device_handle *h, int iface) {
+API int libusb_release_interface(libusb_device_handle *h, int iface)
+{
     if (!h || iface < 0 || iface >= 32)
         return LIBUSB_ERROR_INVALID_PARAM;
     SimDevice *d = h->dev->sim.get();
@@ -855,7 +1007,8 @@ API int libusb_release_interface(libusb_device_handle *h, int iface) {
     return r;
 }
 
-API int libusb_set_interface_alt_setting(libusb_device_handle *h, int iface, int alt) {
+API int libusb_set_interface_alt_setting(libusb_device_handle *h, int iface, int alt)
+{
     if (!h || iface < 0 || iface >= 32)
         return LIBUSB_ERROR_INVALID_PARAM;
     SimDevice *d = h->dev->sim.get();
@@ -878,7 +1031,8 @@ API int libusb_set_interface_alt_setting(libusb_device_handle *h, int iface, int
     return r;
 }
 
-API int libusb_clear_halt(libusb_device_handle *h, unsigned char endpoint) {
+API int libusb_clear_halt(libusb_device_handle *h, unsigned char endpoint)
+{
     SimDevice *d = h->dev->sim.get();
     Setup s;
     s.wIndex = endpoint;
@@ -900,7 +1054,8 @@ API int libusb_clear_halt(libusb_device_handle *h, unsigned char endpoint) {
     return r;
 }
 
-API int libusb_reset_device(libusb_device_handle *h) {
+API int libusb_reset_device(libusb_device_handle *h)
+{
     SimDevice *d = h->dev->sim.get();
     int r = 0;
     if (d->gone.load())
@@ -918,11 +1073,13 @@ API int libusb_reset_device(libusb_device_handle *h) {
     return r;
 }
 
-API int libusb_kernel_driver_active(libusb_device_handle *h, int) {
+API int libusb_kernel_driver_active(libusb_device_handle *h, int)
+{
     return h->dev->sim->gone.load() ? LIBUSB_ERROR_NO_DEVICE : 0;
 }
 
-API int libusb_detach_kernel_driver(libusb_device_handle *h, int iface) {
+API int libusb_detach_kernel_driver(libusb_device_handle *h, int iface)
+{
     Setup s;
     s.wIndex = static_cast<uint16_t>(iface);
     int r = h->dev->sim->gone.load() ? LIBUSB_ERROR_NO_DEVICE : LIBUSB_ERROR_NOT_FOUND;
@@ -930,7 +1087,8 @@ API int libusb_detach_kernel_driver(libusb_device_handle *h, int iface) {
     return r;
 }
 
-API int libusb_attach_kernel_driver(libusb_device_handle *h, int iface) {
+API int libusb_attach_kernel_driver(libusb_device_handle *h, int iface)
+{
     Setup s;
     s.wIndex = static_cast<uint16_t>(iface);
     int r = h->dev->sim->gone.load() ? LIBUSB_ERROR_NO_DEVICE : LIBUSB_ERROR_NOT_FOUND;
@@ -938,22 +1096,34 @@ API int libusb_attach_kernel_driver(libusb_device_handle *h, int iface) {
     return r;
 }
 
-API int libusb_set_auto_detach_kernel_driver(libusb_device_handle *h, int enable) {
+API int libusb_set_auto_detach_kernel_driver(libusb_device_handle *h, int enable)
+{
     h->autoDetach = enable != 0;
     return 0;
 }
 
-API int libusb_alloc_streams(libusb_device_handle *, uint32_t, unsigned char *, int) {
+API int libusb_alloc_streams(libusb_device_handle *, uint32_t, unsigned char *, int)
+{
     return LIBUSB_ERROR_NOT_SUPPORTED;
 }
-API int libusb_free_streams(libusb_device_handle *, unsigned char *, int) { return LIBUSB_ERROR_NOT_SUPPORTED; }
-API unsigned char *libusb_dev_mem_alloc(libusb_device_handle *, size_t) { return nullptr; }
-API int libusb_dev_mem_free(libusb_device_handle *, unsigned char *, size_t) { return LIBUSB_ERROR_NOT_SUPPORTED; }
+API int libusb_free_streams(libusb_device_handle *, unsigned char *, int)
+{
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+API unsigned char *libusb_dev_mem_alloc(libusb_device_handle *, size_t)
+{
+    return nullptr;
+}
+API int libusb_dev_mem_free(libusb_device_handle *, unsigned char *, size_t)
+{
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Transfers
 
-API struct libusb_transfer *libusb_alloc_transfer(int iso_packets) {
+API struct libusb_transfer *libusb_alloc_transfer(int iso_packets)
+{
     if (iso_packets < 0)
         return nullptr;
     size_t size = kPubOffset + sizeof(libusb_transfer) +
@@ -967,7 +1137,8 @@ API struct libusb_transfer *libusb_alloc_transfer(int iso_packets) {
     return reinterpret_cast<libusb_transfer *>(static_cast<unsigned char *>(mem) + kPubOffset);
 }
 
-API void libusb_free_transfer(struct libusb_transfer *t) {
+API void libusb_free_transfer(struct libusb_transfer *t)
+{
     if (!t)
         return;
     TransferBlock *b = block(t);
@@ -982,7 +1153,8 @@ API void libusb_free_transfer(struct libusb_transfer *t) {
     counters().transfers--;
 }
 
-API int libusb_submit_transfer(struct libusb_transfer *t) {
+API int libusb_submit_transfer(struct libusb_transfer *t)
+{
     if (!t || !t->dev_handle)
         return LIBUSB_ERROR_INVALID_PARAM;
     TransferBlock *b = block(t);
@@ -1046,8 +1218,8 @@ API int libusb_submit_transfer(struct libusb_transfer *t) {
         if ((type & 3) != t->type)
             return LIBUSB_ERROR_INVALID_PARAM;
         if (!(h->claimed & (1u << iface))) {
-            violation("transfer submitted on endpoint 0x" + std::to_string(t->endpoint) +
-                      " of interface " + std::to_string(iface) + " which this handle has not claimed");
+            violation("transfer submitted on endpoint 0x" + std::to_string(t->endpoint) + " of interface " +
+                      std::to_string(iface) + " which this handle has not claimed");
         }
         if (t->type == LIBUSB_TRANSFER_TYPE_ISOCHRONOUS)
             for (int i = 0; i < t->num_iso_packets; ++i) {
@@ -1067,7 +1239,8 @@ API int libusb_submit_transfer(struct libusb_transfer *t) {
     return 0;
 }
 
-API int libusb_cancel_transfer(struct libusb_transfer *t) {
+API int libusb_cancel_transfer(struct libusb_transfer *t)
+{
     if (!t)
         return LIBUSB_ERROR_INVALID_PARAM;
     TransferPriv &p = block(t)->priv;
@@ -1083,10 +1256,15 @@ API int libusb_cancel_transfer(struct libusb_transfer *t) {
 }
 
 API void libusb_transfer_set_stream_id(struct libusb_transfer *, uint32_t) {}
-API uint32_t libusb_transfer_get_stream_id(struct libusb_transfer *) { return 0; }
+API uint32_t libusb_transfer_get_stream_id(struct libusb_transfer *)
+{
+    return 0;
+}
 
-API int libusb_control_transfer(libusb_device_handle *h, uint8_t bmRequestType, uint8_t bRequest, uint16_t wValue,
-                                uint16_t wIndex, unsigned char *data, uint16_t wLength, unsigned int timeout) {
+API int libusb_control_transfer(libusb_device_handle *h, uint8_t bmRequestType, uint8_t bRequest,
+                                uint16_t wValue, uint16_t wIndex, unsigned char *data, uint16_t wLength,
+                                unsigned int timeout)
+{
     if (!h)
         return LIBUSB_ERROR_INVALID_PARAM;
     libusb_context *ctx = h->dev->ctx;
@@ -1124,30 +1302,35 @@ API int libusb_control_transfer(libusb_device_handle *h, uint8_t bmRequestType, 
 }
 
 API int libusb_bulk_transfer(libusb_device_handle *h, unsigned char endpoint, unsigned char *data, int length,
-                             int *transferred, unsigned int timeout) {
+                             int *transferred, unsigned int timeout)
+{
     return syncTransfer(h, endpoint, LIBUSB_TRANSFER_TYPE_BULK, data, length, transferred, timeout);
 }
 
-API int libusb_interrupt_transfer(libusb_device_handle *h, unsigned char endpoint, unsigned char *data, int length,
-                                  int *transferred, unsigned int timeout) {
+API int libusb_interrupt_transfer(libusb_device_handle *h, unsigned char endpoint, unsigned char *data,
+                                  int length, int *transferred, unsigned int timeout)
+{
     return syncTransfer(h, endpoint, LIBUSB_TRANSFER_TYPE_INTERRUPT, data, length, transferred, timeout);
 }
 
-API int libusb_get_string_descriptor_ascii(libusb_device_handle *h, uint8_t index, unsigned char *data, int length) {
+API int libusb_get_string_descriptor_ascii(libusb_device_handle *h, uint8_t index, unsigned char *data,
+                                           int length)
+{
     if (!h || !data || length < 0)
         return LIBUSB_ERROR_INVALID_PARAM;
     if (index == 0)
         return LIBUSB_ERROR_INVALID_PARAM;
     unsigned char buf[255];
-    int r = libusb_control_transfer(h, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR, LIBUSB_DT_STRING << 8, 0,
-                                    buf, sizeof buf, 1000);
+    int r = libusb_control_transfer(h, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
+                                    LIBUSB_DT_STRING << 8, 0, buf, sizeof buf, 1000);
     if (r < 0)
         return r;
     if (r < 4)
         return LIBUSB_ERROR_IO;
     uint16_t lang = static_cast<uint16_t>(buf[2] | buf[3] << 8);
     r = libusb_control_transfer(h, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
-                                static_cast<uint16_t>(LIBUSB_DT_STRING << 8 | index), lang, buf, sizeof buf, 1000);
+                                static_cast<uint16_t>(LIBUSB_DT_STRING << 8 | index), lang, buf, sizeof buf,
+                                1000);
     if (r < 0)
         return r;
     if (r < 2 || buf[1] != LIBUSB_DT_STRING || buf[0] > r)
@@ -1163,7 +1346,8 @@ API int libusb_get_string_descriptor_ascii(libusb_device_handle *h, uint8_t inde
 // ---------------------------------------------------------------------------------------------
 // Event handling
 
-API int libusb_try_lock_events(libusb_context *ctx) {
+API int libusb_try_lock_events(libusb_context *ctx)
+{
     ctx = ctxOf(ctx);
     {
         std::lock_guard<std::mutex> lock(ctx->mtx);
@@ -1176,26 +1360,30 @@ API int libusb_try_lock_events(libusb_context *ctx) {
     return 0;
 }
 
-API void libusb_lock_events(libusb_context *ctx) {
+API void libusb_lock_events(libusb_context *ctx)
+{
     ctx = ctxOf(ctx);
     ctx->eventLock.lock();
     ctx->eventOwner.store(std::this_thread::get_id());
 }
 
-API void libusb_unlock_events(libusb_context *ctx) {
+API void libusb_unlock_events(libusb_context *ctx)
+{
     ctx = ctxOf(ctx);
     ctx->eventOwner.store(std::thread::id());
     ctx->eventLock.unlock();
     notifyWaiters(ctx);
 }
 
-API int libusb_event_handling_ok(libusb_context *ctx) {
+API int libusb_event_handling_ok(libusb_context *ctx)
+{
     ctx = ctxOf(ctx);
     std::lock_guard<std::mutex> lock(ctx->mtx);
     return ctx->deviceClose ? 0 : 1;
 }
 
-API int libusb_event_handler_active(libusb_context *ctx) {
+API int libusb_event_handler_active(libusb_context *ctx)
+{
     ctx = ctxOf(ctx);
     {
         std::lock_guard<std::mutex> lock(ctx->mtx);
@@ -1205,17 +1393,25 @@ API int libusb_event_handler_active(libusb_context *ctx) {
     return ctx->eventOwner.load() != std::thread::id() ? 1 : 0;
 }
 
-API void libusb_interrupt_event_handler(libusb_context *ctx) {
+API void libusb_interrupt_event_handler(libusb_context *ctx)
+{
     ctx = ctxOf(ctx);
     std::lock_guard<std::mutex> lock(ctx->mtx);
     ctx->interrupted = true;
     ctx->cv.notify_all();
 }
 
-API void libusb_lock_event_waiters(libusb_context *ctx) { ctxOf(ctx)->waitersMtx.lock(); }
-API void libusb_unlock_event_waiters(libusb_context *ctx) { ctxOf(ctx)->waitersMtx.unlock(); }
+API void libusb_lock_event_waiters(libusb_context *ctx)
+{
+    ctxOf(ctx)->waitersMtx.lock();
+}
+API void libusb_unlock_event_waiters(libusb_context *ctx)
+{
+    ctxOf(ctx)->waitersMtx.unlock();
+}
 
-API int libusb_wait_for_event(libusb_context *ctx, struct timeval *tv) {
+API int libusb_wait_for_event(libusb_context *ctx, struct timeval *tv)
+{
     ctx = ctxOf(ctx);
     std::unique_lock<std::mutex> lock(ctx->waitersMtx, std::adopt_lock);
     int r = 0;
@@ -1228,7 +1424,8 @@ API int libusb_wait_for_event(libusb_context *ctx, struct timeval *tv) {
     return r;
 }
 
-API int libusb_handle_events_timeout_completed(libusb_context *ctx, struct timeval *tv, int *completed) {
+API int libusb_handle_events_timeout_completed(libusb_context *ctx, struct timeval *tv, int *completed)
+{
     ctx = ctxOf(ctx);
     if (!ctx)
         return LIBUSB_ERROR_INVALID_PARAM;
@@ -1265,21 +1462,25 @@ API int libusb_handle_events_timeout_completed(libusb_context *ctx, struct timev
     }
 }
 
-API int libusb_handle_events_timeout(libusb_context *ctx, struct timeval *tv) {
+API int libusb_handle_events_timeout(libusb_context *ctx, struct timeval *tv)
+{
     return libusb_handle_events_timeout_completed(ctx, tv, nullptr);
 }
 
-API int libusb_handle_events(libusb_context *ctx) {
+API int libusb_handle_events(libusb_context *ctx)
+{
     struct timeval tv = {60, 0};
     return libusb_handle_events_timeout_completed(ctx, &tv, nullptr);
 }
 
-API int libusb_handle_events_completed(libusb_context *ctx, int *completed) {
+API int libusb_handle_events_completed(libusb_context *ctx, int *completed)
+{
     struct timeval tv = {60, 0};
     return libusb_handle_events_timeout_completed(ctx, &tv, completed);
 }
 
-API int libusb_handle_events_locked(libusb_context *ctx, struct timeval *tv) {
+API int libusb_handle_events_locked(libusb_context *ctx, struct timeval *tv)
+{
     ctx = ctxOf(ctx);
     {
         std::lock_guard<std::mutex> lock(ctx->mtx);
@@ -1289,28 +1490,47 @@ API int libusb_handle_events_locked(libusb_context *ctx, struct timeval *tv) {
     return handleEventsLocked(ctx, deadlineFrom(tv));
 }
 
-API int libusb_pollfds_handle_timeouts(libusb_context *) { return 1; }
+API int libusb_pollfds_handle_timeouts(libusb_context *)
+{
+    return 1;
+}
 
-API int libusb_get_next_timeout(libusb_context *, struct timeval *) { return 0; }
+API int libusb_get_next_timeout(libusb_context *, struct timeval *)
+{
+    return 0;
+}
 
-API const struct libusb_pollfd **libusb_get_pollfds(libusb_context *) {
+API const struct libusb_pollfd **libusb_get_pollfds(libusb_context *)
+{
     return static_cast<const libusb_pollfd **>(calloc(1, sizeof(libusb_pollfd *)));
 }
 
-API void libusb_free_pollfds(const struct libusb_pollfd **pollfds) { free(pollfds); }
+API void libusb_free_pollfds(const struct libusb_pollfd **pollfds)
+{
+    free(pollfds);
+}
 
-API void libusb_set_pollfd_notifiers(libusb_context *, libusb_pollfd_added_cb, libusb_pollfd_removed_cb, void *) {}
+API void libusb_set_pollfd_notifiers(libusb_context *, libusb_pollfd_added_cb, libusb_pollfd_removed_cb,
+                                     void *)
+{
+}
 
-API int libusb_hotplug_register_callback(libusb_context *, int, int, int, int, int, libusb_hotplug_callback_fn, void *,
-                                         libusb_hotplug_callback_handle *) {
+API int libusb_hotplug_register_callback(libusb_context *, int, int, int, int, int,
+                                         libusb_hotplug_callback_fn, void *, libusb_hotplug_callback_handle *)
+{
     return LIBUSB_ERROR_NOT_SUPPORTED;
 }
 API void libusb_hotplug_deregister_callback(libusb_context *, libusb_hotplug_callback_handle) {}
-API void *libusb_hotplug_get_user_data(libusb_context *, libusb_hotplug_callback_handle) { return nullptr; }
+API void *libusb_hotplug_get_user_data(libusb_context *, libusb_hotplug_callback_handle)
+{
+    return nullptr;
+}
 
 // Wake every context so that waiting event handlers notice bus changes.
-namespace vqsim {
-void wakeContexts(const std::vector<libusb_context *> &contexts) {
+namespace vqsim
+{
+void wakeContexts(const std::vector<libusb_context *> &contexts)
+{
     for (auto *c : contexts)
         notify(c);
 }

@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-namespace vqsim {
+namespace vqsim
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,7 +46,8 @@ struct FillResult {
 
 // One simulated USB device. Subclasses describe themselves and answer requests; all virtuals are
 // called with `mtx` held.
-class SimDevice {
+class SimDevice
+{
 public:
     virtual ~SimDevice() = default;
 
@@ -94,7 +96,10 @@ public:
     virtual void setScene(const velquor_sim_scene &) {}
     virtual bool getScene(velquor_sim_scene *) const { return false; }
     virtual void step(int frames) {}
-    virtual long renderFrame(int vcIndex, uint64_t frame, uint8_t *buf, size_t size) { return LIBUSB_ERROR_NOT_FOUND; }
+    virtual long renderFrame(int vcIndex, uint64_t frame, uint8_t *buf, size_t size)
+    {
+        return LIBUSB_ERROR_NOT_FOUND;
+    }
     virtual uint64_t framesSent(int vcIndex) const { return 0; }
     virtual std::string describeJson() const;
     std::string baseJson() const;
@@ -133,7 +138,8 @@ struct libusb_device_handle {
     bool autoDetach = false;
 };
 
-namespace vqsim {
+namespace vqsim
+{
 
 struct TransferPriv {
     std::atomic<libusb_context *> ctx{nullptr};

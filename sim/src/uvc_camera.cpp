@@ -11,8 +11,10 @@
 #include <cstring>
 #include <dlfcn.h>
 
-namespace vqsim {
-namespace {
+namespace vqsim
+{
+namespace
+{
 
 constexpr uint32_t kClockHz = 48000000;
 constexpr uint32_t kBulkPayload = 32768;
@@ -45,33 +47,40 @@ const ModelSpec kModels[] = {
     {"w6max-10f9", 0x20B4, 0x10F9, "W6 MAX", Family::W6Max, 256, 192, 25, false},
 };
 
-void put16(std::vector<uint8_t> &v, uint32_t x) {
+void put16(std::vector<uint8_t> &v, uint32_t x)
+{
     v.push_back(static_cast<uint8_t>(x));
     v.push_back(static_cast<uint8_t>(x >> 8));
 }
-void put32(std::vector<uint8_t> &v, uint32_t x) {
+void put32(std::vector<uint8_t> &v, uint32_t x)
+{
     put16(v, x & 0xFFFF);
     put16(v, x >> 16);
 }
-void set16(std::vector<uint8_t> &v, size_t at, uint32_t x) {
+void set16(std::vector<uint8_t> &v, size_t at, uint32_t x)
+{
     v[at] = static_cast<uint8_t>(x);
     v[at + 1] = static_cast<uint8_t>(x >> 8);
 }
-void wr32(uint8_t *p, uint32_t x) {
+void wr32(uint8_t *p, uint32_t x)
+{
     p[0] = static_cast<uint8_t>(x);
     p[1] = static_cast<uint8_t>(x >> 8);
     p[2] = static_cast<uint8_t>(x >> 16);
     p[3] = static_cast<uint8_t>(x >> 24);
 }
-uint32_t rd32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t rd32(const uint8_t *p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
 struct StreamFn {
     int vcIf = 0, vsIf = 1;
     uint8_t statusEp = 0x81, streamEp = 0x82;
     bool mjpeg = false;
-    int width = 0, height = 0;   // as the streaming descriptors announce it
-    uint32_t frameBytes = 0;     // dwMaxVideoFrameBufferSize
-    uint32_t interval = 400000;  // 100 ns units
+    int width = 0, height = 0;  // as the streaming descriptors announce it
+    uint32_t frameBytes = 0;    // dwMaxVideoFrameBufferSize
+    uint32_t interval = 400000; // 100 ns units
 
     // Host-side negotiation.
     uint8_t probe[34] = {};
@@ -96,9 +105,11 @@ struct StreamFn {
 
 } // namespace
 
-class UvcCamera : public SimDevice {
+class UvcCamera : public SimDevice
+{
 public:
-    UvcCamera(const ModelSpec &spec, bool iso) : spec_(spec), iso_(iso) {
+    UvcCamera(const ModelSpec &spec, bool iso) : spec_(spec), iso_(iso)
+    {
         model = spec.name;
         vid = spec.vid;
         pid = spec.pid;
@@ -144,7 +155,8 @@ public:
 
     int ctlLen() const { return bcdUVC_ >= 0x0110 ? 34 : 26; }
 
-    void buildDescriptors() {
+    void buildDescriptors()
+    {
         auto &d = deviceDescriptor;
         d = {18, LIBUSB_DT_DEVICE, 0x00, 0x02, 0xEF, 0x02, 0x01, 64};
         put16(d, vid);
@@ -161,7 +173,8 @@ public:
         for (auto &f : fns_) {
             // Interface association: one camera function = control + streaming interface.
             c.insert(c.end(), {8, 0x0B, static_cast<uint8_t>(f.vcIf), 2, 0x0E, 0x03, 0x00, 0});
-            c.insert(c.end(), {9, LIBUSB_DT_INTERFACE, static_cast<uint8_t>(f.vcIf), 0, 1, 0x0E, 0x01, 0x00, 0});
+            c.insert(c.end(),
+                     {9, LIBUSB_DT_INTERFACE, static_cast<uint8_t>(f.vcIf), 0, 1, 0x0E, 0x01, 0x00, 0});
             size_t hdr = c.size();
             c.insert(c.end(), {13, 0x24, 0x01});
             put16(c, bcdUVC_);
@@ -173,8 +186,8 @@ public:
             c.insert(c.end(), {18, 0x24, 0x02, 1, 0x01, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0});
             // With bmVideoStandards even under 1.0: hosts size this unit as 10 + bControlSize.
             c.insert(c.end(), {12, 0x24, 0x05, 2, 1, 0, 0, 2, 0x01, 0x00, 0, 0});
-            c.insert(c.end(), {26, 0x24, 0x06, 3, 0x56, 0x51, 0x53, 0x49, 0x4D, 0x45, 0x58, 0x54, 0x8A, 0x1E, 0x4C,
-                               0x37, 0x9F, 0x21, 0x6B, 0x05, 1, 1, 2, 1, 0x01, 0});
+            c.insert(c.end(), {26,   0x24, 0x06, 3,    0x56, 0x51, 0x53, 0x49, 0x4D, 0x45, 0x58, 0x54, 0x8A,
+                               0x1E, 0x4C, 0x37, 0x9F, 0x21, 0x6B, 0x05, 1,    1,    2,    1,    0x01, 0});
             c.insert(c.end(), {9, 0x24, 0x03, 4, 0x01, 0x01, 0, 3, 0});
             set16(c, hdr + 5, static_cast<uint32_t>(c.size() - hdr));
             c.insert(c.end(), {7, LIBUSB_DT_ENDPOINT, f.statusEp, 0x03, 16, 0, 8});
@@ -187,8 +200,9 @@ public:
             if (f.mjpeg) {
                 c.insert(c.end(), {11, 0x24, 0x06, 1, 1, 0x00, 1, 0, 0, 0, 0}); // variable-size samples
             } else {
-                c.insert(c.end(), {27, 0x24, 0x04, 1, 1, 'Y', 'U', 'Y', '2', 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
-                                   0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71, 16, 1, 0, 0, 0, 0});
+                c.insert(c.end(),
+                         {27,   0x24, 0x04, 1,    1,    'Y',  'U',  'Y', '2', 0x00, 0x00, 0x10, 0x00, 0x80,
+                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71, 16,  1,   0,    0,    0,    0});
             }
             uint32_t bitRate = f.frameBytes * 8 * (10000000 / f.interval);
             c.insert(c.end(), {30, 0x24, static_cast<uint8_t>(f.mjpeg ? 0x07 : 0x05), 1, 0});
@@ -218,7 +232,8 @@ public:
         set16(c, 2, static_cast<uint32_t>(c.size()));
     }
 
-    void fillRecord(uint8_t *r, uint8_t format, uint8_t frame, uint32_t interval, const StreamFn &f) const {
+    void fillRecord(uint8_t *r, uint8_t format, uint8_t frame, uint32_t interval, const StreamFn &f) const
+    {
         memset(r, 0, 34);
         r[0] = 1; // bmHint: frame interval fixed
         r[2] = format;
@@ -235,20 +250,23 @@ public:
         }
     }
 
-    StreamFn *fnByVs(int iface) {
+    StreamFn *fnByVs(int iface)
+    {
         for (auto &f : fns_)
             if (f.vsIf == iface)
                 return &f;
         return nullptr;
     }
-    StreamFn *fnByEp(uint8_t ep) {
+    StreamFn *fnByEp(uint8_t ep)
+    {
         for (auto &f : fns_)
             if (f.streamEp == ep)
                 return &f;
         return nullptr;
     }
 
-    int classRequest(const Setup &s, uint8_t *data, int length) override {
+    int classRequest(const Setup &s, uint8_t *data, int length) override
+    {
         if ((s.bmRequestType & 0x1F) != LIBUSB_RECIPIENT_INTERFACE)
             return LIBUSB_ERROR_PIPE;
         StreamFn *f = fnByVs(s.wIndex & 0xFF);
@@ -302,23 +320,27 @@ public:
             }
             return length;
         }
-        default: return LIBUSB_ERROR_PIPE;
+        default:
+            return LIBUSB_ERROR_PIPE;
         }
     }
 
-    void start(StreamFn &f) {
+    void start(StreamFn &f)
+    {
         f.active = true;
         f.t0 = Clock::now();
         f.frameNo = 0;
         f.inFrame = false;
     }
 
-    void stop(StreamFn &f) {
+    void stop(StreamFn &f)
+    {
         f.active = false;
         f.inFrame = false;
     }
 
-    void onSetAlt(int iface, int alt) override {
+    void onSetAlt(int iface, int alt) override
+    {
         StreamFn *f = fnByVs(iface);
         if (!f || !iso_)
             return;
@@ -328,49 +350,58 @@ public:
             stop(*f);
     }
 
-    void onClearHalt(uint8_t ep) override {
+    void onClearHalt(uint8_t ep) override
+    {
         if (StreamFn *f = fnByEp(ep))
             f->inFrame = false; // a host that cleared the pipe gets a fresh frame
     }
 
-    void onRelease(int iface) override {
+    void onRelease(int iface) override
+    {
         if (StreamFn *f = fnByVs(iface)) {
             stop(*f);
             f->committed = false;
         }
     }
 
-    void onReset() override {
+    void onReset() override
+    {
         for (auto &f : fns_) {
             stop(f);
             f.committed = false;
         }
     }
 
-    void setScene(const velquor_sim_scene &s) override {
+    void setScene(const velquor_sim_scene &s) override
+    {
         scene_ = s;
         sceneVersion_++;
     }
-    bool getScene(velquor_sim_scene *s) const override {
+    bool getScene(velquor_sim_scene *s) const override
+    {
         *s = scene_;
         return true;
     }
-    void step(int frames) override {
+    void step(int frames) override
+    {
         for (auto &f : fns_)
             f.budget += frames;
     }
-    uint64_t framesSent(int vcIndex) const override {
-        return vcIndex >= 0 && static_cast<size_t>(vcIndex) < fns_.size() ? fns_[static_cast<size_t>(vcIndex)].sent
-                                                                          : 0;
+    uint64_t framesSent(int vcIndex) const override
+    {
+        return vcIndex >= 0 && static_cast<size_t>(vcIndex) < fns_.size()
+                   ? fns_[static_cast<size_t>(vcIndex)].sent
+                   : 0;
     }
 
     // Infrared frame n: YUYV picture, info rows (main family), temperature words.
-    void renderIr(uint64_t n, std::vector<uint8_t> &out) const {
+    void renderIr(uint64_t n, std::vector<uint8_t> &out) const
+    {
         const int w = spec_.width, h = spec_.height;
         const StreamFn &f = fns_[0];
         out.assign(f.frameBytes, 0);
-        int minK = scene_.base_k, maxK = scene_.base_k + std::max(0, scene_.gradient_x_k) +
-                                         std::max(0, scene_.gradient_y_k);
+        int minK = scene_.base_k,
+            maxK = scene_.base_k + std::max(0, scene_.gradient_x_k) + std::max(0, scene_.gradient_y_k);
         minK += std::min(0, scene_.gradient_x_k) + std::min(0, scene_.gradient_y_k);
         minK = std::min(minK, scene_.hot_k);
         maxK = std::max(maxK, scene_.hot_k);
@@ -390,7 +421,8 @@ public:
             }
     }
 
-    long renderFrame(int vcIndex, uint64_t n, uint8_t *buf, size_t size) override {
+    long renderFrame(int vcIndex, uint64_t n, uint8_t *buf, size_t size) override
+    {
         if (vcIndex < 0 || static_cast<size_t>(vcIndex) >= fns_.size())
             return LIBUSB_ERROR_NOT_FOUND;
         std::vector<uint8_t> tmp;
@@ -408,7 +440,8 @@ public:
     }
 
     // Starts frame f.frameNo when the clock allows; false when the host must wait until *next.
-    bool beginFrame(StreamFn &f, Clock::time_point now, Clock::time_point *next) {
+    bool beginFrame(StreamFn &f, Clock::time_point now, Clock::time_point *next)
+    {
         Pace pace = bus().pace.load();
         for (;;) {
             if (pace == Pace::Step) {
@@ -480,13 +513,15 @@ public:
         return true;
     }
 
-    uint32_t ticks(Clock::time_point t) const {
+    uint32_t ticks(Clock::time_point t) const
+    {
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - plugTime_).count();
         return static_cast<uint32_t>(static_cast<unsigned long long>(ns) * (kClockHz / 1000000) / 1000);
     }
 
     // Writes one payload of at most `cap` bytes into dst; returns its size.
-    size_t payload(StreamFn &f, uint8_t *dst, size_t cap, Clock::time_point now) {
+    size_t payload(StreamFn &f, uint8_t *dst, size_t cap, Clock::time_point now)
+    {
         size_t remaining = f.len - f.off;
         size_t n = std::min(remaining, cap - kHeader);
         bool err = f.errPending && f.off > 0;
@@ -524,7 +559,8 @@ public:
         return kHeader + n;
     }
 
-    FillResult transfer(libusb_transfer *t, Clock::time_point now) override {
+    FillResult transfer(libusb_transfer *t, Clock::time_point now) override
+    {
         FillResult r;
         StreamFn *f = fnByEp(t->endpoint);
         if (!f || !(t->endpoint & 0x80)) {
@@ -596,27 +632,30 @@ public:
         return r;
     }
 
-    std::string describeJson() const override {
+    std::string describeJson() const override
+    {
         std::string s = "{" + baseJson();
         s += ",\"transfer\":\"" + std::string(iso_ ? "iso" : "bulk") + "\",\"bcdUVC\":\"" +
              (bcdUVC_ >= 0x0110 ? std::string("1.10") : std::string("1.00")) + "\",\"streams\":[";
         for (size_t i = 0; i < fns_.size(); ++i) {
             const auto &f = fns_[i];
             char b[256];
-            snprintf(b, sizeof b,
-                     "%s{\"format\":\"%s\",\"width\":%d,\"height\":%d,\"fps\":%u,\"committed\":%s,\"active\":%s,"
-                     "\"frames_sent\":%llu}",
-                     i ? "," : "", f.mjpeg ? "MJPEG" : "YUY2", f.width, f.height, 10000000u / f.interval,
-                     f.committed ? "true" : "false", f.active ? "true" : "false",
-                     static_cast<unsigned long long>(f.sent));
+            snprintf(
+                b, sizeof b,
+                "%s{\"format\":\"%s\",\"width\":%d,\"height\":%d,\"fps\":%u,\"committed\":%s,\"active\":%s,"
+                "\"frames_sent\":%llu}",
+                i ? "," : "", f.mjpeg ? "MJPEG" : "YUY2", f.width, f.height, 10000000u / f.interval,
+                f.committed ? "true" : "false", f.active ? "true" : "false",
+                static_cast<unsigned long long>(f.sent));
             s += b;
         }
         char b[200];
-        snprintf(b, sizeof b,
-                 "],\"scene\":{\"base_k\":%d,\"gradient_x_k\":%d,\"gradient_y_k\":%d,\"hot_x\":%d,\"hot_y\":%d,"
-                 "\"hot_k\":%d,\"hot_radius\":%d,\"move_dx\":%d,\"move_dy\":%d}}",
-                 scene_.base_k, scene_.gradient_x_k, scene_.gradient_y_k, scene_.hot_x, scene_.hot_y, scene_.hot_k,
-                 scene_.hot_radius, scene_.move_dx, scene_.move_dy);
+        snprintf(
+            b, sizeof b,
+            "],\"scene\":{\"base_k\":%d,\"gradient_x_k\":%d,\"gradient_y_k\":%d,\"hot_x\":%d,\"hot_y\":%d,"
+            "\"hot_k\":%d,\"hot_radius\":%d,\"move_dx\":%d,\"move_dy\":%d}}",
+            scene_.base_k, scene_.gradient_x_k, scene_.gradient_y_k, scene_.hot_x, scene_.hot_y, scene_.hot_k,
+            scene_.hot_radius, scene_.move_dx, scene_.move_dy);
         return s + b;
     }
 
@@ -630,16 +669,19 @@ private:
     uint64_t sceneVersion_ = 0;
 };
 
-namespace {
+namespace
+{
 
-int jsonInt(const cJSON *o, const char *key, int def) {
+int jsonInt(const cJSON *o, const char *key, int def)
+{
     const cJSON *v = o ? cJSON_GetObjectItemCaseSensitive(o, key) : nullptr;
     return cJSON_IsNumber(v) ? v->valueint : def;
 }
 
 } // namespace
 
-bool sceneFromJson(const void *json, velquor_sim_scene *s) {
+bool sceneFromJson(const void *json, velquor_sim_scene *s)
+{
     auto *o = static_cast<const cJSON *>(json);
     if (!cJSON_IsObject(o))
         return false;
@@ -655,7 +697,8 @@ bool sceneFromJson(const void *json, velquor_sim_scene *s) {
     return true;
 }
 
-void registerBuiltinModels() {
+void registerBuiltinModels()
+{
     for (const auto &m : kModels) {
         registerModel(m.name, [m](const std::string &, const void *json) -> std::shared_ptr<SimDevice> {
             auto *o = static_cast<const cJSON *>(json);
@@ -685,12 +728,14 @@ void registerBuiltinModels() {
 }
 
 // Fixes the string table once the bus has given the device its serial number.
-void finishDevice(SimDevice &d) {
+void finishDevice(SimDevice &d)
+{
     if (d.strings.size() > 3)
         d.strings[3] = d.serial;
 }
 
-const std::vector<std::vector<uint8_t>> &visibleFrames() {
+const std::vector<std::vector<uint8_t>> &visibleFrames()
+{
     static const std::vector<std::vector<uint8_t>> frames = [] {
         std::vector<std::vector<uint8_t>> out;
         Dl_info info{};
@@ -735,9 +780,9 @@ const std::vector<std::vector<uint8_t>> &visibleFrames() {
 
 } // namespace vqsim
 
-extern "C" __attribute__((visibility("default"))) int velquor_sim_scene_kelvin(const velquor_sim_scene *s, int width,
-                                                                               int height, uint64_t frame, int x,
-                                                                               int y) {
+extern "C" __attribute__((visibility("default"))) int
+velquor_sim_scene_kelvin(const velquor_sim_scene *s, int width, int height, uint64_t frame, int x, int y)
+{
     if (!s || width <= 0 || height <= 0)
         return 0;
     int k = s->base_k;
@@ -745,8 +790,12 @@ extern "C" __attribute__((visibility("default"))) int velquor_sim_scene_kelvin(c
         k += s->gradient_x_k * x / (width - 1);
     if (height > 1)
         k += s->gradient_y_k * y / (height - 1);
-    long long hx = (static_cast<long long>(s->hot_x) + static_cast<long long>(frame % static_cast<uint64_t>(width)) * s->move_dx) % width;
-    long long hy = (static_cast<long long>(s->hot_y) + static_cast<long long>(frame % static_cast<uint64_t>(height)) * s->move_dy) % height;
+    long long hx = (static_cast<long long>(s->hot_x) +
+                    static_cast<long long>(frame % static_cast<uint64_t>(width)) * s->move_dx) %
+                   width;
+    long long hy = (static_cast<long long>(s->hot_y) +
+                    static_cast<long long>(frame % static_cast<uint64_t>(height)) * s->move_dy) %
+                   height;
     if (hx < 0)
         hx += width;
     if (hy < 0)

@@ -5,16 +5,17 @@
 #include <cstring>
 #include <thread>
 
-namespace {
+namespace
+{
 
 struct ModelCase {
     const char *model;
     uint16_t vid, pid;
     const char *product;
-    int width, height;    // streaming frame as announced
-    uint32_t frameBytes;  // dwMaxVideoFrameBufferSize
+    int width, height;   // streaming frame as announced
+    uint32_t frameBytes; // dwMaxVideoFrameBufferSize
     uint32_t interval;
-    int controlLength;    // probe/commit size (UVC 1.0: 26, 1.1: 34)
+    int controlLength; // probe/commit size (UVC 1.0: 26, 1.1: 34)
     size_t functions;
 };
 
@@ -31,9 +32,11 @@ const ModelCase kCases[] = {
     {"w6max-10f9", 0x20B4, 0x10F9, "W6 MAX", 256, 384, 196608, 400000, 34, 1},
 };
 
-class SimBus : public ::testing::Test {
+class SimBus : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         velquor_sim_set_strict(1);
         velquor_sim_set_pace("fast");
         ASSERT_EQ(velquor_sim_reset("none"), 0);
@@ -42,7 +45,8 @@ protected:
     void TearDown() override { expectNothingAlive(); }
 };
 
-TEST_F(SimBus, DescriptorsRoundTripForEveryModel) {
+TEST_F(SimBus, DescriptorsRoundTripForEveryModel)
+{
     ASSERT_EQ(velquor_sim_reset("all"), 0);
     SimContext c;
     for (const auto &m : kCases) {
@@ -69,15 +73,17 @@ TEST_F(SimBus, DescriptorsRoundTripForEveryModel) {
         for (int i = 0; i < cfg->bNumInterfaces; ++i)
             for (int a = 0; a < cfg->interface[i].num_altsetting; ++a) {
                 const auto &alt = cfg->interface[i].altsetting[a];
-                rebuilt.insert(rebuilt.end(), {9, LIBUSB_DT_INTERFACE, alt.bInterfaceNumber, alt.bAlternateSetting,
-                                               alt.bNumEndpoints, alt.bInterfaceClass, alt.bInterfaceSubClass,
-                                               alt.bInterfaceProtocol, alt.iInterface});
+                rebuilt.insert(rebuilt.end(),
+                               {9, LIBUSB_DT_INTERFACE, alt.bInterfaceNumber, alt.bAlternateSetting,
+                                alt.bNumEndpoints, alt.bInterfaceClass, alt.bInterfaceSubClass,
+                                alt.bInterfaceProtocol, alt.iInterface});
                 rebuilt.insert(rebuilt.end(), alt.extra, alt.extra + alt.extra_length);
                 for (int e = 0; e < alt.bNumEndpoints; ++e) {
                     const auto &ep = alt.endpoint[e];
-                    rebuilt.insert(rebuilt.end(), {7, LIBUSB_DT_ENDPOINT, ep.bEndpointAddress, ep.bmAttributes,
-                                                   static_cast<uint8_t>(ep.wMaxPacketSize),
-                                                   static_cast<uint8_t>(ep.wMaxPacketSize >> 8), ep.bInterval});
+                    rebuilt.insert(rebuilt.end(),
+                                   {7, LIBUSB_DT_ENDPOINT, ep.bEndpointAddress, ep.bmAttributes,
+                                    static_cast<uint8_t>(ep.wMaxPacketSize),
+                                    static_cast<uint8_t>(ep.wMaxPacketSize >> 8), ep.bInterval});
                     rebuilt.insert(rebuilt.end(), ep.extra, ep.extra + ep.extra_length);
                 }
             }
@@ -116,7 +122,8 @@ TEST_F(SimBus, DescriptorsRoundTripForEveryModel) {
     }
 }
 
-TEST_F(SimBus, ProbeCommitNegotiation) {
+TEST_F(SimBus, ProbeCommitNegotiation)
+{
     ASSERT_EQ(velquor_sim_reset(R"({"devices":["w6","w6max"]})"), 0);
     SimContext c;
     for (auto [pid, len] : {std::pair<uint16_t, int>{0x4281, 26}, {0x5840, 34}}) {
@@ -129,7 +136,8 @@ TEST_F(SimBus, ProbeCommitNegotiation) {
         ASSERT_EQ(libusb_claim_interface(h, fd.vsIf), 0);
         uint8_t buf[34] = {};
         // GET_LEN and GET_MAX give the size and the device's limits.
-        ASSERT_EQ(libusb_control_transfer(h, 0xA1, 0x85, 0x0100, static_cast<uint16_t>(fd.vsIf), buf, 2, 0), 2);
+        ASSERT_EQ(libusb_control_transfer(h, 0xA1, 0x85, 0x0100, static_cast<uint16_t>(fd.vsIf), buf, 2, 0),
+                  2);
         EXPECT_EQ(buf[0], len);
         ASSERT_EQ(libusb_control_transfer(h, 0xA1, 0x83, 0x0100, static_cast<uint16_t>(fd.vsIf), buf,
                                           static_cast<uint16_t>(len), 0),
@@ -191,9 +199,12 @@ struct StreamCase {
     bool main;
 };
 
-class SimStream : public SimBus, public ::testing::WithParamInterface<StreamCase> {};
+class SimStream : public SimBus, public ::testing::WithParamInterface<StreamCase>
+{
+};
 
-TEST_P(SimStream, AssembledFrameEqualsScene) {
+TEST_P(SimStream, AssembledFrameEqualsScene)
+{
     const StreamCase &sc = GetParam();
     ASSERT_EQ(velquor_sim_reset(sc.config), 0);
     int id = firstDeviceId();
@@ -235,14 +246,15 @@ TEST_P(SimStream, AssembledFrameEqualsScene) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SimStream,
-                         ::testing::Values(StreamCase{"w6", 0x3474, 0x4281, true},
-                                           StreamCase{R"([{"model":"w7","transfer":"iso"}])", 0x3474, 0x45A2, true},
-                                           StreamCase{"w6max", 0x0BDA, 0x5840, false},
-                                           StreamCase{R"([{"model":"w6max-10f9","transfer":"iso"}])", 0x20B4,
-                                                      0x10F9, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Models, SimStream,
+    ::testing::Values(StreamCase{"w6", 0x3474, 0x4281, true},
+                      StreamCase{R"([{"model":"w7","transfer":"iso"}])", 0x3474, 0x45A2, true},
+                      StreamCase{"w6max", 0x0BDA, 0x5840, false},
+                      StreamCase{R"([{"model":"w6max-10f9","transfer":"iso"}])", 0x20B4, 0x10F9, false}));
 
-TEST_F(SimBus, DualCameraStreamsInfraredAndJpeg) {
+TEST_F(SimBus, DualCameraStreamsInfraredAndJpeg)
+{
     ASSERT_EQ(velquor_sim_reset("w8"), 0);
     SimContext c;
     libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x42A1);
@@ -274,7 +286,8 @@ TEST_F(SimBus, DualCameraStreamsInfraredAndJpeg) {
     EXPECT_EQ(j[j.size() - 1], 0xD9);
 }
 
-TEST_F(SimBus, CompletionsOnlyInsideEventHandlingAndCancelGivesCancelled) {
+TEST_F(SimBus, CompletionsOnlyInsideEventHandlingAndCancelGivesCancelled)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     velquor_sim_set_pace("step");
     SimContext c;
@@ -299,7 +312,8 @@ TEST_F(SimBus, CompletionsOnlyInsideEventHandlingAndCancelGivesCancelled) {
     libusb_close(h);
 }
 
-TEST_F(SimBus, UnplugCompletesInFlightWithNoDeviceAndFailsLaterCalls) {
+TEST_F(SimBus, UnplugCompletesInFlightWithNoDeviceAndFailsLaterCalls)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     SimContext c;
     libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);
@@ -326,7 +340,8 @@ TEST_F(SimBus, UnplugCompletesInFlightWithNoDeviceAndFailsLaterCalls) {
     libusb_close(h);
 }
 
-TEST_F(SimBus, CloseWakesABlockedEventHandler) {
+TEST_F(SimBus, CloseWakesABlockedEventHandler)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     SimContext c;
     libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);
@@ -343,7 +358,8 @@ TEST_F(SimBus, CloseWakesABlockedEventHandler) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
 }
 
-TEST_F(SimBus, InterruptWakesAHandlerAndTimeoutsAreHonoured) {
+TEST_F(SimBus, InterruptWakesAHandlerAndTimeoutsAreHonoured)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     SimContext c;
     libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);
@@ -382,7 +398,8 @@ TEST_F(SimBus, InterruptWakesAHandlerAndTimeoutsAreHonoured) {
     libusb_close(h);
 }
 
-TEST_F(SimBus, SynchronousBulkAndInterruptTransfers) {
+TEST_F(SimBus, SynchronousBulkAndInterruptTransfers)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     SimContext c;
     libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);
@@ -410,7 +427,8 @@ TEST_F(SimBus, SynchronousBulkAndInterruptTransfers) {
     libusb_close(h);
 }
 
-TEST_F(SimBus, PacedStreamKeepsTheFrameRateAndLockedEventHandling) {
+TEST_F(SimBus, PacedStreamKeepsTheFrameRateAndLockedEventHandling)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     velquor_sim_set_pace("paced");
     SimContext c;
@@ -442,7 +460,8 @@ TEST_F(SimBus, PacedStreamKeepsTheFrameRateAndLockedEventHandling) {
     libusb_close(h);
 }
 
-TEST_F(SimBus, SuperSpeedCompanionIsReadFromEndpointExtraBytes) {
+TEST_F(SimBus, SuperSpeedCompanionIsReadFromEndpointExtraBytes)
+{
     SimContext c;
     const unsigned char extra[] = {5, 0x25, 0x01, 0x00, 0x00, 6, 0x30, 3, 0, 0x00, 0x0C};
     libusb_endpoint_descriptor ep{};
@@ -457,7 +476,8 @@ TEST_F(SimBus, SuperSpeedCompanionIsReadFromEndpointExtraBytes) {
     EXPECT_EQ(libusb_get_ss_endpoint_companion_descriptor(c.ctx, &ep, &comp), LIBUSB_ERROR_NOT_FOUND);
 }
 
-TEST_F(SimBus, IsochronousEndpointsAndLibraryFacts) {
+TEST_F(SimBus, IsochronousEndpointsAndLibraryFacts)
+{
     ASSERT_EQ(velquor_sim_reset(R"([{"model":"w6","transfer":"iso"}])"), 0);
     SimContext c;
     libusb_device **list;
@@ -477,7 +497,8 @@ TEST_F(SimBus, IsochronousEndpointsAndLibraryFacts) {
     EXPECT_EQ(libusb_set_option(c.ctx, LIBUSB_OPTION_LOG_LEVEL, 3), 0);
 }
 
-TEST_F(SimBus, RequestLogRecordsOpensClaimsAndRequests) {
+TEST_F(SimBus, RequestLogRecordsOpensClaimsAndRequests)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     int id = firstDeviceId();
     SimContext c;
@@ -501,11 +522,13 @@ TEST_F(SimBus, RequestLogRecordsOpensClaimsAndRequests) {
             EXPECT_EQ(e.result, LIBUSB_ERROR_PIPE);
         }
     }
-    EXPECT_EQ(kinds, (std::vector<int>{VELQUOR_SIM_LOG_OPEN, VELQUOR_SIM_LOG_DETACH, VELQUOR_SIM_LOG_CLAIM,
-                                       VELQUOR_SIM_LOG_CONTROL, VELQUOR_SIM_LOG_RELEASE, VELQUOR_SIM_LOG_CLOSE}));
+    EXPECT_EQ(kinds,
+              (std::vector<int>{VELQUOR_SIM_LOG_OPEN, VELQUOR_SIM_LOG_DETACH, VELQUOR_SIM_LOG_CLAIM,
+                                VELQUOR_SIM_LOG_CONTROL, VELQUOR_SIM_LOG_RELEASE, VELQUOR_SIM_LOG_CLOSE}));
 }
 
-TEST_F(SimBus, VendorHandlerAnswersVendorRequests) {
+TEST_F(SimBus, VendorHandlerAnswersVendorRequests)
+{
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
     int id = firstDeviceId();
     auto handler = [](void *user, int, const velquor_sim_setup *s, unsigned char *data, int length) -> int {
@@ -531,7 +554,8 @@ TEST_F(SimBus, VendorHandlerAnswersVendorRequests) {
     libusb_close(h);
 }
 
-TEST_F(SimBus, PresetsAndConfigurationErrors) {
+TEST_F(SimBus, PresetsAndConfigurationErrors)
+{
     EXPECT_EQ(velquor_sim_reset("all"), 0);
     EXPECT_EQ(velquor_sim_device_ids(nullptr, 0), 10);
     // A bad configuration leaves the bus as it was.
@@ -541,7 +565,8 @@ TEST_F(SimBus, PresetsAndConfigurationErrors) {
     EXPECT_LT(velquor_sim_reset("{not json"), 0);
     EXPECT_LT(velquor_sim_reset("/nonexistent/sim.json"), 0);
     EXPECT_EQ(velquor_sim_device_ids(nullptr, 0), 10);
-    EXPECT_EQ(velquor_sim_reset(R"({"devices":[{"model":"w8","serial":"ABC123","scene":{"hot_k":500}}]})"), 0);
+    EXPECT_EQ(velquor_sim_reset(R"({"devices":[{"model":"w8","serial":"ABC123","scene":{"hot_k":500}}]})"),
+              0);
     velquor_sim_scene s;
     ASSERT_EQ(velquor_sim_get_scene(firstDeviceId(), &s), 0);
     EXPECT_EQ(s.hot_k, 500);
@@ -553,7 +578,8 @@ TEST_F(SimBus, PresetsAndConfigurationErrors) {
     EXPECT_EQ(velquor_sim_device_ids(nullptr, 0), 0);
 }
 
-TEST_F(SimBus, SceneHotSpotMovesByFrame) {
+TEST_F(SimBus, SceneHotSpotMovesByFrame)
+{
     velquor_sim_scene s{300, 0, 0, 10, 20, 350, 0, 3, -1};
     EXPECT_EQ(velquor_sim_scene_kelvin(&s, 256, 192, 0, 10, 20), 350);
     EXPECT_EQ(velquor_sim_scene_kelvin(&s, 256, 192, 5, 25, 15), 350);

@@ -7,14 +7,16 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-namespace {
+namespace
+{
 
 struct Reply {
     int status;
     std::string out;
 };
 
-Reply simctl(const std::string &args) {
+Reply simctl(const std::string &args)
+{
     std::string cmd = std::string(getenv("VELQUOR_SIMCTL")) + " " + args + " 2>&1";
     Reply r{-1, {}};
     FILE *p = popen(cmd.c_str(), "r");
@@ -29,7 +31,8 @@ Reply simctl(const std::string &args) {
     return r;
 }
 
-TEST(SimControlSocket, ListPlugFaultSceneUnplugFromAnotherProcess) {
+TEST(SimControlSocket, ListPlugFaultSceneUnplugFromAnotherProcess)
+{
     ASSERT_NE(getenv("VELQUOR_SIMCTL"), nullptr);
     SimContext c; // the first libusb_init reads the environment and opens the socket
     struct stat st;
@@ -71,7 +74,8 @@ TEST(SimControlSocket, ListPlugFaultSceneUnplugFromAnotherProcess) {
 
     r = simctl("counters");
     EXPECT_NE(r.out.find("\"handles\":0"), std::string::npos) << r.out;
-    for (const char *bad : {"unplug 999", "fault 1 melt", "plug toaster", "frobnicate", "step x 1", "pace warp"}) {
+    for (const char *bad :
+         {"unplug 999", "fault 1 melt", "plug toaster", "frobnicate", "step x 1", "pace warp"}) {
         r = simctl(bad);
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_EQ(r.out.find("{\"error\""), 0u) << bad << ": " << r.out;

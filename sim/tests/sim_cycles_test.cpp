@@ -1,9 +1,11 @@
 // Many open/claim/stream/close cycles leave nothing alive behind.
 #include "sim_test_util.h"
 
-namespace {
+namespace
+{
 
-TEST(SimCycles, ThousandOpenClaimStreamCloseCyclesLeaveCountersAtZero) {
+TEST(SimCycles, ThousandOpenClaimStreamCloseCyclesLeaveCountersAtZero)
+{
     velquor_sim_set_strict(1);
     velquor_sim_set_pace("fast");
     ASSERT_EQ(velquor_sim_reset(R"({"devices":["w6",{"model":"tx83","transfer":"iso"}]})"), 0);
@@ -32,7 +34,8 @@ TEST(SimCycles, ThousandOpenClaimStreamCloseCyclesLeaveCountersAtZero) {
     EXPECT_EQ(simCounters().violations, 0);
 }
 
-TEST(SimCycles, DefaultContextIsCountedOnce) {
+TEST(SimCycles, DefaultContextIsCountedOnce)
+{
     ASSERT_EQ(libusb_init(nullptr), 0);
     ASSERT_EQ(libusb_init(nullptr), 0);
     libusb_device **list;

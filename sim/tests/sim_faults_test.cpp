@@ -3,13 +3,16 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr size_t kW6Frame = 197632;
 
-class SimFaults : public ::testing::Test {
+class SimFaults : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         velquor_sim_set_strict(1);
         velquor_sim_set_pace("step");
         ASSERT_EQ(velquor_sim_reset(GetParamConfig()), 0);
@@ -22,7 +25,8 @@ protected:
         expected.resize(kW6Frame);
         ASSERT_EQ(velquor_sim_render_frame(id, 0, 0, expected.data(), expected.size()), long(kW6Frame));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (s && h) {
             s->stop(c.ctx);
             s.reset();
@@ -33,7 +37,8 @@ protected:
     virtual const char *GetParamConfig() { return "w6"; }
 
     // Grants `frames` frames and pumps until `want` frames are assembled in total.
-    bool grant(int frames, size_t want) {
+    bool grant(int frames, size_t want)
+    {
         velquor_sim_step(id, frames);
         return pumpFrames(c.ctx, *s, want, 3000);
     }
@@ -46,7 +51,8 @@ protected:
     std::vector<uint8_t> expected;
 };
 
-TEST_F(SimFaults, ErrorPayloadIsDroppedAndTheFrameStillCompletes) {
+TEST_F(SimFaults, ErrorPayloadIsDroppedAndTheFrameStillCompletes)
+{
     ASSERT_EQ(s->start(4), 0);
     ASSERT_EQ(velquor_sim_fault(id, "error_bit", 1), 0);
     ASSERT_TRUE(grant(2, 2));
@@ -55,7 +61,8 @@ TEST_F(SimFaults, ErrorPayloadIsDroppedAndTheFrameStillCompletes) {
     EXPECT_TRUE(s->frames[1].data == expected);
 }
 
-TEST_F(SimFaults, FrameWithoutEofEndsAtTheFidToggle) {
+TEST_F(SimFaults, FrameWithoutEofEndsAtTheFidToggle)
+{
     ASSERT_EQ(s->start(4), 0);
     ASSERT_EQ(velquor_sim_fault(id, "fid_toggle", 1), 0);
     velquor_sim_step(id, 1);
@@ -65,7 +72,8 @@ TEST_F(SimFaults, FrameWithoutEofEndsAtTheFidToggle) {
     EXPECT_TRUE(s->frames[1].data == expected);
 }
 
-TEST_F(SimFaults, ShortAndOversizeFrames) {
+TEST_F(SimFaults, ShortAndOversizeFrames)
+{
     ASSERT_EQ(s->start(4), 0);
     ASSERT_EQ(velquor_sim_fault(id, "short_frame", 1), 0);
     ASSERT_TRUE(grant(1, 1));
@@ -78,7 +86,8 @@ TEST_F(SimFaults, ShortAndOversizeFrames) {
     EXPECT_TRUE(s->frames[2].data == expected);
 }
 
-TEST_F(SimFaults, SilentStreamSkipsFrames) {
+TEST_F(SimFaults, SilentStreamSkipsFrames)
+{
     ASSERT_EQ(s->start(4), 0);
     ASSERT_EQ(velquor_sim_fault(id, "timeout_stream", 2), 0);
     velquor_sim_step(id, 2);
@@ -87,7 +96,8 @@ TEST_F(SimFaults, SilentStreamSkipsFrames) {
     EXPECT_EQ(velquor_sim_frames_sent(id, 0), 1u);
 }
 
-TEST_F(SimFaults, StalledEndpointUntilHaltIsCleared) {
+TEST_F(SimFaults, StalledEndpointUntilHaltIsCleared)
+{
     ASSERT_EQ(s->start(2), 0);
     ASSERT_EQ(velquor_sim_fault(id, "stall_stream", 1), 0);
     velquor_sim_step(id, 1);
@@ -99,7 +109,9 @@ TEST_F(SimFaults, StalledEndpointUntilHaltIsCleared) {
     EXPECT_EQ(s->statuses[0], LIBUSB_TRANSFER_STALL);
     EXPECT_EQ(s->statuses[1], LIBUSB_TRANSFER_STALL);
     uint8_t st[2];
-    EXPECT_EQ(libusb_control_transfer(h, 0x82, LIBUSB_REQUEST_GET_STATUS, 0, fns[0].frames[0].endpoint, st, 2, 100), 2);
+    EXPECT_EQ(
+        libusb_control_transfer(h, 0x82, LIBUSB_REQUEST_GET_STATUS, 0, fns[0].frames[0].endpoint, st, 2, 100),
+        2);
     EXPECT_EQ(st[0], 1);
     s->stop(c.ctx); // clears the halt and releases
     s = std::make_unique<UvcStream>(h, fns[0], fns[0].frames[0]);
@@ -109,7 +121,8 @@ TEST_F(SimFaults, StalledEndpointUntilHaltIsCleared) {
     EXPECT_TRUE(s->frames[0].data == expected);
 }
 
-TEST_F(SimFaults, ControlStallTimeoutAndBusy) {
+TEST_F(SimFaults, ControlStallTimeoutAndBusy)
+{
     uint8_t buf[26];
     ASSERT_EQ(velquor_sim_fault(id, "stall", 1), 0);
     EXPECT_EQ(libusb_control_transfer(h, 0xA1, 0x81, 0x0100, 1, buf, 26, 100), LIBUSB_ERROR_PIPE);
@@ -129,7 +142,8 @@ TEST_F(SimFaults, ControlStallTimeoutAndBusy) {
     EXPECT_EQ(velquor_sim_fault(id, "stall", 0), LIBUSB_ERROR_INVALID_PARAM);
 }
 
-TEST_F(SimFaults, UnplugMidStream) {
+TEST_F(SimFaults, UnplugMidStream)
+{
     ASSERT_EQ(s->start(4), 0);
     ASSERT_EQ(velquor_sim_fault(id, "unplug_mid_stream", 1), 0);
     velquor_sim_step(id, 1);
@@ -148,7 +162,8 @@ TEST_F(SimFaults, UnplugMidStream) {
     libusb_free_device_list(list, 1);
 }
 
-TEST_F(SimFaults, SecondHandleCannotClaimAClaimedInterface) {
+TEST_F(SimFaults, SecondHandleCannotClaimAClaimedInterface)
+{
     libusb_device_handle *other = openDevice(c.ctx, 0x3474, 0x4281);
     ASSERT_NE(other, nullptr);
     ASSERT_EQ(libusb_claim_interface(h, 0), 0);
@@ -158,11 +173,13 @@ TEST_F(SimFaults, SecondHandleCannotClaimAClaimedInterface) {
     EXPECT_EQ(libusb_release_interface(h, 0), 0);
 }
 
-class SimFaultsIso : public SimFaults {
+class SimFaultsIso : public SimFaults
+{
     const char *GetParamConfig() override { return R"([{"model":"w6","transfer":"iso"}])"; }
 };
 
-TEST_F(SimFaultsIso, ErrorBitAndFidToggleOverIsochronousPackets) {
+TEST_F(SimFaultsIso, ErrorBitAndFidToggleOverIsochronousPackets)
+{
     ASSERT_EQ(s->start(6), 0);
     EXPECT_TRUE(s->isochronous());
     ASSERT_EQ(velquor_sim_fault(id, "error_bit", 1), 0);
@@ -177,7 +194,8 @@ TEST_F(SimFaultsIso, ErrorBitAndFidToggleOverIsochronousPackets) {
 // Misuse in strict mode ends the process with a message.
 using SimStrictDeathTest = ::testing::Test;
 
-TEST(SimStrictDeathTest, MisuseAborts) {
+TEST(SimStrictDeathTest, MisuseAborts)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     velquor_sim_set_pace("step");
     ASSERT_EQ(velquor_sim_reset("w6"), 0);

@@ -5,9 +5,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-namespace {
+namespace
+{
 
-TEST(SimMjpeg, VisibleFramesDecodeAs1280x960Yuv422) {
+TEST(SimMjpeg, VisibleFramesDecodeAs1280x960Yuv422)
+{
     ASSERT_EQ(velquor_sim_reset("w8"), 0);
     int id = firstDeviceId();
     const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);

@@ -3,22 +3,41 @@
 #include "sim_internal.h"
 #include "sim_test_util.h"
 
-namespace {
+namespace
+{
 
 using namespace vqsim;
 
 // A minimal vendor-class device: one interface without endpoints.
-class ToyDevice : public SimDevice {
+class ToyDevice : public SimDevice
+{
 public:
-    explicit ToyDevice(uint16_t productId, bool detaches) {
+    explicit ToyDevice(uint16_t productId, bool detaches)
+    {
         model = "toy";
         vid = 0x3474;
         pid = productId;
         manufacturer = "Calvenda";
         product = "Toy";
         serial = "TOY1";
-        deviceDescriptor = {18, 1, 0x00, 0x02, 0, 0, 0, 64, 0x74, 0x34, static_cast<uint8_t>(pid),
-                            static_cast<uint8_t>(pid >> 8), 0, 1, 1, 2, 3, 1};
+        deviceDescriptor = {18,
+                            1,
+                            0x00,
+                            0x02,
+                            0,
+                            0,
+                            0,
+                            64,
+                            0x74,
+                            0x34,
+                            static_cast<uint8_t>(pid),
+                            static_cast<uint8_t>(pid >> 8),
+                            0,
+                            1,
+                            1,
+                            2,
+                            3,
+                            1};
         configDescriptor = {9, 2, 18, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 0, 0xFF, 0, 0, 0};
         strings = {"", manufacturer, product, serial};
         vendorHandler = [this, detaches](const Setup &s, uint8_t *data, int length) -> int {
@@ -35,8 +54,10 @@ public:
     }
 };
 
-TEST(SimModel, RegisteredModelAnswersVendorRequestsAndReenumerates) {
-    registerModel("toy", [](const std::string &, const void *) { return std::make_shared<ToyDevice>(0x4281, true); });
+TEST(SimModel, RegisteredModelAnswersVendorRequestsAndReenumerates)
+{
+    registerModel(
+        "toy", [](const std::string &, const void *) { return std::make_shared<ToyDevice>(0x4281, true); });
     ASSERT_EQ(velquor_sim_reset(R"({"devices":["toy"]})"), 0);
     int firstId = firstDeviceId();
     SimContext c;
@@ -55,12 +76,14 @@ TEST(SimModel, RegisteredModelAnswersVendorRequestsAndReenumerates) {
     libusb_close(dfu);
 }
 
-TEST(SimModel, ResetIntoAnotherDeviceAnswersNotFound) {
+TEST(SimModel, ResetIntoAnotherDeviceAnswersNotFound)
+{
     struct Resetting : ToyDevice {
         Resetting() : ToyDevice(0x4281, false) {}
         void onReset() override { reenumerateAs = std::make_shared<ToyDevice>(0x4010, false); }
     };
-    registerModel("toy-reset", [](const std::string &, const void *) { return std::make_shared<Resetting>(); });
+    registerModel("toy-reset",
+                  [](const std::string &, const void *) { return std::make_shared<Resetting>(); });
     ASSERT_EQ(velquor_sim_reset("toy-reset"), 0);
     SimContext c;
     libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstring>
 
-namespace {
+namespace
+{
 
-TEST(PlainLibusb, FindsDescribesAndStreamsTheSimulatedCameras) {
+TEST(PlainLibusb, FindsDescribesAndStreamsTheSimulatedCameras)
+{
     libusb_context *ctx = nullptr;
     ASSERT_EQ(libusb_init(&ctx), 0);
     libusb_device **list = nullptr;

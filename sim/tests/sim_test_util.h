@@ -14,7 +14,8 @@ struct SimContext {
     ~SimContext() { libusb_exit(ctx); }
 };
 
-inline libusb_device_handle *openDevice(libusb_context *ctx, uint16_t vid, uint16_t pid, int index = 0) {
+inline libusb_device_handle *openDevice(libusb_context *ctx, uint16_t vid, uint16_t pid, int index = 0)
+{
     libusb_device **list = nullptr;
     ssize_t n = libusb_get_device_list(ctx, &list);
     libusb_device_handle *h = nullptr;
@@ -31,7 +32,8 @@ inline libusb_device_handle *openDevice(libusb_context *ctx, uint16_t vid, uint1
     return h;
 }
 
-inline std::vector<UvcFunction> functionsOf(libusb_device_handle *h) {
+inline std::vector<UvcFunction> functionsOf(libusb_device_handle *h)
+{
     libusb_config_descriptor *c = nullptr;
     std::vector<UvcFunction> fns;
     if (libusb_get_active_config_descriptor(libusb_get_device(h), &c) == 0) {
@@ -43,7 +45,8 @@ inline std::vector<UvcFunction> functionsOf(libusb_device_handle *h) {
 }
 
 // Runs event handling on this thread until the stream holds `n` frames or `ms` pass.
-inline bool pumpFrames(libusb_context *ctx, UvcStream &s, size_t n, int ms = 5000) {
+inline bool pumpFrames(libusb_context *ctx, UvcStream &s, size_t n, int ms = 5000)
+{
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         {
@@ -58,19 +61,22 @@ inline bool pumpFrames(libusb_context *ctx, UvcStream &s, size_t n, int ms = 500
     }
 }
 
-inline int firstDeviceId() {
+inline int firstDeviceId()
+{
     int id = 0;
     velquor_sim_device_ids(&id, 1);
     return id;
 }
 
-inline velquor_sim_counters simCounters() {
+inline velquor_sim_counters simCounters()
+{
     velquor_sim_counters c;
     velquor_sim_get_counters(&c);
     return c;
 }
 
-inline void expectNothingAlive() {
+inline void expectNothingAlive()
+{
     velquor_sim_counters c = simCounters();
     EXPECT_EQ(c.contexts, 0);
     EXPECT_EQ(c.devices, 0);
@@ -81,4 +87,7 @@ inline void expectNothingAlive() {
     EXPECT_EQ(c.config_descriptors, 0);
 }
 
-inline int kelvinOfWord(const uint8_t *p) { return (p[0] | p[1] << 8) >> 6; }
+inline int kelvinOfWord(const uint8_t *p)
+{
+    return (p[0] | p[1] << 8) >> 6;
+}

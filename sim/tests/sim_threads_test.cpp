@@ -3,9 +3,11 @@
 
 #include <thread>
 
-namespace {
+namespace
+{
 
-TEST(SimThreads, StreamingWhileOtherThreadsSendControlTransfers) {
+TEST(SimThreads, StreamingWhileOtherThreadsSendControlTransfers)
+{
     velquor_sim_set_strict(1);
     velquor_sim_set_pace("fast");
     ASSERT_EQ(velquor_sim_reset("w8"), 0);
@@ -53,7 +55,8 @@ TEST(SimThreads, StreamingWhileOtherThreadsSendControlTransfers) {
     libusb_close(h);
 }
 
-TEST(SimThreads, SynchronousTransfersTakeTurnsAsEventHandler) {
+TEST(SimThreads, SynchronousTransfersTakeTurnsAsEventHandler)
+{
     velquor_sim_set_strict(1);
     ASSERT_EQ(velquor_sim_reset(R"({"devices":["w6","w6max"]})"), 0);
     SimContext c;

@@ -2,12 +2,20 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
-uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t le16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t le32(const uint8_t *p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
-void parseStreaming(const libusb_interface_descriptor &alt, UvcFunction &fn) {
+void parseStreaming(const libusb_interface_descriptor &alt, UvcFunction &fn)
+{
     const uint8_t *p = alt.extra;
     int left = alt.extra_length;
     uint8_t ep = 0;
@@ -46,7 +54,8 @@ void parseStreaming(const libusb_interface_descriptor &alt, UvcFunction &fn) {
                     fn.frames.push_back(f);
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         p += len;
@@ -56,7 +65,8 @@ void parseStreaming(const libusb_interface_descriptor &alt, UvcFunction &fn) {
 
 } // namespace
 
-std::vector<UvcFunction> uvcParse(const libusb_config_descriptor *c, std::string *error) {
+std::vector<UvcFunction> uvcParse(const libusb_config_descriptor *c, std::string *error)
+{
     std::vector<UvcFunction> out;
     for (int i = 0; i < c->bNumInterfaces; ++i) {
         const auto &alt = c->interface[i].altsetting[0];
@@ -93,9 +103,12 @@ std::vector<UvcFunction> uvcParse(const libusb_config_descriptor *c, std::string
 }
 
 UvcStream::UvcStream(libusb_device_handle *h, const UvcFunction &fn, const UvcFrameDesc &fd)
-    : h_(h), fn_(fn), fd_(fd) {}
+    : h_(h), fn_(fn), fd_(fd)
+{
+}
 
-UvcStream::~UvcStream() {
+UvcStream::~UvcStream()
+{
     for (auto *t : transfers_)
         if (t) {
             free(t->buffer);
@@ -103,10 +116,17 @@ UvcStream::~UvcStream() {
         }
 }
 
-uint32_t UvcStream::maxPayload() const { return control.size() >= 26 ? le32(&control[22]) : 0; }
-uint32_t UvcStream::maxFrame() const { return control.size() >= 26 ? le32(&control[18]) : 0; }
+uint32_t UvcStream::maxPayload() const
+{
+    return control.size() >= 26 ? le32(&control[22]) : 0;
+}
+uint32_t UvcStream::maxFrame() const
+{
+    return control.size() >= 26 ? le32(&control[18]) : 0;
+}
 
-int UvcStream::negotiate(uint32_t interval) {
+int UvcStream::negotiate(uint32_t interval)
+{
     int len = fn_.bcdUVC >= 0x0110 ? 34 : 26;
     control.assign(static_cast<size_t>(len), 0);
     int r = libusb_claim_interface(h_, fd_.vsIf);
@@ -133,7 +153,8 @@ int UvcStream::negotiate(uint32_t interval) {
     return r == len ? 0 : (r < 0 ? r : LIBUSB_ERROR_IO);
 }
 
-int UvcStream::start(int count) {
+int UvcStream::start(int count)
+{
     libusb_config_descriptor *c = nullptr;
     int r = libusb_get_active_config_descriptor(libusb_get_device(h_), &c);
     if (r < 0)
@@ -165,17 +186,19 @@ int UvcStream::start(int count) {
     for (int i = 0; i < count; ++i) {
         libusb_transfer *t;
         if (iso_) {
-            int packets = static_cast<int>((maxFrame() + static_cast<uint32_t>(packet) - 1) / static_cast<uint32_t>(packet));
+            int packets = static_cast<int>((maxFrame() + static_cast<uint32_t>(packet) - 1) /
+                                           static_cast<uint32_t>(packet));
             packets = std::min(packets, 32);
             t = libusb_alloc_transfer(packets);
             auto *buf = static_cast<uint8_t *>(malloc(static_cast<size_t>(packets * packet)));
-            libusb_fill_iso_transfer(t, h_, fd_.endpoint, buf, packets * packet, packets, onTransfer, this, 5000);
+            libusb_fill_iso_transfer(t, h_, fd_.endpoint, buf, packets * packet, packets, onTransfer, this,
+                                     5000);
             libusb_set_iso_packet_lengths(t, static_cast<unsigned int>(packet));
         } else {
             t = libusb_alloc_transfer(0);
             auto *buf = static_cast<uint8_t *>(malloc(maxPayload()));
-            libusb_fill_bulk_transfer(t, h_, fd_.endpoint, buf, static_cast<int>(maxPayload()), onTransfer, this,
-                                      5000);
+            libusb_fill_bulk_transfer(t, h_, fd_.endpoint, buf, static_cast<int>(maxPayload()), onTransfer,
+                                      this, 5000);
         }
         transfers_.push_back(t);
         live++;
@@ -189,7 +212,8 @@ int UvcStream::start(int count) {
     return 0;
 }
 
-void UvcStream::stop(libusb_context *ctx) {
+void UvcStream::stop(libusb_context *ctx)
+{
     running_ = false;
     for (auto *t : transfers_)
         libusb_cancel_transfer(t);
@@ -204,7 +228,8 @@ void UvcStream::stop(libusb_context *ctx) {
     libusb_release_interface(h_, fd_.vsIf);
 }
 
-void UvcStream::onTransfer(libusb_transfer *t) {
+void UvcStream::onTransfer(libusb_transfer *t)
+{
     auto *s = static_cast<UvcStream *>(t->user_data);
     if (t->status == LIBUSB_TRANSFER_COMPLETED) {
         if (t->type == LIBUSB_TRANSFER_TYPE_ISOCHRONOUS) {
@@ -221,14 +246,16 @@ void UvcStream::onTransfer(libusb_transfer *t) {
         std::lock_guard<std::mutex> lock(s->mtx);
         s->statuses.push_back(t->status);
     }
-    bool again = s->running_ && (t->status == LIBUSB_TRANSFER_COMPLETED || t->status == LIBUSB_TRANSFER_TIMED_OUT);
+    bool again =
+        s->running_ && (t->status == LIBUSB_TRANSFER_COMPLETED || t->status == LIBUSB_TRANSFER_TIMED_OUT);
     if (again && libusb_submit_transfer(t) == 0)
         return;
     s->live--;
     s->cv.notify_all();
 }
 
-void UvcStream::payload(const uint8_t *p, size_t n) {
+void UvcStream::payload(const uint8_t *p, size_t n)
+{
     if (n == 0)
         return;
     size_t hl = p[0];
@@ -252,7 +279,8 @@ void UvcStream::payload(const uint8_t *p, size_t n) {
         finishFrame();
 }
 
-void UvcStream::finishFrame() {
+void UvcStream::finishFrame()
+{
     UvcFrame f;
     f.data.swap(cur_);
     f.pts = pts_;

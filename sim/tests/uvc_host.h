@@ -40,7 +40,8 @@ struct UvcFrame {
     bool hadPts = false;
 };
 
-class UvcStream {
+class UvcStream
+{
 public:
     UvcStream(libusb_device_handle *h, const UvcFunction &fn, const UvcFrameDesc &fd);
     ~UvcStream();

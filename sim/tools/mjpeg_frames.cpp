@@ -5,22 +5,25 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr int kWidth = 1280, kHeight = 960, kFrames = 8;
 constexpr size_t kLimit = size_t(kWidth) * kHeight * 4; // the visible byte count of the dual model
 
-void put32(FILE *f, uint32_t v) {
+void put32(FILE *f, uint32_t v)
+{
     uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     fwrite(b, 1, 4, f);
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc != 2) {
         fprintf(stderr, "usage: %s <output file>\n", argv[0]);
         return 2;

@@ -9,25 +9,28 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-static void usage() {
-    fprintf(stderr,
-            "usage: velquor-simctl [--socket PATH] COMMAND [ARGS]\n"
-            "commands:\n"
-            "  list                      devices on the bus (JSON)\n"
-            "  plug MODEL|JSON           plug a device (w5 w6 w7 w8 tx83 tx84 w6max w6max-5830 ...)\n"
-            "  unplug ID                 unplug a device\n"
-            "  fault ID KIND [COUNT]     stall timeout stall_stream timeout_stream error_bit fid_toggle\n"
-            "                            short_frame oversize_frame unplug_mid_stream busy (COUNT -1 = sticky)\n"
-            "  clear ID                  clear the device's faults\n"
-            "  scene ID JSON             e.g. '{\"hot_x\":10,\"hot_y\":20,\"hot_k\":400}'\n"
-            "  pace paced|fast|step      frame clock of the bus\n"
-            "  step ID FRAMES            grant frames in step mode\n"
-            "  reset PRESET|JSON|FILE    replace the bus\n"
-            "  counters                  live libusb objects\n"
-            "  log [COUNT]               the last requests seen on the wire\n");
+static void usage()
+{
+    fprintf(
+        stderr,
+        "usage: velquor-simctl [--socket PATH] COMMAND [ARGS]\n"
+        "commands:\n"
+        "  list                      devices on the bus (JSON)\n"
+        "  plug MODEL|JSON           plug a device (w5 w6 w7 w8 tx83 tx84 w6max w6max-5830 ...)\n"
+        "  unplug ID                 unplug a device\n"
+        "  fault ID KIND [COUNT]     stall timeout stall_stream timeout_stream error_bit fid_toggle\n"
+        "                            short_frame oversize_frame unplug_mid_stream busy (COUNT -1 = sticky)\n"
+        "  clear ID                  clear the device's faults\n"
+        "  scene ID JSON             e.g. '{\"hot_x\":10,\"hot_y\":20,\"hot_k\":400}'\n"
+        "  pace paced|fast|step      frame clock of the bus\n"
+        "  step ID FRAMES            grant frames in step mode\n"
+        "  reset PRESET|JSON|FILE    replace the bus\n"
+        "  counters                  live libusb objects\n"
+        "  log [COUNT]               the last requests seen on the wire\n");
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     const char *path = getenv("VELQUOR_SIM_CONTROL");
     int i = 1;
     if (i + 1 < argc && strcmp(argv[i], "--socket") == 0) {
