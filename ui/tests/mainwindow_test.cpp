@@ -305,6 +305,16 @@ TEST_F(MainWindowTest, HelpersOfTheGlobalObject)
     EXPECT_EQ(w->eval("global.escapeHtml('<a href=\"x\">&</a>')").toString(),
               "&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;");
     EXPECT_EQ(w->eval("window.tempUnitString").toString(), QString::fromUtf8("°C"));
+    // The display unit is the controller's environment unit, in both directions.
+    w->eval("window.tempUnitIndex = 1");
+    EXPECT_EQ(w->eval("controller.envParams.envTempUnit").toInt(), 1);
+    EXPECT_EQ(w->eval("window.tempUnitString").toString(), QString::fromUtf8("°F"));
+    EXPECT_DOUBLE_EQ(w->eval("global.tempUnitFromC(100)").toDouble(), 212.0);
+    EXPECT_DOUBLE_EQ(w->eval("global.tempUnitToC(212)").toDouble(), 100.0);
+    w->eval("controller.envParams.envTempUnit = 2");
+    EXPECT_EQ(w->eval("window.tempUnitIndex").toInt(), 2);
+    EXPECT_EQ(w->eval("window.tempUnitString").toString(), "K");
+    EXPECT_DOUBLE_EQ(w->eval("global.tempUnitFromC(0)").toDouble(), 273.15);
 }
 
 // Every accessible interface below `iface`, by name.
