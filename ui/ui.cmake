@@ -20,7 +20,7 @@ foreach(_f ${_ui_qml} ${_ui_images} ${_ui_fonts} ${_ui_ts})
     string(APPEND _ui_qrc_text "    <file alias=\"${_rel}\">${_f}</file>\n")
 endforeach()
 string(APPEND _ui_qrc_text "  </qresource>\n</RCC>\n")
-file(CONFIGURE OUTPUT ${_ui_gen}/velquor_ui.qrc CONTENT "${_ui_qrc_text}")
+file(CONFIGURE OUTPUT ${_ui_gen}/velquor_ui.qrc CONTENT "${_ui_qrc_text}" @ONLY)
 
 # Compiled catalogues, built from the .ts sources.
 set(_ui_qm)
@@ -37,7 +37,7 @@ foreach(_ts ${_ui_ts})
     string(APPEND _ui_qm_qrc_text "    <file alias=\"${_base}.qm\">${_qm}</file>\n")
 endforeach()
 string(APPEND _ui_qm_qrc_text "  </qresource>\n</RCC>\n")
-file(CONFIGURE OUTPUT ${_ui_gen}/velquor_translations.qrc CONTENT "${_ui_qm_qrc_text}")
+file(CONFIGURE OUTPUT ${_ui_gen}/velquor_translations.qrc CONTENT "${_ui_qm_qrc_text}" @ONLY)
 
 add_custom_command(OUTPUT ${_ui_gen}/qrc_velquor_ui.cpp
     COMMAND Qt5::rcc --name velquor_ui ${_ui_gen}/velquor_ui.qrc -o ${_ui_gen}/qrc_velquor_ui.cpp
