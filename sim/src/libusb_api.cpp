@@ -118,6 +118,7 @@ void destroyContext(libusb_context *ctx)
             d.second->ctx = nullptr;
         for (auto *t : ctx->flight) {
             block(t)->priv.inFlight = false;
+            block(t)->priv.ctx = nullptr;
             counters().inFlight--;
         }
         ctx->flight.clear();
@@ -984,6 +985,31 @@ API int libusb_claim_interface(libusb_device_handle *h, int iface)
     return r;
 }
 
+// Releasing an interface or changing its alternate setting kills what is queued on its
+// endpoints, as the kernel does: those transfers complete as cancelled.
+static void cancelOnInterface(libusb_device_handle *h, int iface)
+{
+    libusb_context *ctx = h->dev->ctx;
+    if (!ctx)
+        return;
+    SimDevice *d = h->dev->sim.get();
+    std::lock_guard<std::mutex> lock(ctx->mtx);
+    bool any = false;
+    for (auto *t : ctx->flight) {
+        if (t->dev_handle != h || t->type == LIBUSB_TRANSFER_TYPE_CONTROL)
+            continue;
+        int owner = -1;
+        uint8_t type = 0;
+        std::lock_guard<std::mutex> dl(d->mtx);
+        if (d->endpointExists(t->endpoint, &owner, &type) && owner == iface) {
+            block(t)->priv.cancelRequested = true;
+            any = true;
+        }
+    }
+    if (any)
+        ctx->cv.notify_all();
+}
+
 API int libusb_release_interface(libusb_device_handle *h, int iface)
 {
     if (!h || iface < 0 || iface >= 32)
@@ -995,6 +1021,7 @@ API int libusb_release_interface(libusb_device_handle *h, int iface)
     if (!(h->claimed & (1u << iface))) {
         r = LIBUSB_ERROR_NOT_FOUND;
     } else {
+        cancelOnInterface(h, iface);
         h->claimed &= ~(1u << iface);
         std::lock_guard<std::mutex> lock(d->mtx);
         d->claimedBy.erase(iface);
@@ -1021,6 +1048,7 @@ API int libusb_set_interface_alt_setting(libusb_device_handle *h, int iface, int
     else if (!(h->claimed & (1u << iface)) || !interfaceExists(d, iface, alt))
         r = LIBUSB_ERROR_NOT_FOUND;
     else {
+        cancelOnInterface(h, iface);
         std::lock_guard<std::mutex> lock(d->mtx);
         d->altSetting[iface] = alt;
         d->onSetAlt(iface, alt);

@@ -312,6 +312,26 @@ TEST_F(SimBus, CompletionsOnlyInsideEventHandlingAndCancelGivesCancelled)
     libusb_close(h);
 }
 
+TEST_F(SimBus, ReleasingTheInterfaceKillsItsQueuedTransfers)
+{
+    ASSERT_EQ(velquor_sim_reset("w6"), 0);
+    velquor_sim_set_pace("step");
+    SimContext c;
+    libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x4281);
+    auto fns = functionsOf(h);
+    UvcStream s(h, fns[0], fns[0].frames[0]);
+    ASSERT_EQ(s.negotiate(400000), 0);
+    ASSERT_EQ(s.start(3), 0);
+    ASSERT_EQ(libusb_release_interface(h, fns[0].frames[0].vsIf), 0);
+    while (s.live.load() > 0) {
+        timeval tv{0, 100000};
+        libusb_handle_events_timeout(c.ctx, &tv);
+    }
+    EXPECT_EQ(s.statuses, (std::vector<int>{LIBUSB_TRANSFER_CANCELLED, LIBUSB_TRANSFER_CANCELLED,
+                                            LIBUSB_TRANSFER_CANCELLED}));
+    libusb_close(h);
+}
+
 TEST_F(SimBus, UnplugCompletesInFlightWithNoDeviceAndFailsLaterCalls)
 {
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
