@@ -1,4 +1,5 @@
 #include "appdirs.h"
+#include "controller.h"
 #include "crashhandler.h"
 #include "datatype.h"
 #include "framelessview.h"

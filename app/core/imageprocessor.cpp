@@ -52,10 +52,8 @@ void ImageProcessor::applyBrightness(uint8_t *image, int width, int height) cons
                height);
         return;
     }
-    const int b = std::min(std::max(m_brightness, 1), 255);
     uint8_t table[256];
-    for (int v = 0; v < 256; ++v)
-        table[v] = clampByte(v + b - 128);
+    brightnessTable(table);
     applyTable(image, width, height, table);
 }
 
@@ -68,11 +66,23 @@ void ImageProcessor::applyContrast(uint8_t *image, int width, int height) const
                height);
         return;
     }
-    const double f = std::min(std::max(m_contrast, 1), 255) / 128.0;
     uint8_t table[256];
+    contrastTable(table);
+    applyTable(image, width, height, table);
+}
+
+void ImageProcessor::brightnessTable(uint8_t (&table)[256]) const
+{
+    const int b = std::min(std::max(m_brightness.load(), 1), 255);
+    for (int v = 0; v < 256; ++v)
+        table[v] = clampByte(v + b - 128);
+}
+
+void ImageProcessor::contrastTable(uint8_t (&table)[256]) const
+{
+    const double f = std::min(std::max(m_contrast.load(), 1), 255) / 128.0;
     for (int v = 0; v < 256; ++v)
         table[v] = clampByte(static_cast<int>((v - 128) * f + 128));
-    applyTable(image, width, height, table);
 }
 
 bool ImageProcessor::applySharpness(const uint8_t *source, uint8_t *destination, int width, int height) const
@@ -85,7 +95,7 @@ bool ImageProcessor::applySharpness(const uint8_t *source, uint8_t *destination,
         return false; // nothing sensible to copy
     const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::memcpy(destination, source, total);
-    const int s = m_sharpness;
+    const int s = m_sharpness.load();
     const double k = s >= 128 ? (std::min(s, 255) - 128) / 128.0 : (std::max(s, 0) - 128) / 128.0 * 0.3;
     if (k == 0.0 || width <= 2 || height <= 2)
         return true;

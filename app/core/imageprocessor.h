@@ -30,6 +30,10 @@ public:
     // In place over width x height grey bytes; a bad argument is logged and leaves the image as it was.
     void applyBrightness(uint8_t *image, int width, int height) const;
     void applyContrast(uint8_t *image, int width, int height) const;
+    // Both adjustments map each grey value on its own: their tables (v -> adjusted v), built exactly
+    // as applyContrast and applyBrightness build them, let the frame pipeline fold them into one pass.
+    void brightnessTable(uint8_t (&table)[256]) const;
+    void contrastTable(uint8_t (&table)[256]) const;
     // Unsharp 3x3 filter of source into destination (border copied); false on bad arguments.
     bool applySharpness(const uint8_t *source, uint8_t *destination, int width, int height) const;
 
@@ -75,8 +79,8 @@ private:
     int m_fusionMode = 0;
     std::atomic<bool> m_fusionActive{false};
     int m_paletteIndex = 2;
-    int m_contrast = 128;
-    int m_brightness = 128;
-    int m_sharpness = 128;
+    std::atomic<int> m_contrast{128}; // set on the GUI thread, read per frame
+    std::atomic<int> m_brightness{128};
+    std::atomic<int> m_sharpness{128};
     uint8_t m_isothermOn = 0;
 };

@@ -24,3 +24,5 @@ add_custom_target(palette_images ALL DEPENDS ${_palette_outputs})
 if(VELQUOR_BUILD_TESTS)
     velquor_test(palette_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/palette_test.cpp LIBS vq_palette)
 endif()
+
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/palette.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -199,6 +200,27 @@ constexpr Tables buildTables()
 
 constexpr Tables kTables = buildTables();
 
+// The same tables with each entry packed into 4 bytes (R, G, B, 0 in memory order), so the colour of a
+// pixel can be written with one 4-byte store; the next pixel overwrites the spare byte.
+using PackedTables = std::array<std::array<uint32_t, 256>, kPaletteCount>;
+
+PackedTables packTables()
+{
+    PackedTables packed{};
+    for (int p = 0; p < kPaletteCount; ++p)
+        for (int g = 0; g < 256; ++g) {
+            uint8_t bytes[4] = {kTables[p][3 * g], kTables[p][3 * g + 1], kTables[p][3 * g + 2], 0};
+            std::memcpy(&packed[p][g], bytes, 4);
+        }
+    return packed;
+}
+
+const PackedTables &packedTables()
+{
+    static const PackedTables packed = packTables();
+    return packed;
+}
+
 QHash<QByteArray, const uint8_t *> codeMap;
 const uint8_t *currentTable = nullptr;
 uint8_t selectedFlag = 0;
@@ -294,14 +316,52 @@ const uint8_t *currentPaletteTable()
     return selectedFlag == 1 ? currentTable : nullptr;
 }
 
+namespace
+{
+
+// Writes pixel i's colour as one 4-byte store (the spare byte is overwritten by pixel i + 1);
+// the last pixel gets its three bytes alone.
+template <typename Colour> void writePacked(int n, uint8_t *output, Colour colourOf)
+{
+    for (int i = 0; i < n - 1; ++i) {
+        const uint32_t c = colourOf(i);
+        std::memcpy(output + 3 * size_t(i), &c, 4);
+    }
+    const uint32_t last = colourOf(n - 1);
+    std::memcpy(output + 3 * size_t(n - 1), &last, 3);
+}
+
+const uint32_t *packedFor(const uint8_t *table)
+{
+    return packedTables()[(table - kTables[0].data()) / 768].data();
+}
+
+} // namespace
+
 int applyPalette(const QByteArray &code, int n, const uint8_t *grey, uint8_t *output)
 {
     const uint8_t *table = nullptr;
     const int rc = lookup(code, &table);
-    if (rc != 0)
+    if (rc != 0 || n <= 0)
         return rc;
-    if (n > 0)
-        mapPlain<3>(n, grey, table, output);
+    const uint32_t *packed = packedFor(table);
+    writePacked(n, output, [packed, grey](int i) { return packed[grey[i]]; });
+    return 0;
+}
+
+int applyPaletteOutsideBandGrey(const QByteArray &code, int n, const uint8_t *grey, const uint16_t *temp,
+                                int low, int high, uint8_t *output)
+{
+    const uint8_t *table = nullptr;
+    const int rc = lookup(code, &table);
+    if (rc != 0 || n <= 0)
+        return rc;
+    const uint32_t *packed = packedFor(table);
+    const uint32_t *greys = packedTables()[0].data(); // the grey ramp: (g, g, g)
+    writePacked(n, output, [=](int i) {
+        const bool outside = temp[i] < low || temp[i] > high;
+        return outside ? greys[grey[i]] : packed[grey[i]];
+    });
     return 0;
 }
 

@@ -26,6 +26,11 @@ const uint8_t *currentPaletteTable();
 // selectPalette (-2 also while the map has never been filled); n <= 0 writes nothing and gives 0.
 int applyPalette(const QByteArray &code, int n, const uint8_t *grey, uint8_t *output);
 
+// applyPalette followed by greying: a pixel whose temperature word lies below low or above high
+// (bounds inclusive in the band) gets its grey level in all three channels instead. Same codes.
+int applyPaletteOutsideBandGrey(const QByteArray &code, int n, const uint8_t *grey, const uint16_t *temp,
+                                int low, int high, uint8_t *output);
+
 const char *paletteVersion();
 
 // -1 and no change when low is not below high; otherwise stores the inclusive band and sets the flag.

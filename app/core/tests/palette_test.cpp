@@ -299,6 +299,30 @@ TEST(PaletteModule, IsothermMappersUseInclusiveBand)
     }
 }
 
+TEST(PaletteModule, StatelessBandGreyingMatchesTheIsothermMapper)
+{
+    ASSERT_EQ(selectPalette("ZQ1100"), 0);
+    ASSERT_EQ(setIsothermRange(1000, 2000), 0);
+    const int n = 7; // odd, so the last pixel takes the short path
+    const uint8_t grey[n] = {0, 40, 80, 120, 160, 200, 255};
+    const uint16_t temp[n] = {999, 1000, 1500, 2000, 2001, 0, 65535};
+    uint8_t viaMapper[3 * n], viaStateless[3 * n + 1];
+    viaStateless[3 * n] = 0xA5; // must stay untouched
+    ASSERT_EQ(mapPaletteRgbIsoGrey(n, grey, temp, viaMapper), 0);
+    ASSERT_EQ(applyPaletteOutsideBandGrey("ZQ1100", n, grey, temp, 1000, 2000, viaStateless), 0);
+    EXPECT_EQ(std::vector<uint8_t>(viaStateless, viaStateless + 3 * n),
+              std::vector<uint8_t>(viaMapper, viaMapper + 3 * n));
+    EXPECT_EQ(viaStateless[3 * n], 0xA5);
+    EXPECT_EQ(applyPaletteOutsideBandGrey("ZQ9999", n, grey, temp, 0, 1, viaStateless), -2);
+    EXPECT_EQ(applyPaletteOutsideBandGrey("zq1100", n, grey, temp, 0, 1, viaStateless), -1);
+
+    // applyPalette leaves the byte after the last pixel alone too.
+    uint8_t out[3 * n + 1];
+    out[3 * n] = 0x5A;
+    ASSERT_EQ(applyPalette("ZQ1100", n, grey, out), 0);
+    EXPECT_EQ(out[3 * n], 0x5A);
+}
+
 TEST(PaletteModule, PaletteValueToCode)
 {
     struct Case {

@@ -1,0 +1,20 @@
+# The screens' door to the camera: properties, the transport thread and the live frame pipeline.
+velquor_component(controller SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
+    LIBS vq_transfer vq_imageprocessor vq_palette vq_temperature vq_window vq_applogger vq_datatype)
+
+if(VELQUOR_BUILD_TESTS)
+    velquor_test(controller_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/controller_test.cpp
+        LIBS vq_controller Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
+    target_link_libraries(controller_test PRIVATE GTest::gtest)
+endif()
+
+if(VELQUOR_BUILD_BENCH)
+    add_executable(pipeline_bench ${CMAKE_CURRENT_LIST_DIR}/bench/pipeline_bench.cpp)
+    target_link_libraries(pipeline_bench PRIVATE vq_controller)
+    set_target_properties(pipeline_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()
+
+# The per-pixel passes run on every frame; let the compiler vectorise them.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/controller.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -1,0 +1,282 @@
+#pragma once
+
+#include "datatype.h"
+#include "imageprocessor.h"
+#include "temperature.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+
+#include <atomic>
+#include <cstdint>
+
+class Transfer;
+
+// The screens' single door to the camera and to the displayed picture (QML type Controller 1.0).
+// Owns Transfer (its own thread), the image processor, the scan thread with its 3000 ms timer,
+// and the state QML shows and edits.
+//
+// Threads: setters and invokables run on the GUI thread; newSize, processFrame, the connect and
+// stream handlers and the fusion-setting handlers on Transfer's thread; the periodic scan on the
+// scan thread. m_frameMutex guards m_frame and the eraser sets; m_stateMutex the text/record state
+// shared between threads. Neither is held while another lock is taken or a signal is emitted.
+class Controller : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
+    Q_PROPERTY(QString connectedDevice READ connectedDevice NOTIFY connectedDeviceChanged)
+    Q_PROPERTY(bool isRapho READ isRapho NOTIFY isRaphoChanged)
+    Q_PROPERTY(DataType::palette_mode_e paletteColor READ paletteColor WRITE setPaletteColor NOTIFY
+                   paletteColorChanged)
+    Q_PROPERTY(DataType::Fusion_Mode fusionMode READ fusionMode WRITE setFusionMode NOTIFY fusionModeChanged)
+    Q_PROPERTY(int brightness READ brightness WRITE setBrightness NOTIFY brightnessChanged)
+    Q_PROPERTY(int contrast READ contrast WRITE setContrast NOTIFY contrastChanged)
+    Q_PROPERTY(int gain READ gain WRITE setGain NOTIFY gainChanged)
+    Q_PROPERTY(int dualPipAxis READ dualPipAxis WRITE setDualPipAxis NOTIFY dualPipAxisChanged)
+    Q_PROPERTY(QVariantList colorBarSpan READ colorBarSpan WRITE setColorBarSpan)
+    Q_PROPERTY(QVariantList isoColorSpan READ isoColorSpan WRITE setIsoColorSpan NOTIFY isoColorSpanChanged)
+    Q_PROPERTY(QObject *recording READ recording WRITE setRecording)
+    Q_PROPERTY(Temperature *temperature READ temperature WRITE setTemperature)
+    Q_PROPERTY(QObject *openglRender WRITE setOpenglRender)
+    Q_PROPERTY(RAPHO_Env_Params envParams READ envParams WRITE setEnvParams NOTIFY envParamsChanged)
+    Q_PROPERTY(double dualFusionDist READ dualFusionDist WRITE setDualFusionDist NOTIFY dualFusionDistChanged)
+    Q_PROPERTY(double dualFusionStrength READ dualFusionStrength WRITE setDualFusionStrength NOTIFY
+                   dualFusionStrengthChanged)
+    Q_PROPERTY(QVariantMap deviceInfoMap READ deviceInfoMap NOTIFY deviceInfoMapChanged)
+    Q_PROPERTY(int rotate READ rotate WRITE setRotate NOTIFY rotateChanged)
+    Q_PROPERTY(int flip READ flip WRITE setFlip NOTIFY flipChanged)
+    Q_PROPERTY(DeviceInfo deviceInfo READ deviceInfo NOTIFY deviceInfoChanged)
+    Q_PROPERTY(bool isFwUprading READ isFwUprading NOTIFY isFwUpradingChanged)
+    Q_PROPERTY(QString appVersion WRITE setAppVersion)
+    Q_PROPERTY(int wipeWindowIndex READ wipeWindowIndex NOTIFY wipeWindowIndexChanged)
+    Q_PROPERTY(int alignOffset READ alignOffset WRITE setAlignOffset NOTIFY alignOffsetChanged)
+    Q_PROPERTY(bool irEraserEnable READ irEraserEnable WRITE setIrEraserEnable NOTIFY irEraserEnableChanged)
+    Q_PROPERTY(
+        bool rgbEraserEnable READ rgbEraserEnable WRITE setRgbEraserEnable NOTIFY rgbEraserEnableChanged)
+
+public:
+    explicit Controller(QObject *parent = nullptr);
+    ~Controller() override;
+
+    bool isConnected() const { return m_isConnected.load(); }
+    bool isStreaming() const { return m_isStreaming.load(); }
+    QString connectedDevice() const;
+    bool isRapho() const { return m_isRapho.load(); }
+
+    DataType::palette_mode_e paletteColor() const { return DataType::palette_mode_e(m_paletteColor.load()); }
+    void setPaletteColor(DataType::palette_mode_e value);
+    DataType::Fusion_Mode fusionMode() const { return DataType::Fusion_Mode(m_fusionMode.load()); }
+    void setFusionMode(DataType::Fusion_Mode value);
+    int brightness() const { return m_imageProcessor.brightness(); }
+    void setBrightness(int value);
+    int contrast() const { return m_imageProcessor.contrast(); }
+    void setContrast(int value);
+    int gain() const { return m_autoGain.load() ? m_gain.load() + 2 : m_gain.load(); }
+    void setGain(int value);
+    int dualPipAxis() const { return 0; }
+    void setDualPipAxis(int) {}
+    QVariantList colorBarSpan() const { return {}; }
+    void setColorBarSpan(const QVariantList &) {}
+    QVariantList isoColorSpan() const;
+    void setIsoColorSpan(const QVariantList &span);
+    QObject *recording() const { return m_recording.load(); }
+    void setRecording(QObject *recording);
+    Temperature *temperature() const { return m_temperature.load(); }
+    void setTemperature(Temperature *temperature);
+    void setOpenglRender(QObject *render);
+    RAPHO_Env_Params envParams() const;
+    void setEnvParams(const RAPHO_Env_Params &params);
+    double dualFusionDist() const { return m_dualFusionDist.load(); }
+    void setDualFusionDist(double value);
+    double dualFusionStrength() const { return m_dualFusionStrength.load(); }
+    void setDualFusionStrength(double value);
+    QVariantMap deviceInfoMap() const;
+    int rotate() const { return m_rotate.load(); }
+    void setRotate(int value);
+    int flip() const { return m_flip.load(); }
+    void setFlip(int value);
+    DeviceInfo deviceInfo() const;
+    bool isFwUprading() const { return m_isFwUprading.load(); }
+    void setAppVersion(const QString &version);
+    int wipeWindowIndex() const { return m_wipeWindowIndex.load(); }
+    int alignOffset() const { return m_alignOffset.load(); }
+    void setAlignOffset(int value);
+    bool irEraserEnable() const { return m_irEraserEnable.load(); }
+    void setIrEraserEnable(bool value);
+    bool rgbEraserEnable() const { return m_rgbEraserEnable.load(); }
+    void setRgbEraserEnable(bool value);
+
+    Q_INVOKABLE void connectDevice(QString _index);
+    Q_INVOKABLE void connectAndStream(QString _index);
+    Q_INVOKABLE void disConnectDevice();
+    Q_INVOKABLE void startStreaming();
+    Q_INVOKABLE void stopStreaming();
+    Q_INVOKABLE bool saveOneFrame(QImage _image, QString _path, QString _fileName);
+    Q_INVOKABLE void openRphxFile(QString file_name);
+    Q_INVOKABLE void manualFFC();
+    Q_INVOKABLE void upgradeApp(QString _url);
+    Q_INVOKABLE void upgradeFW(QString _urlFW, QString _urlSysver);
+    Q_INVOKABLE float getPixelTemp(int _x, int _y);
+    Q_INVOKABLE void openglRefresh();
+    Q_INVOKABLE void wipeWindow(int x0, int y0, int x1, int y1, int _radius, DataType::WipeType wipeType);
+    Q_INVOKABLE void wipeWindowFinished();
+    Q_INVOKABLE void wipeWindowPush();
+    Q_INVOKABLE void wipeWindowPop();
+
+    Transfer *transfer() const { return m_transfer; }
+
+    // Stops frame delivery for good: closes the device (joining the frame thread) and cuts the
+    // Transfer connections, so nothing reaches Recording, Temperature or the 3-D view afterwards.
+    // Runs on QCoreApplication::aboutToQuit, before QML destroys those objects; idempotent.
+    void shutdown();
+
+signals:
+    void deviceInfoMapChanged();
+    void isConnectedChanged();
+    void connectedDeviceChanged();
+    void isStreamingChanged(bool streaming);
+    void isRaphoChanged();
+    void isDoubleInterfaceChanged();
+    void envParamsChanged();
+    void frameSizeChanged(int width, int height, int vlWidth, int vlHeight, bool isDoubleInterface);
+    void paletteColorChanged();
+    void fusionModeChanged();
+    void brightnessChanged();
+    void contrastChanged();
+    void gainChanged();
+    void dualPipAxisChanged();
+    void isoColorSpanChanged(float low, float high, bool enable, bool locked);
+    void dualFusionDistChanged();
+    void dualFusionStrengthChanged();
+    void rotateChanged();
+    void flipChanged();
+    void deviceInfoChanged();
+    void irEraserEnableChanged();
+    void rgbEraserEnableChanged();
+    void downloadProcess(int received, int total);
+    void downloadFinished(QString _fileName);
+    void fwProgressChanged();
+    void qmlRefreshImage(QVariant info);
+    void fwUpgrade(int, int, QString);
+    void fileNameChanged(QString name, QVariantMap info);
+    void isFwUpradingChanged();
+    void wipeWindowIndexChanged();
+    void alignOffsetChanged();
+
+public slots:
+    // Transfer's thread: size the work buffers for a new stream (or an opened photo).
+    void newSize(int width, int height, int bitDepth, int vlWidth, int vlHeight, bool is_doubleInterface);
+    // Transfer's thread: turn one frame record into the displayed picture.
+    void processFrame(const FrameParams_t *frame);
+
+private slots:
+    void onOpenglInitialized();
+
+private:
+    friend class ControllerTestAccess;
+
+    void onScanTimer();
+    void onDeviceInfoChanged(const DeviceInfoMap &map);
+    void onConnectStatusChanged(bool connected, const QString &name, const QVariantMap &params);
+    void onStreamStatusChanged(bool streaming);
+    void onPaletteColorChanged();
+    void onFusionModeChanged();
+    void onIsoColorSpanChanged(float low, float high, bool enable, bool locked);
+    void onDualFusionDistChanged();
+    void onDualFusionStrengthChanged();
+    void onAlignOffsetChanged();
+    void onFwProgress(int bytesSend, int bytesTotal);
+    void onTempItemsChanged();
+
+    void autoGainSwitch(const uint16_t *words);
+    void updateIsothermRange(float low, float high, bool enable, bool locked);
+    void refreshPhoto();
+    void feed3dView();
+    bool view3dWanted() const;
+    void setViewImageSize(int width, int height, int factor);
+    void clearFrameBuffersLocked();
+    bool frameFits(const FrameParams_t &f) const;
+    // Folds the grey-span stretch into the grey table (v -> grey after contrast and brightness).
+    void composeStretch(uint8_t (&table)[256], const uint8_t *yuyv, const uint16_t *words, int n) const;
+
+    Transfer *m_transfer = nullptr;
+    std::atomic<QObject *> m_recording{nullptr};
+    std::atomic<Temperature *> m_temperature{nullptr};
+    std::atomic<QObject *> m_openglRender{nullptr};
+    QImage m_mainImage;
+    QImage m_vlImage;
+    QVariantMap m_refreshInfo;
+    std::atomic<bool> m_isConnected{false};
+    std::atomic<bool> m_isStreaming{false};
+    QString m_connectedDevice;
+    std::atomic<int> m_paletteColor{DataType::PALETTE_COLOR301};
+    std::atomic<int> m_rotate{0};
+    std::atomic<int> m_flip{0};
+    ImageProcessor m_imageProcessor;
+    QByteArray m_y8;
+    QByteArray m_output;
+    QVector<QPair<int, QSet<int>>> m_undoStack;
+    QVector<QPair<int, QSet<int>>> m_redoStack;
+    int m_strokeType = 0;
+    QSet<int> m_strokeSet;
+    QSet<int> m_wipeSet;
+    std::atomic<bool> m_irEraserEnable{true};
+    std::atomic<bool> m_rgbEraserEnable{true};
+    std::atomic<int> m_gain{2};
+    std::atomic<bool> m_autoGain{false};
+    int m_bitDepth = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_vlWidth = 0;
+    int m_vlHeight = 0;
+    FrameParams_t m_frame{};
+    mutable QMutex m_frameMutex;
+    QTimer m_scanTimer;
+    RAPHO_Env_Params m_envParams;
+    const int m_spanLow = 0;
+    const int m_spanHigh = 55882;
+    std::atomic<bool> m_isoEnable{false};
+    std::atomic<bool> m_isoLocked{false};
+    std::atomic<float> m_isoLowFraction{0.0f};
+    std::atomic<float> m_isoHighFraction{1.0f};
+    std::atomic<int> m_isoLowRaw{0};
+    std::atomic<int> m_isoHighRaw{55882};
+    std::atomic<bool> m_isRapho{false};
+    std::atomic<int> m_fusionMode{0};
+    std::atomic<double> m_dualFusionDist{0.5};
+    std::atomic<double> m_dualFusionStrength{0.5};
+    QVariantMap m_deviceInfoMap;
+    DeviceInfo m_deviceInfo;
+    int64_t m_fpsWindowStart = 0;
+    int m_fpsCount = 0;
+    float m_displayFps = 0.0f;
+    std::atomic<bool> m_isFwUprading{false};
+    QString m_pendingFwUrl;
+    QObject m_scanContext;
+    QThread m_scanThread;
+    int m_hotPixels = 0;
+    int m_coldPixels = 0;
+    int m_hotFrames = 0;
+    int m_coldFrames = 0;
+    std::atomic<int> m_wipeWindowIndex{0};
+    std::atomic<int> m_alignOffset{0};
+    StereoCalib m_stereoCalib{};
+    FusionAffine m_fusionAffine{};
+
+    // Guards m_connectedDevice, m_deviceInfo, m_deviceInfoMap, m_envParams and the two images.
+    mutable QMutex m_stateMutex;
+    std::atomic<bool> m_shutDown{false};
+    QVector<QMetaObject::Connection> m_transferConnections;
+};
