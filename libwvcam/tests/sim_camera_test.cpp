@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -533,4 +534,45 @@ TEST_F(SimCamera, WireRequests)
     for (const auto &e : log)
         released_stream |= e.kind == VELQUOR_SIM_LOG_RELEASE && e.wIndex == 1;
     EXPECT_TRUE(released_stream);
+}
+
+TEST_F(SimCamera, UnplugInsideAFrame)
+{
+    const int dev = only_device();
+    Streaming s;
+    ASSERT_TRUE(s.start(dev));
+    velquor_sim_fault(dev, "unplug_mid_stream", 1);
+    velquor_sim_step(dev, 1);
+    EXPECT_EQ(s.get(), WVCAM_ERR_FRAME_TIMEOUT);
+    s.stop();
+    s.chain.close();
+    // The camera is gone: a new open finds nothing.
+    Chain again;
+    EXPECT_EQ(again.open(kW6), WVCAM_ERR_NOT_LISTED);
+}
+
+TEST_F(SimCamera, FrameThreadKeepsFetchingWhileTheCameraStopsAndCloses)
+{
+    const int dev = only_device();
+    Streaming s;
+    ASSERT_TRUE(s.start(dev, 20));
+    std::atomic<bool> done{false};
+    std::atomic<int> frames{0};
+    std::thread fetcher([&] {
+        std::vector<uint8_t> buf(kIrBytes);
+        while (!done.load())
+            if (wvcam_camera_frame_get(s.chain.handle, nullptr, buf.data(), int32_t(buf.size())) == 0)
+                ++frames;
+    });
+    for (uint64_t n = 1; n <= 5; ++n) {
+        velquor_sim_step(dev, 1);
+        ASSERT_TRUE(wait_sent(dev, n));
+    }
+    s.stop();
+    EXPECT_EQ(s.chain.video->camera_close(s.chain.handle), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    done = true;
+    fetcher.join();
+    EXPECT_GE(frames.load(), 1);
+    EXPECT_LE(frames.load(), 5);
 }
