@@ -315,7 +315,8 @@ public:
             } else {
                 memcpy(f->commit, r, sizeof r);
                 f->committed = true;
-                if (!iso_)
+                auto alt = altSetting.find(f->vsIf);
+                if (!iso_ || (alt != altSetting.end() && alt->second > 0))
                     start(*f);
             }
             return length;
