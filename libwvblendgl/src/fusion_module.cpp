@@ -72,11 +72,13 @@ void setFloat(FUSION::FUSION_MOUDLE *m, const char *name, float value)
 }
 
 // The shader text with the mode fixed: "#define FUSION_MODE n" after the version line.
-std::string programText(const char *text, int mode)
+std::string programText(const char *text, int mode, bool texelViews)
 {
     std::string s = text;
     const std::size_t eol = s.find('\n');
-    const std::string define = "#define FUSION_MODE " + std::to_string(mode) + "\n";
+    std::string define = "#define FUSION_MODE " + std::to_string(mode) + "\n";
+    if (texelViews)
+        define += "#define FUSION_TEXEL_VIEWS\n";
     if (eol == std::string::npos)
         return s + "\n" + define;
     return s.insert(eol + 1, define);
@@ -110,8 +112,12 @@ void releaseModule()
         abandoned->push_back(m->tables);
         for (auto &p : m->programs)
             abandoned->push_back(p);
+        for (auto &v : m->views)
+            abandoned->push_back(v);
         m->context->abandon();
     }
+    for (auto &v : m->views)
+        v.reset();
     for (int b : {kUpload, kOutput, kTempOut, kHistogram, kVisMap, kIrMap})
         m->buffers[b].reset();
     m->tables.reset();
@@ -190,7 +196,7 @@ int32_t status()
 }
 
 void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int32_t outRows, int32_t outCols,
-          const double *calib, const float *affine, const char *shader)
+          const double *calib, const float *affine, const char *shader, bool texelViews)
 {
     say("wvblend_opengl_init\n");
     // A second init would otherwise lose the first module with its context and window.
@@ -231,15 +237,18 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
     m->visRows = visRows;
     m->outCols = outCols;
     m->outRows = outRows;
-    for (int mode = 0; mode < FUSION::FUSION_MOUDLE::kModes; ++mode)
-        m->programs[mode] =
-            std::make_shared<OpenGL::GLProgram>(programText(shader ? shader : kFusionShader, mode).c_str());
-    if (m->programsUsable())
-        glUseProgram(m->programs[0]->id());
-
     const std::size_t I = static_cast<std::size_t>(irCols) * irRows;
     const std::size_t V = static_cast<std::size_t>(visCols) * visRows;
     const std::size_t WH = static_cast<std::size_t>(outCols) * outRows;
+    GLint maxTexels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    m->texelViews = texelViews && static_cast<std::size_t>(maxTexels) >= std::max(2 * (I + V), WH);
+    for (int mode = 0; mode < FUSION::FUSION_MOUDLE::kModes; ++mode)
+        m->programs[mode] = std::make_shared<OpenGL::GLProgram>(
+            programText(shader ? shader : kFusionShader, mode, m->texelViews).c_str());
+    if (m->programsUsable())
+        glUseProgram(m->programs[0]->id());
+
     const std::size_t sizes[6] = {4 * (I + V), 8 * WH, 8 * WH, 8 * WH, 2 * WH + 4, 256};
     for (int b = 0; b < 6; ++b)
         m->buffers[b] = std::make_shared<OpenGL::GLSSBOBuffer>(sizes[b], static_cast<GLuint>(b));
@@ -250,6 +259,28 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
             g_status = WVBLEND_STATUS_GL_FAILED;
             return;
         }
+    if (m->texelViews) {
+        const struct {
+            int binding;
+            GLenum format;
+            const char *sampler;
+        } views[4] = {{kUpload, GL_R16UI, "upload16"},
+                      {kUpload, GL_R32UI, "upload32"},
+                      {kVisMap, GL_RG32I, "vmap_tex"},
+                      {kIrMap, GL_RG32I, "imap_tex"}};
+        for (int v = 0; v < 4; ++v) {
+            const GLuint unit = static_cast<GLuint>(v + 1);
+            m->views[v] = std::make_shared<OpenGL::GLBufferView>(m->buffers[views[v].binding]->id(),
+                                                                 views[v].format, unit);
+            if (!m->views[v]->valid()) {
+                WVB_ERROR("wvblend_opengl_init", "buffer texture view could not be created");
+                releaseModule();
+                g_status = WVBLEND_STATUS_GL_FAILED;
+                return;
+            }
+            setInt(m, views[v].sampler, static_cast<int>(unit));
+        }
+    }
     const std::vector<float> &builtin = builtinColorTables();
     if (!m->addPseudocolor(builtin.data(), kBuiltinTables)) {
         releaseModule();

@@ -31,6 +31,9 @@ struct FUSION_MOUDLE {
     // the mode is fixed at compile time. Uniforms are set on all of them.
     static constexpr int kModes = 5;
     std::shared_ptr<OpenGL::GLProgram> programs[kModes];
+    // Texture views of the upload and the maps (units 1 to 4), when buffer textures can hold them.
+    std::shared_ptr<OpenGL::GLBufferView> views[4];
+    bool texelViews = false;
 
     bool programsUsable() const;
 };
@@ -42,9 +45,10 @@ namespace wvblend
 
 void *logRegister(int32_t level);
 const char *version();
-// shader: the compute program's text (the built-in one unless a test swaps it).
+// shader: the compute program's text (the built-in one unless a test swaps it); texelViews false
+// keeps the shader on plain storage-buffer reads, as on a GL with small buffer textures.
 void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int32_t outRows, int32_t outCols,
-          const double *calib, const float *affine, const char *shader = nullptr);
+          const double *calib, const float *affine, const char *shader = nullptr, bool texelViews = true);
 int32_t status();
 void addPseudoColorTable(const float *tables, int32_t count);
 void setDefaultColor(uint8_t value);

@@ -3,7 +3,8 @@
 namespace wvblend
 {
 
-// FUSION_MODE (0 to 4) is defined after the version line when the program is built.
+// FUSION_MODE (0 to 4) and, where buffer textures are large enough, FUSION_TEXEL_VIEWS are defined
+// after the version line when the program is built.
 const char *const kFusionShader = R"GLSL(#version 430
 layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
 
@@ -30,24 +31,41 @@ uniform int ir_rows;
 uniform int calc_step;
 uniform int table_count;
 
+#ifdef FUSION_TEXEL_VIEWS
+// The same buffers read through buffer-texture views: a software GL fetches texels much faster
+// than it loads from storage buffers.
+uniform usamplerBuffer upload16; // binding 0 as 16-bit texels
+uniform usamplerBuffer upload32; // binding 0 as 32-bit texels
+uniform isamplerBuffer vmap_tex; // binding 1 as (x, y) texels
+uniform isamplerBuffer imap_tex; // binding 2 as (x, y) texels
+
+uint half16(int index) { return texelFetch(upload16, index).x; }
+uint word32(int index) { return texelFetch(upload32, index).x; }
+ivec2 visMapAt(int n) { return texelFetch(vmap_tex, n).xy; }
+ivec2 irMapAt(int n) { return texelFetch(imap_tex, n).xy; }
+#else
 uint half16(int index)
 {
     uint w = upload[index >> 1];
     return (index & 1) == 0 ? (w & 0xFFFFu) : (w >> 16);
 }
+uint word32(int index) { return upload[index]; }
+ivec2 visMapAt(int n) { return vmap[n]; }
+ivec2 irMapAt(int n) { return imap[n]; }
+#endif
 
 // Map coordinates are kept inside their source so no read leaves the uploaded images.
 int irPixel(int n)
 {
-    ivec2 p = imap[n];
+    ivec2 p = irMapAt(n);
     return ir_cols * clamp(p.y, 0, ir_rows - 1) + clamp(p.x, 0, ir_cols - 1);
 }
 
 uint visPixel(int n)
 {
-    ivec2 p = vmap[n];
+    ivec2 p = visMapAt(n);
     int idx = dst_cols * clamp(p.y, 0, dst_rows - 1) + clamp(p.x, 0, dst_cols - 1);
-    return upload[ir_cols * ir_rows + idx];
+    return word32(ir_cols * ir_rows + idx);
 }
 
 vec3 rgbOf(uint px)
@@ -91,28 +109,6 @@ uint pack(vec3 c)
     return u.r | (u.g << 8) | (u.b << 16) | 0xFF000000u;
 }
 
-// Visible grey levels of the work group's pixels with a 2-pixel rim (edge pixels repeated), and
-// their sums over 5 columns, for the 5 x 5 mean of mode 2.
-shared float tile[20 * 20];
-shared float rowSums[20 * 16];
-
-void loadTile()
-{
-    ivec2 origin = ivec2(gl_WorkGroupID.xy) * 16 - 2;
-    for (int k = int(gl_LocalInvocationIndex); k < 400; k += 256) {
-        int nx = clamp(origin.x + k % 20, 0, dst_cols - 1);
-        int ny = clamp(origin.y + k / 20, 0, dst_rows - 1);
-        tile[k] = greyOf(visPixel(ny * dst_cols + nx)) * 0.04;
-    }
-    barrier();
-    for (int k = int(gl_LocalInvocationIndex); k < 320; k += 256) {
-        int r = k / 16, c = k % 16;
-        int b = r * 20 + c;
-        rowSums[k] = tile[b] + tile[b + 1] + tile[b + 2] + tile[b + 3] + tile[b + 4];
-    }
-    barrier();
-}
-
 float lin(float i, float i1, float y1, float i2, float y2)
 {
     return y1 + (i - i1) * (y2 - y1) / (i2 - i1);
@@ -122,8 +118,6 @@ void main()
 {
     int x = int(gl_GlobalInvocationID.x);
     int y = int(gl_GlobalInvocationID.y);
-    if (FUSION_MODE == 2)
-        loadTile();
     if (x >= dst_cols || y >= dst_rows)
         return;
     int n = y * dst_cols + x;
@@ -137,9 +131,14 @@ void main()
         planes[n] = pack(colour(g, t, 0.0));
         planes[plane + n] = P;
     } else if (FUSION_MODE == 2) {
-        ivec2 l = ivec2(gl_LocalInvocationID.xy);
-        int b = l.y * 16 + l.x;
-        float m = rowSums[b] + rowSums[b + 16] + rowSums[b + 32] + rowSums[b + 48] + rowSums[b + 64];
+        // neighbours outside the image repeat the edge
+        float m = 0.0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                int nx = clamp(x + dx, 0, dst_cols - 1);
+                int ny = clamp(y + dy, 0, dst_rows - 1);
+                m += greyOf(visPixel(ny * dst_cols + nx)) * 0.04;
+            }
         float detail = clamp((greyOf(P) - m) * 16.0 * mixstrength, -127.0, 128.0);
         planes[n] = pack(colour(g, t, detail));
         planes[plane + n] = P;

@@ -182,4 +182,23 @@ GLTexture::~GLTexture()
         glDeleteBuffers(1, &buffer_);
 }
 
+GLBufferView::GLBufferView(GLuint buffer, GLenum format, GLuint unit)
+{
+    glGenTextures(1, &texture_);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_BUFFER, texture_);
+    glTexBuffer(GL_TEXTURE_BUFFER, format, buffer);
+    glActiveTexture(GL_TEXTURE0);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture_);
+        texture_ = 0;
+    }
+}
+
+GLBufferView::~GLBufferView()
+{
+    if (texture_)
+        glDeleteTextures(1, &texture_);
+}
+
 } // namespace OpenGL

@@ -96,4 +96,19 @@ private:
     GLuint buffer_ = 0;
 };
 
+// A buffer texture that reads an existing buffer with the given texel format.
+class GLBufferView
+{
+public:
+    GLBufferView(GLuint buffer, GLenum format, GLuint unit);
+    ~GLBufferView();
+    GLBufferView(const GLBufferView &) = delete;
+    GLBufferView &operator=(const GLBufferView &) = delete;
+
+    bool valid() const { return texture_ != 0; }
+
+private:
+    GLuint texture_ = 0;
+};
+
 } // namespace OpenGL
