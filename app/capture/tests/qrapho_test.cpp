@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
+#include <random>
 #include <sys/resource.h>
 #include <vector>
 
@@ -265,6 +266,60 @@ TEST_F(QRaphoTest, DetachAndCopyDataGiveIndependentBuffers)
     const Rapho_AllData_t *own = copy.record();
     copy.detach(); // sole holder: nothing to do
     EXPECT_EQ(copy.record(), own);
+}
+
+// Handles set, shared, copied, loaded and dropped in any order: every buffer is freed once (the
+// sanitizer build checks the frees; here the records must stay readable throughout).
+TEST_F(QRaphoTest, SetCopyLoadReleaseCyclesInAnyOrder)
+{
+    TestFrame frame(7, 8, 4, 16, 8);
+    ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("c.jpg"), picture()));
+    std::mt19937 rng(11);
+    std::vector<QRapho> pool(4);
+    FrameParams_t f{};
+    QList<TempItem> items;
+    RAPHO_Env_Params e;
+    for (int i = 0; i < 600; ++i) {
+        QRapho &h = pool[rng() % pool.size()];
+        switch (rng() % 9) {
+        case 0:
+            h.setImageData(frame.f);
+            break;
+        case 1:
+            h.setTempItems(
+                {TempItem(DataType::ShapeLine, int(i % 10), {QPoint(1, 2), QPoint(3, 4)}, env(1, 1))});
+            break;
+        case 2:
+            h.setWipeMask({int(rng() % 128)});
+            break;
+        case 3:
+            h = pool[rng() % pool.size()];
+            break;
+        case 4:
+            h = h.copyData();
+            break;
+        case 5:
+            h.detach();
+            break;
+        case 6:
+            ASSERT_TRUE(h.loadFromFile(path("c.jpg"), f, items, e));
+            ASSERT_EQ(std::memcmp(f.temp, frame.temp.data(), f.tempBytes), 0);
+            break;
+        case 7:
+            h = QRapho();
+            break;
+        default: {
+            QRapho keep = h; // a holder on another thread, say
+            h.setCurColor(int(i));
+            EXPECT_EQ(keep.curColor(), i & 0xFFFF);
+        }
+        }
+        const QRapho &any = pool[rng() % pool.size()];
+        if (const uint8_t *vl = any.record()->image_info.vl_data) {
+            EXPECT_EQ(std::memcmp(vl, frame.vl.data(), 16), 0);
+        }
+        EXPECT_LE(any.tempItems().size(), 3);
+    }
 }
 
 TEST_F(QRaphoTest, RotationIsStoredInQuarterTurns)
