@@ -1,5 +1,6 @@
 #include "palette.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -334,6 +335,35 @@ TEST(PaletteModule, PaletteValueToCode)
                           Case{1400, "ZQ1400"}, Case{1401, "ZQ0100"}, Case{1900, "ZQ0100"},
                           Case{2000, "ZQ0100"}, Case{99, "ZQ0100"}, Case{0, "ZQ0100"}, Case{-100, "ZQ0100"}})
         EXPECT_EQ(paletteCodeForValue(c.value), QByteArray(c.code)) << c.value;
+}
+
+// The palette images in the program's resources are drawn from the very tables the live view uses.
+TEST(PaletteModule, ResourceImagesShowTheTables)
+{
+    struct Named {
+        const char *name;
+        int value;
+    };
+    for (const Named &k : {Named{"WhiteHot", 100}, Named{"Ironbow", 301}, Named{"Aurora", 700},
+                           Named{"GloryHot", 1300}, Named{"BlueCold", 1400}}) {
+        const QByteArray code = paletteCodeForValue(k.value);
+        uint8_t ramp[256], rgb[768];
+        for (int g = 0; g < 256; ++g)
+            ramp[g] = uint8_t(g);
+        initPaletteTables();
+        ASSERT_EQ(applyPalette(code, 256, ramp, rgb), 0);
+        const QImage bar(QString(":/image/palette/%1.png").arg(k.name));
+        const QImage swatch(QString(":/image/%1.png").arg(k.name));
+        ASSERT_FALSE(bar.isNull()) << k.name;
+        ASSERT_FALSE(swatch.isNull()) << k.name;
+        ASSERT_EQ(bar.height(), 256);
+        ASSERT_EQ(swatch.width(), 256);
+        for (int g = 0; g < 256; ++g) {
+            const QRgb expected = qRgb(rgb[3 * g], rgb[3 * g + 1], rgb[3 * g + 2]);
+            EXPECT_EQ(bar.pixel(bar.width() / 2, 255 - g), expected) << k.name << " bar level " << g;
+            EXPECT_EQ(swatch.pixel(g, swatch.height() / 2), expected) << k.name << " swatch level " << g;
+        }
+    }
 }
 
 } // namespace
