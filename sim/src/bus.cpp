@@ -23,6 +23,7 @@ namespace vqsim
 void wakeContexts(const std::vector<libusb_context *> &contexts);
 void finishDevice(SimDevice &d);
 bool sceneFromJson(const void *json, velquor_sim_scene *s);
+bool sceneValid(const velquor_sim_scene &s);
 
 namespace
 {
@@ -418,7 +419,7 @@ std::string handleCommand(const std::string &line)
         bool ok = o && sceneFromJson(o, &s);
         cJSON_Delete(o);
         if (!ok)
-            return jsonError("scene must be a JSON object");
+            return jsonError("scene must be a JSON object with kelvins from 0 to 1023");
         return result(velquor_sim_set_scene(static_cast<int>(id), &s));
     }
     if (cmd == "pace")
@@ -697,7 +698,7 @@ API int velquor_sim_clear_faults(int id)
 
 API int velquor_sim_set_scene(int id, const velquor_sim_scene *scene)
 {
-    if (!scene || scene->hot_radius < 0)
+    if (!scene || !sceneValid(*scene))
         return LIBUSB_ERROR_INVALID_PARAM;
     auto d = findDevice(id);
     if (!d)

@@ -681,6 +681,8 @@ int jsonInt(const cJSON *o, const char *key, int def)
 
 } // namespace
 
+bool sceneValid(const velquor_sim_scene &s);
+
 bool sceneFromJson(const void *json, velquor_sim_scene *s)
 {
     auto *o = static_cast<const cJSON *>(json);
@@ -695,7 +697,16 @@ bool sceneFromJson(const void *json, velquor_sim_scene *s)
     s->hot_radius = jsonInt(o, "hot_radius", s->hot_radius);
     s->move_dx = jsonInt(o, "move_dx", s->move_dx);
     s->move_dy = jsonInt(o, "move_dy", s->move_dy);
-    return true;
+    return sceneValid(*s);
+}
+
+// Temperatures must fit the 10 significant bits of a word; the rest keeps the arithmetic in range.
+bool sceneValid(const velquor_sim_scene &s)
+{
+    auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    return in(s.base_k, 0, 1023) && in(s.hot_k, 0, 1023) && in(s.gradient_x_k, -1023, 1023) &&
+           in(s.gradient_y_k, -1023, 1023) && in(s.hot_radius, 0, 4096) && in(s.hot_x, -65536, 65536) &&
+           in(s.hot_y, -65536, 65536) && in(s.move_dx, -4096, 4096) && in(s.move_dy, -4096, 4096);
 }
 
 void registerBuiltinModels()

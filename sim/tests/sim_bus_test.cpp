@@ -583,6 +583,7 @@ TEST_F(SimBus, PresetsAndConfigurationErrors)
     EXPECT_LT(velquor_sim_reset(R"({"devices":[{"model":"w6"},{"model":"nope"}]})"), 0);
     EXPECT_LT(velquor_sim_reset(R"({"devices":[{"model":"w6","transfer":"carrier-pigeon"}]})"), 0);
     EXPECT_LT(velquor_sim_reset("{not json"), 0);
+    EXPECT_LT(velquor_sim_reset(R"({"devices":[{"model":"w6","scene":{"hot_k":2000}}]})"), 0);
     EXPECT_LT(velquor_sim_reset("/nonexistent/sim.json"), 0);
     EXPECT_EQ(velquor_sim_device_ids(nullptr, 0), 10);
     EXPECT_EQ(velquor_sim_reset(R"({"devices":[{"model":"w8","serial":"ABC123","scene":{"hot_k":500}}]})"),
@@ -590,6 +591,15 @@ TEST_F(SimBus, PresetsAndConfigurationErrors)
     velquor_sim_scene s;
     ASSERT_EQ(velquor_sim_get_scene(firstDeviceId(), &s), 0);
     EXPECT_EQ(s.hot_k, 500);
+    // Temperatures beyond what 10 bits of kelvin hold are refused.
+    for (auto bad : {&velquor_sim_scene::base_k, &velquor_sim_scene::hot_k, &velquor_sim_scene::hot_radius}) {
+        velquor_sim_scene b = s;
+        b.*bad = -1;
+        EXPECT_EQ(velquor_sim_set_scene(firstDeviceId(), &b), LIBUSB_ERROR_INVALID_PARAM);
+    }
+    velquor_sim_scene hot = s;
+    hot.hot_k = 1024;
+    EXPECT_EQ(velquor_sim_set_scene(firstDeviceId(), &hot), LIBUSB_ERROR_INVALID_PARAM);
     char buf[4096];
     velquor_sim_describe(buf, sizeof buf);
     EXPECT_NE(strstr(buf, "\"serial\":\"ABC123\""), nullptr);
