@@ -21,17 +21,20 @@
 namespace
 {
 
-// The record is read and written only through memcpy at its fixed offsets.
+// The record is read and written only through memcpy at its fixed offsets. T is also a pointer
+// field's type, whose size is what is meant.
+// NOLINTBEGIN(bugprone-sizeof-expression)
 template <typename T> T getAt(const Rapho_AllData_t *r, size_t off)
 {
     T v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t *>(r) + off, sizeof v);
+    std::memcpy(&v, reinterpret_cast<const uint8_t *>(r) + off, sizeof(T));
     return v;
 }
 template <typename T> void setAt(Rapho_AllData_t *r, size_t off, T v)
 {
-    std::memcpy(reinterpret_cast<uint8_t *>(r) + off, &v, sizeof v);
+    std::memcpy(reinterpret_cast<uint8_t *>(r) + off, &v, sizeof(T));
 }
+// NOLINTEND(bugprone-sizeof-expression)
 uint8_t *at(Rapho_AllData_t *r, size_t off)
 {
     return reinterpret_cast<uint8_t *>(r) + off;
@@ -49,6 +52,7 @@ const uint8_t *at(const Rapho_AllData_t *r, size_t off)
 
 constexpr size_t kNodeSize = sizeof(Rapho_MeasureNode_t);
 constexpr size_t kNodeNext = offsetof(Rapho_MeasureNode_t, next);
+constexpr size_t kPointerSize = sizeof(void *); // record and node links are 64-bit addresses
 constexpr int kMaxItemPoints = 15;
 constexpr size_t kTextField = 64;
 constexpr size_t kCalibOffset = ROFF(mix.correction_asix);
@@ -73,7 +77,7 @@ constexpr int kLogDebug = 1;
 Rapho_MeasureNode_t *nextNode(const Rapho_MeasureNode_t *n)
 {
     Rapho_MeasureNode_t *next;
-    std::memcpy(&next, reinterpret_cast<const uint8_t *>(n) + kNodeNext, sizeof next);
+    std::memcpy(&next, reinterpret_cast<const uint8_t *>(n) + kNodeNext, kPointerSize);
     return next;
 }
 
@@ -274,7 +278,7 @@ QRapho::QRapho(const QRapho &other) : d(other.d)
 
 QRapho &QRapho::operator=(const QRapho &other)
 {
-    if (other.d != d) {
+    if (&other != this && other.d != d) {
         other.d->ref.ref();
         drop(d);
         d = other.d;
@@ -342,9 +346,9 @@ QRapho QRapho::copyData() const
         auto *copy = static_cast<Rapho_MeasureNode_t *>(heapCopy(n, kNodeSize));
         if (!copy)
             break;
-        std::memset(reinterpret_cast<uint8_t *>(copy) + kNodeNext, 0, sizeof(void *));
+        std::memset(reinterpret_cast<uint8_t *>(copy) + kNodeNext, 0, kPointerSize);
         if (tail)
-            std::memcpy(reinterpret_cast<uint8_t *>(tail) + kNodeNext, &copy, sizeof copy);
+            std::memcpy(reinterpret_cast<uint8_t *>(tail) + kNodeNext, &copy, kPointerSize);
         else
             head = copy;
         tail = copy;
@@ -451,12 +455,12 @@ void QRapho::setTempItems(const QList<TempItem> &items)
         const int points = qMin(item.points.size(), kMaxItemPoints);
         for (int p = 0; p < points; ++p) {
             const uint16_t xy[2] = {uint16_t(item.points.at(p).x()), uint16_t(item.points.at(p).y())};
-            std::memcpy(node + 2 + 4 * p, xy, sizeof xy);
+            std::memcpy(node + 2 + size_t(4) * size_t(p), xy, sizeof xy);
         }
         const float env[5] = {item.envParams.dist, item.envParams.ems, item.envParams.hum, item.envParams.ta,
                               item.envParams.tu};
         std::memcpy(node + 64, env, sizeof env);
-        std::memcpy(tail, &node, sizeof node);
+        std::memcpy(tail, &node, kPointerSize);
         tail = node + kNodeNext;
         ++made;
     }
