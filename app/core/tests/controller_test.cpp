@@ -538,6 +538,67 @@ TEST_F(ControllerTest, ConnectAndCloseRestoreDefaults)
     EXPECT_EQ(order.count(), 2);
 }
 
+// Automatic gain switching: 126 qualifying frames in a row switch, then 175 frames are not evaluated.
+TEST_F(ControllerTest, AutomaticGainSwitchCountsFramesAndHoldsOff)
+{
+    sizeFor(4, 4); // 16 pixels; the thresholds are 443 K for this device type, 1772 at 14 bits
+    TestFrame cold(4, 4), hot(4, 4), mixed(4, 4);
+    std::fill(cold.temp.begin(), cold.temp.end(), uint16_t(1000));
+    std::fill(hot.temp.begin(), hot.temp.end(), uint16_t(1000));
+    std::fill(hot.temp.begin(), hot.temp.begin() + 2, uint16_t(1772)); // 12.5 % hot
+    std::fill(mixed.temp.begin(), mixed.temp.end(), uint16_t(1000));
+    mixed.temp[0] = 1772; // 6.25 % hot, 93.75 % cold: neither
+    const auto feed = [&](TestFrame &f, int count) {
+        for (int i = 0; i < count; ++i)
+            c->processFrame(&f.rec);
+    };
+    feed(cold, 200); // manual: frames are not evaluated
+    EXPECT_EQ(c->gain(), 2) << "manual, no state read";
+    c->setGain(3);    // automatic on (2 would equal the unread state and change nothing)
+    feed(mixed, 200); // a hold-off left by an earlier switch in this process runs out
+    feed(cold, 125);
+    EXPECT_EQ(c->gain(), 4);
+    feed(mixed, 1); // resets the run
+    feed(cold, 125);
+    EXPECT_EQ(c->gain(), 4);
+    feed(cold, 1);
+    EXPECT_EQ(c->gain(), 3) << "switched to high gain (stored even though the device refused)";
+    feed(hot, 175); // held off
+    feed(hot, 125);
+    EXPECT_EQ(c->gain(), 3);
+    feed(hot, 1);
+    EXPECT_EQ(c->gain(), 2) << "switched to low gain";
+    c->setGain(0); // manual again; the skeleton transport refuses, so the state stays
+    feed(hot, 400);
+    EXPECT_EQ(c->gain(), 0);
+}
+
+TEST_F(ControllerTest, DualSensorFramesShowRgbaPictures)
+{
+    c->newSize(4, 2, 14, 8, 4, true);
+    TestFrame f = identityFrame(4, 2);
+    f.rec.is_doubleInterface = 1;
+    f.rec.vlWidth = 8;
+    f.rec.vlHeight = 4;
+    std::vector<uint8_t> rgb(8 * 4 * 3, 77);
+    f.rec.vl = rgb.data();
+    f.rec.vlBytes = rgb.size();
+    f.rec.vlFormat = DataType::RGB; // packed RGB is expanded before fusion
+    QSignalSpy refreshed(c.get(), &Controller::qmlRefreshImage);
+    c->processFrame(&f.rec);
+    ASSERT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(mainImage().format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(mainImage().size(), QSize(8, 4));
+    f.rec.vlFormat = DataType::RGBA; // an RGBA frame needs 4 bytes per pixel: this buffer is short
+    c->processFrame(&f.rec);
+    EXPECT_EQ(refreshed.count(), 1) << "dropped";
+    c->setFusionMode(DataType::VL_ONLY_e);
+    f.rec.vlFormat = DataType::RGB;
+    c->processFrame(&f.rec);
+    EXPECT_EQ(refreshed.count(), 2);
+    EXPECT_EQ(mainImage().size(), QSize(8, 4));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
