@@ -97,9 +97,22 @@ static void pruneGone(Bus &b)
         it = (*it)->gone.load() ? b.devices.erase(it) : it + 1;
 }
 
-static int plugDevice(std::shared_ptr<SimDevice> d)
+static int plugDevice(std::shared_ptr<SimDevice> d, bool keepIdentity = false)
 {
     Bus &b = bus();
+    {
+        std::lock_guard<std::mutex> lock(b.mtx);
+        pruneGone(b);
+        if (keepIdentity) {
+            finishDevice(*d);
+            b.devices.push_back(d);
+            b.nextId = std::max(b.nextId, d->id + 1);
+        }
+    }
+    if (keepIdentity) {
+        wakeAll();
+        return d->id;
+    }
     {
         std::lock_guard<std::mutex> lock(b.mtx);
         pruneGone(b);
@@ -308,6 +321,101 @@ int resetFromSpec(const char *specText, std::string *error)
     return r;
 }
 
+static bool socketAddress(const std::string &path, sockaddr_un *addr)
+{
+    *addr = sockaddr_un{};
+    addr->sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof addr->sun_path)
+        return false;
+    memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// One command to the serving process; false when nobody answers.
+static bool request(const std::string &path, const std::string &line, std::string *reply)
+{
+    sockaddr_un addr;
+    if (!socketAddress(path, &addr))
+        return false;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    timeval tv{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    bool ok = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    std::string out = line + "\n";
+    size_t off = 0;
+    while (ok && off < out.size()) {
+        ssize_t k = write(fd, out.data() + off, out.size() - off);
+        ok = k > 0;
+        off += ok ? static_cast<size_t>(k) : 0;
+    }
+    reply->clear();
+    char buf[4096];
+    ssize_t k;
+    while (ok && (k = read(fd, buf, sizeof buf)) > 0 && reply->size() < (4u << 20))
+        reply->append(buf, static_cast<size_t>(k));
+    close(fd);
+    return ok && !reply->empty();
+}
+
+static std::vector<int> localIds()
+{
+    std::lock_guard<std::mutex> lock(bus().mtx);
+    pruneGone(bus());
+    std::vector<int> ids;
+    for (auto &d : bus().devices)
+        ids.push_back(d->id);
+    return ids;
+}
+
+void syncMirror()
+{
+    Bus &b = bus();
+    if (!b.mirror)
+        return;
+    std::lock_guard<std::mutex> guard(b.mirrorMtx);
+    std::string reply;
+    cJSON *list = request(b.socketPath, "list", &reply) ? cJSON_Parse(reply.c_str()) : nullptr;
+    std::vector<int> wanted;
+    const cJSON *e;
+    cJSON *devices = cJSON_IsArray(list) ? list : nullptr; // no answer: that bus is gone
+    cJSON_ArrayForEach(e, devices)
+    {
+        const cJSON *id = cJSON_GetObjectItemCaseSensitive(e, "id");
+        const cJSON *model = cJSON_GetObjectItemCaseSensitive(e, "model");
+        if (!cJSON_IsNumber(id) || !cJSON_IsString(model))
+            continue;
+        wanted.push_back(id->valueint);
+        auto local = findDevice(id->valueint);
+        const cJSON *scene = cJSON_GetObjectItemCaseSensitive(e, "scene");
+        if (local) {
+            std::lock_guard<std::mutex> lock(local->mtx);
+            velquor_sim_scene s;
+            if (local->getScene(&s) && sceneFromJson(scene, &s))
+                local->setScene(s);
+            continue;
+        }
+        std::string error;
+        auto d = createModel(model->valuestring, e, &error);
+        if (!d)
+            continue; // a model this build does not know
+        d->id = id->valueint;
+        const cJSON *port = cJSON_GetObjectItemCaseSensitive(e, "port");
+        const cJSON *address = cJSON_GetObjectItemCaseSensitive(e, "address");
+        if (cJSON_IsNumber(port))
+            d->portNumber = static_cast<uint8_t>(port->valueint);
+        if (cJSON_IsNumber(address))
+            d->address = static_cast<uint8_t>(address->valueint);
+        plugDevice(d, true);
+    }
+    cJSON_Delete(list);
+    for (int id : localIds())
+        if (std::find(wanted.begin(), wanted.end(), id) == wanted.end())
+            velquor_sim_unplug(id);
+}
+
 void ensureConfigured()
 {
     static std::once_flag once;
@@ -318,15 +426,21 @@ void ensureConfigured()
         if (const char *p = getenv("VELQUOR_SIM_PACE"))
             if (!setPace(p))
                 fprintf(stderr, "velquor-sim: VELQUOR_SIM_PACE=%s is not paced, fast or step\n", p);
-        std::string error;
-        const char *spec = getenv("VELQUOR_SIM");
-        if (resetFromSpec(spec ? spec : "default", &error) < 0)
-            fprintf(stderr, "velquor-sim: %s; the bus stays empty\n", error.c_str());
-        if (const char *sock = getenv("VELQUOR_SIM_CONTROL"))
-            if (*sock) {
-                bus().socketPath = sock;
+        const char *sock = getenv("VELQUOR_SIM_CONTROL");
+        std::string reply;
+        if (sock && *sock) {
+            bus().socketPath = sock;
+            if (request(sock, "list", &reply))
+                bus().mirror = true; // another process serves this bus: show its devices
+        }
+        if (!bus().mirror) {
+            std::string error;
+            const char *spec = getenv("VELQUOR_SIM");
+            if (resetFromSpec(spec ? spec : "default", &error) < 0)
+                fprintf(stderr, "velquor-sim: %s; the bus stays empty\n", error.c_str());
+            if (sock && *sock)
                 startControlServer();
-            }
+        }
         bus().configured = true;
     });
 }
@@ -626,6 +740,7 @@ API int velquor_sim_unplug(int id)
 API int velquor_sim_device_ids(int *ids, int max)
 {
     ensureConfigured();
+    syncMirror();
     std::lock_guard<std::mutex> lock(bus().mtx);
     pruneGone(bus());
     int n = 0;
@@ -640,6 +755,7 @@ API int velquor_sim_device_ids(int *ids, int max)
 API size_t velquor_sim_describe(char *buf, size_t size)
 {
     ensureConfigured();
+    syncMirror();
     std::vector<std::shared_ptr<SimDevice>> devs;
     {
         std::lock_guard<std::mutex> lock(bus().mtx);

@@ -519,6 +519,7 @@ API ssize_t libusb_get_device_list(libusb_context *ctx, libusb_device ***list)
     ctx = ctxOf(ctx);
     if (!ctx || !list)
         return LIBUSB_ERROR_INVALID_PARAM;
+    syncMirror();
     std::vector<std::shared_ptr<SimDevice>> present;
     {
         std::lock_guard<std::mutex> lock(bus().mtx);

@@ -177,6 +177,9 @@ struct Bus {
     int wakeFd[2] = {-1, -1};
     std::string socketPath;
     bool configured = false;
+    // Another process serves the socket: this bus mirrors that one's devices.
+    bool mirror = false;
+    std::mutex mirrorMtx;
 };
 
 Bus &bus();
@@ -190,6 +193,8 @@ int plugFromJson(const void *cjsonDevice, std::string *error);
 bool completeReenumeration(SimDevice *d);
 int resetFromSpec(const char *spec, std::string *error);
 void startControlServer();
+// In a mirroring process, makes the local devices match the serving process's bus.
+void syncMirror();
 std::string handleCommand(const std::string &line);
 
 struct Counters {

@@ -15,9 +15,21 @@ struct Reply {
     std::string out;
 };
 
+Reply run(const std::string &cmd);
+
 Reply simctl(const std::string &args)
 {
-    std::string cmd = std::string(getenv("VELQUOR_SIMCTL")) + " " + args + " 2>&1";
+    return run(std::string(getenv("VELQUOR_SIMCTL")) + " " + args + " 2>&1");
+}
+
+// A second libusb process: it inherits VELQUOR_SIM_CONTROL and so shows this process's bus.
+Reply lister()
+{
+    return run(std::string(getenv("VELQUOR_SIM_LISTER")) + " 2>&1");
+}
+
+Reply run(const std::string &cmd)
+{
     Reply r{-1, {}};
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
@@ -51,6 +63,9 @@ TEST(SimControlSocket, ListPlugFaultSceneUnplugFromAnotherProcess)
     ASSERT_GT(id, 0);
     libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x42A1);
     ASSERT_NE(h, nullptr);
+    r = lister();
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "3474:4281 VQ42810001\n3474:42a1 VQ42A10001\n");
 
     r = simctl("fault " + std::to_string(id) + " busy 1");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -71,6 +86,8 @@ TEST(SimControlSocket, ListPlugFaultSceneUnplugFromAnotherProcess)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(libusb_claim_interface(h, 0), LIBUSB_ERROR_NO_DEVICE);
     libusb_close(h);
+    r = lister();
+    EXPECT_EQ(r.out, "3474:4281 VQ42810001\n");
 
     r = simctl("counters");
     EXPECT_NE(r.out.find("\"handles\":0"), std::string::npos) << r.out;
