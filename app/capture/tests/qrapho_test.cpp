@@ -688,9 +688,11 @@ TEST_F(QRaphoTest, AFullDiskFailsTheSaveAndKeepsThePreviousPhoto)
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit low = old;
-    low.rlim_cur = rlim_t(previous.size() + 4096);
+    // Room for the small photo and the program log, not for a 640 x 512 photo of 1.3 MB.
+    low.rlim_cur = 512 * 1024;
+    ASSERT_LT(previous.size(), 512 * 1024);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    TestFrame large(4, 160, 120);
+    TestFrame large(4, 640, 512);
     const bool saved = filledPhoto(large, 4).saveToFile(path("p.jpg"), picture(320, 240));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
