@@ -525,7 +525,8 @@ public:
     {
         size_t remaining = f.len - f.off;
         size_t n = std::min(remaining, cap - kHeader);
-        bool err = f.errPending && f.off > 0;
+        // Mid-frame where the frame takes several payloads, so that the frame visibly goes on after it.
+        bool err = f.errPending && (f.off > 0 || f.len <= cap - kHeader);
         bool last = !err && f.off + n >= f.len;
         uint8_t info = static_cast<uint8_t>(0x80 | f.fid | 0x04 | 0x08);
         if (last && !f.noEof)

@@ -191,6 +191,33 @@ TEST_F(SimFaultsIso, ErrorBitAndFidToggleOverIsochronousPackets)
         EXPECT_TRUE(s->frames[i].data == expected) << i;
 }
 
+TEST(SimFaultsVisible, ErrorBitOnASinglePayloadJpegFrame)
+{
+    velquor_sim_set_strict(1);
+    velquor_sim_set_pace("step");
+    ASSERT_EQ(velquor_sim_reset("w8"), 0);
+    int id = firstDeviceId();
+    SimContext c;
+    libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x42A1);
+    ASSERT_NE(h, nullptr);
+    auto fns = functionsOf(h);
+    ASSERT_EQ(fns.size(), 2u);
+    UvcStream vl(h, fns[1], fns[1].frames[0]);
+    ASSERT_EQ(vl.negotiate(666666), 0);
+    ASSERT_EQ(vl.start(4), 0);
+    ASSERT_EQ(velquor_sim_fault(id, "error_bit", 1), 0);
+    velquor_sim_step(id, 1);
+    ASSERT_TRUE(pumpFrames(c.ctx, vl, 1));
+    std::vector<uint8_t> jpeg(4915200);
+    long n = velquor_sim_render_frame(id, 1, 0, jpeg.data(), jpeg.size());
+    ASSERT_GT(n, 0);
+    jpeg.resize(static_cast<size_t>(n));
+    EXPECT_EQ(vl.droppedErrPayloads, 1u);
+    EXPECT_TRUE(vl.frames[0].data == jpeg);
+    vl.stop(c.ctx);
+    libusb_close(h);
+}
+
 // Misuse in strict mode ends the process with a message.
 using SimStrictDeathTest = ::testing::Test;
 
