@@ -210,16 +210,17 @@ std::string SimDevice::describeJson() const
 // ---------------------------------------------------------------------------------------------
 // Model registry
 
+// Never destroyed: a control-socket thread may still look a model up while the process exits.
 static std::mutex &registryMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
 static std::map<std::string, ModelFactory> &registry()
 {
-    static std::map<std::string, ModelFactory> r;
-    return r;
+    static auto *r = new std::map<std::string, ModelFactory>;
+    return *r;
 }
 
 void registerModel(const std::string &name, ModelFactory factory)

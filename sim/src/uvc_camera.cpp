@@ -749,7 +749,8 @@ void finishDevice(SimDevice &d)
 
 const std::vector<std::vector<uint8_t>> &visibleFrames()
 {
-    static const std::vector<std::vector<uint8_t>> frames = [] {
+    // Never destroyed: streams of other threads may still read it while the process exits.
+    static const auto *frames = new std::vector<std::vector<uint8_t>>([] {
         std::vector<std::vector<uint8_t>> out;
         Dl_info info{};
         std::string path;
@@ -787,8 +788,8 @@ const std::vector<std::vector<uint8_t>> &visibleFrames()
         if (out.empty())
             fprintf(stderr, "velquor-sim: %s holds no frames\n", path.c_str());
         return out;
-    }();
-    return frames;
+    }());
+    return *frames;
 }
 
 } // namespace vqsim
