@@ -4,6 +4,8 @@
 
 #include <cJSON.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,34 @@ constexpr size_t kLogCapacity = 65536;
 const char *const kAllModels[] = {"w5",   "w6",         "w7",         "w8",         "tx83",
                                   "tx84", "w6max-5830", "w6max-5831", "w6max-5840", "w6max-10f9"};
 } // namespace
+
+// Fault names velquor_sim_fault accepts; device models add their own (registerFaultKind).
+static std::vector<std::string> &faultKinds()
+{
+    static auto *kinds = new std::vector<std::string>{
+        "stall",      "timeout",     "stall_stream",   "timeout_stream",    "error_bit",
+        "fid_toggle", "short_frame", "oversize_frame", "unplug_mid_stream", "busy"};
+    return *kinds;
+}
+
+static std::mutex &faultKindsMutex()
+{
+    static auto *m = new std::mutex;
+    return *m;
+}
+
+void registerFaultKind(const std::string &kind)
+{
+    std::lock_guard<std::mutex> lock(faultKindsMutex());
+    if (std::find(faultKinds().begin(), faultKinds().end(), kind) == faultKinds().end())
+        faultKinds().push_back(kind);
+}
+
+static bool faultKindKnown(const char *kind)
+{
+    std::lock_guard<std::mutex> lock(faultKindsMutex());
+    return std::find(faultKinds().begin(), faultKinds().end(), kind) != faultKinds().end();
+}
 
 Bus &bus()
 {
@@ -778,15 +808,7 @@ API size_t velquor_sim_describe(char *buf, size_t size)
 
 API int velquor_sim_fault(int id, const char *kind, int count)
 {
-    static const char *const kinds[] = {
-        "stall",      "timeout",     "stall_stream",   "timeout_stream",    "error_bit",
-        "fid_toggle", "short_frame", "oversize_frame", "unplug_mid_stream", "busy"};
-    if (!kind || count == 0 || count < -1)
-        return LIBUSB_ERROR_INVALID_PARAM;
-    bool known = false;
-    for (auto *k : kinds)
-        known = known || !strcmp(k, kind);
-    if (!known)
+    if (!kind || count == 0 || count < -1 || !faultKindKnown(kind))
         return LIBUSB_ERROR_INVALID_PARAM;
     auto d = findDevice(id);
     if (!d)

@@ -120,6 +120,8 @@ void registerModel(const std::string &name, ModelFactory factory);
 std::shared_ptr<SimDevice> createModel(const std::string &name, const void *cjson, std::string *error);
 std::vector<std::string> modelNames();
 void registerBuiltinModels();
+// Lets velquor_sim_fault accept a fault a device model checks with takeFault (e.g. "bad_crc").
+void registerFaultKind(const std::string &kind);
 
 // Per-context libusb objects (the opaque structs of libusb.h).
 } // namespace vqsim

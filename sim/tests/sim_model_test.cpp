@@ -41,6 +41,8 @@ public:
         configDescriptor = {9, 2, 18, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 0, 0xFF, 0, 0, 0};
         strings = {"", manufacturer, product, serial};
         vendorHandler = [this, detaches](const Setup &s, uint8_t *data, int length) -> int {
+            if (takeFault("bad_crc"))
+                return LIBUSB_ERROR_PIPE;
             if (s.bRequest == 1 && (s.bmRequestType & 0x80) && length >= 1) {
                 data[0] = 0x5A;
                 return 1;
@@ -66,6 +68,12 @@ TEST(SimModel, RegisteredModelAnswersVendorRequestsAndReenumerates)
     uint8_t b = 0;
     EXPECT_EQ(libusb_control_transfer(h, 0xC0, 1, 0, 0, &b, 1, 100), 1);
     EXPECT_EQ(b, 0x5A);
+    // A model's own fault becomes known to velquor_sim_fault once registered.
+    EXPECT_EQ(velquor_sim_fault(firstId, "bad_crc", 1), LIBUSB_ERROR_INVALID_PARAM);
+    registerFaultKind("bad_crc");
+    ASSERT_EQ(velquor_sim_fault(firstId, "bad_crc", 1), 0);
+    EXPECT_EQ(libusb_control_transfer(h, 0xC0, 1, 0, 0, &b, 1, 100), LIBUSB_ERROR_PIPE);
+    EXPECT_EQ(libusb_control_transfer(h, 0xC0, 1, 0, 0, &b, 1, 100), 1);
     EXPECT_EQ(libusb_control_transfer(h, 0x40, 2, 0, 0, nullptr, 0, 100), 0); // answered before it leaves
     EXPECT_EQ(libusb_control_transfer(h, 0xC0, 1, 0, 0, &b, 1, 100), LIBUSB_ERROR_NO_DEVICE);
     libusb_close(h);
