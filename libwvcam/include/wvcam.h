@@ -33,7 +33,8 @@ enum wvcam_error {
     WVCAM_ERR_SEND = -628,
     WVCAM_ERR_STATUS_ERROR = -629,
     WVCAM_ERR_I2C_POLL = -630,
-    WVCAM_ERR_FLASH_MODE = -631,
+    WVCAM_ERR_FLASH_MODE = -631,    // neither rom nor cache mode, or a mode switch that never completes
+    WVCAM_ERR_FLASH_CRC = -632,     // flash CRC32 read back differs from the image's
     WVCAM_ERR_READ_STATUS = -635,
 };
 
@@ -137,6 +138,38 @@ WVCAM_API int wvcam_camera_close(wvcam_handle *handle);
 WVCAM_API int wvcam_usb_device_close(wvcam_handle *handle);
 WVCAM_API int wvcam_i2c_usb_device_close(wvcam_handle *handle);
 WVCAM_API int32_t wvcam_get_same_idx(wvcam_handle *handle);
+
+// ---- command channels ---------------------------------------------------------------------------
+// One control transfer on the open device (no command lock). A null data pointer stands for a
+// one-byte scratch and is refused with wLength above 1; wLength 0 moves one byte.
+WVCAM_API int wvcam_control_cmd(wvcam_handle *handle, const control_transfer_param *param);
+// USB channel (id 1). A packet is its header (18 bytes for types 1 and 16, 12 for 2, 24 for 3)
+// plus at most 4096 bytes; only the low 16 bits of length count; a buffer shorter than its
+// header is refused. A read sends the header and receives the reply behind it.
+WVCAM_API int wvcam_usb_data_write(wvcam_handle *handle, usb_cmd_param *param, uint8_t *data, uint32_t length);
+WVCAM_API int wvcam_usb_data_read(wvcam_handle *handle, usb_cmd_param *param, uint8_t *data, uint32_t length);
+WVCAM_API int wvcam_data_write_without_read_return_status(wvcam_handle *handle, usb_cmd_param *param,
+                                                          uint8_t *data, uint32_t length);
+WVCAM_API int wvcam_usb_command_channel_get(wvcam_handle *handle, int32_t *channel_id);
+WVCAM_API int wvcam_usb_device_init(wvcam_handle *handle, void *param);
+WVCAM_API int wvcam_usb_device_release(wvcam_handle *handle, void *param);
+// I2C-through-USB channel (id 4): register 0x1D00 of I2C target 0x78. Reads are at most 256 bytes,
+// of packet types 1, 16, 2 or 3, and the reply's CRC16 field is checked.
+WVCAM_API wvcam_handle *wvcam_i2c_usb_handle_create(ir_control_handle *table);
+WVCAM_API int wvcam_i2c_usb_handle_create_with_exist_instance(ir_control_handle *table, wvcam_handle *handle);
+WVCAM_API int wvcam_i2c_usb_handle_delete(wvcam_handle *handle);
+WVCAM_API int wvcam_i2c_usb_data_write(wvcam_handle *handle, i2c_usb_cmd_param *param, uint8_t *data,
+                                       uint32_t length);
+WVCAM_API int wvcam_i2c_usb_data_read(wvcam_handle *handle, i2c_usb_cmd_param *param, uint8_t *data,
+                                      uint32_t length);
+WVCAM_API int wvcam_i2c_usb_command_channel_get(wvcam_handle *handle, int32_t *channel_id);
+WVCAM_API int wvcam_i2c_usb_device_init(wvcam_handle *handle, void *param);
+WVCAM_API int wvcam_i2c_usb_device_release(wvcam_handle *handle, void *param);
+// Writes a firmware image into the camera's NOR flash in 4096-byte blocks, each checked by its
+// CRC32; progress reports the fraction done before each block (never 1). A block whose CRC32 reads
+// back different ends the download with WVCAM_ERR_FLASH_CRC and the camera left in rom mode.
+WVCAM_API int wvbus_usb_firmware_download(wvcam_handle *handle, const char *file_name, const uint8_t *image,
+                                          int32_t size, progress_callback progress);
 
 // ---- logging and versions -----------------------------------------------------------------------
 // level 0: debug and error messages print; 1: errors only; other: silent. Silent until called.

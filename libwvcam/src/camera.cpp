@@ -1,4 +1,5 @@
 // Camera layer: list, formats, open/close, streams and the frame hand-off.
+#include "data_rw.h"
 #include "handle.h"
 #include "log.h"
 
@@ -398,13 +399,12 @@ void fill_video_table(ir_video_handle *t, wvcam_handle *h)
     t->camera_close = t_camera_close;
 }
 
-// The command slots (data_read, data_write, ..., command_channel_get) belong to the USB command
-// channel and are written there.
 void fill_usb_table(ir_control_handle *t, wvcam_handle *h)
 {
     t->handle = h;
     t->device_open = t_device_open;
     t->device_close = t_device_close;
+    wvcam::fill_usb_command_slots(t);
 }
 
 wvcam_handle *new_handle()

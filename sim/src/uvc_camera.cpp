@@ -2,6 +2,7 @@
 // one or two functions (video-control interface + streaming interface); the infrared stream
 // carries the YUYV picture, the info rows and the temperature words of one exposure, the W8's
 // second function streams pre-encoded MJPEG frames.
+#include "command_model.h"
 #include "sim_internal.h"
 
 #include <cJSON.h>
@@ -724,6 +725,7 @@ void registerBuiltinModels()
                     return nullptr;
             }
             auto cam = std::make_shared<UvcCamera>(m, iso);
+            attachCommandModel(*cam, m.name, o); // main family only; others are left as they are
             const cJSON *serial = o ? cJSON_GetObjectItemCaseSensitive(o, "serial") : nullptr;
             if (cJSON_IsString(serial))
                 cam->serial = serial->valuestring;
