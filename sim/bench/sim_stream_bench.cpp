@@ -91,10 +91,17 @@ bool run(const Case &c, double seconds)
     streams.clear();
     libusb_close(h);
     libusb_exit(ctx);
+    velquor_sim_counters live;
+    velquor_sim_get_counters(&live);
+    bool clean = live.contexts == 0 && live.devices == 0 && live.device_lists == 0 && live.handles == 0 &&
+                 live.transfers == 0 && live.transfers_in_flight == 0 && live.config_descriptors == 0;
+    if (!clean)
+        printf("  objects left alive after the stream: %ld handles, %ld transfers, %ld devices\n",
+               live.handles, live.transfers, live.devices);
     double share = cpu / wall * 100.0;
     printf("%-34s %6.1f fps  process CPU %5.2f%% of one core  (goal < 5%%: %s)\n", c.name,
            double(framesAfter - framesBefore) / wall, share, share < 5.0 ? "met" : "MISSED");
-    return true;
+    return clean;
 }
 
 } // namespace
