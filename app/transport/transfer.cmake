@@ -1,5 +1,41 @@
-# Device transport: the Transfer object and its thread (camera back-ends plug in here).
+# Device transport: the Transfer object, the main-family back-end, the frame ring and the visible
+# decoder. The camera libraries are bound at run time; only their public headers are used here.
+pkg_check_modules(VQ_TRANSPORT_AV REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
+
 velquor_component(transfer SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/framerecord.h
+    ${CMAKE_CURRENT_LIST_DIR}/framerecord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.h
+    ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.h
+    ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
-    LIBS vq_datatype vq_applogger vq_uiinteration)
+    LIBS vq_datatype vq_applogger vq_appdirs vq_uiinteration libwvsplit PkgConfig::VQ_TRANSPORT_AV)
+target_include_directories(vq_transfer PUBLIC
+    ${PROJECT_SOURCE_DIR}/libwvcam/include ${PROJECT_SOURCE_DIR}/platform/wvsensor/include)
+
+if(VELQUOR_BUILD_TESTS)
+    velquor_test(transfer_unit_test
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/framerecord_test.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/mjpegdecoder_test.cpp
+        LIBS vq_transfer)
+    if(TARGET velquor_sim)
+        velquor_test(transfer_sim_test SIM NO_GTEST_MAIN
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/transfer_sim_test.cpp
+            LIBS vq_transfer velquor_sim GTest::gtest
+            LABELS sim tsan
+            TIMEOUT 120)
+        add_dependencies(transfer_sim_test libwvcam libwvhalo libwvsensor libwvflash)
+        if(TARGET libwvorder)
+            add_dependencies(transfer_sim_test libwvorder)
+        endif()
+    endif()
+endif()
+
+if(VELQUOR_BUILD_BENCH AND TARGET velquor_sim)
+    # Not run by ctest: prints end-of-frame to newFrame latency and CPU per frame for W6 and W8.
+    add_executable(transfer_bench ${CMAKE_CURRENT_LIST_DIR}/bench/transfer_bench.cpp)
+    target_link_libraries(transfer_bench PRIVATE vq_transfer velquor_sim)
+    set_target_properties(transfer_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

@@ -2,10 +2,13 @@
 
 #include "log.h"
 #include "uiinteration.h"
+#include "wvsplit.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -18,14 +21,51 @@ namespace
 QMutex g_scanMutex;
 QStringList g_deviceNames;
 DeviceInfoMap g_deviceInfoMap;
+std::atomic<int> g_firmwareTotal{0};
+// Keeps whole scans, their signals included, one at a time, while the scan mutex itself is
+// released before anything is emitted.
+QMutex g_scanOrderMutex;
+
+constexpr uint16_t kMainVendor = 0x3474;
+
+bool isW6MaxCandidate(const DeviceEntry_t &e)
+{
+    if (!e.valid)
+        return false;
+    if (e.vid == 0x0BDA)
+        return e.pid == 0x5830 || e.pid == 0x5831 || e.pid == 0x5840;
+    return e.vid == 0x20B4 && e.pid == 0x10F9;
+}
+
+bool isMainFamily(const DeviceEntry_t &e)
+{
+    return e.valid && (e.vid == kMainVendor || e.vid == 0x04B4 || e.vid == 0x20B4);
+}
+
+QString hex(uint16_t v)
+{
+    return QStringLiteral("0x") + QString::number(v, 16);
+}
+
+void logBoth(int level, const char *text)
+{
+    log_printf(level, "%s", text);
+    qDebug().noquote() << text;
+}
 
 } // namespace
 
 Transfer::Transfer()
 {
-    std::memset(m_ring, 0, sizeof m_ring);
+    for (auto &busy : m_slotBusy)
+        busy.store(false);
+    std::memset(m_basicList, 0, sizeof m_basicList);
+    std::memset(m_mainList, 0, sizeof m_mainList);
+    std::memset(m_streamModes, 0, sizeof m_streamModes);
     moveToThread(&m_thread);
     m_thread.start(QThread::InheritPriority);
+    std::memset(m_ring, 0, sizeof m_ring);
+    // W6 MAX: the streaming back-end's log level is set to 0 here.
 }
 
 Transfer::~Transfer()
@@ -35,6 +75,7 @@ Transfer::~Transfer()
     closeDevice();
     log_printf(1, "~Transfer");
     qDebug() << "~Transfer";
+    m_decoder.release();
     releaseRing();
 }
 
@@ -55,62 +96,162 @@ DeviceInfoMap Transfer::deviceInfoMap()
     return g_deviceInfoMap;
 }
 
+// ---- scan and identification --------------------------------------------------------------------
+
 int Transfer::scan()
 {
-    QMutexLocker lock(&g_scanMutex);
-    IndexRow index[kMaxDevices] = {};
+    QMutexLocker order(&g_scanOrderMutex);
+    bool lost = false;
+    bool changed = false;
+    DeviceInfoMap changedMap;
     QStringList names;
-    DeviceInfoMap map;
-    // back-end: list and identify the cameras of both families into index, names and map.
+    {
+        QMutexLocker lock(&g_scanMutex);
+        IndexRow index[kMaxDevices] = {};
+        DeviceEntry_t basic[kDeviceListSize];
+        DeviceEntry_t main[kDeviceListSize];
+        std::memset(basic, 0, sizeof basic);
+        std::memset(main, 0, sizeof main);
+        // W6 MAX: UvcTransferBasic::camera_list fills `basic` here.
+        DeviceInfoMap map;
+        int a = 0;
+        const bool connected = m_connected.load();
+        const int selectedType = m_deviceType.load();
 
-    if (m_connected.load() && !names.contains(m_connectedName)) {
+        auto take = [&](DeviceEntry_t *list, int i, int deviceType) {
+            if (a >= kMaxDevices)
+                return;
+            const DeviceEntry_t &e = list[i];
+            IndexRow &row = index[a];
+            row = IndexRow{i, deviceType, 0, e.sameIndex};
+            DeviceInfo info;
+            if (connected && selectedType == deviceType && e.pid == m_selected.pid &&
+                e.vid == m_selected.vid && e.sameIndex == m_selected.sameIndex) {
+                // The open camera is not opened again; it keeps what was read when it was listed.
+                info = m_deviceInfo;
+                row.productType = m_productType;
+            } else {
+                info.pid = hex(e.pid);
+                info.vid = hex(e.vid);
+                info.index = a;
+                if (!identifyDevice(row, info, basic, main)) {
+                    row = IndexRow{};
+                    return;
+                }
+            }
+            names.append(info.deviceName);
+            map[info.deviceName] = info;
+            ++a;
+        };
+
+        for (int i = 0; i < kDeviceListSize; ++i)
+            if (isW6MaxCandidate(basic[i]))
+                take(basic, i, 1);
+
+        if (!m_mt957.camera_list(main)) {
+            log_printf(4, "Transfer::uvc mt957 scan failed");
+            qDebug() << "Transfer::uvc mt957 scan failed";
+            return 0;
+        }
+        for (int j = 0; j < kDeviceListSize; ++j)
+            if (isMainFamily(main[j]))
+                take(main, j, 2);
+
+        std::copy(std::begin(index), std::end(index), std::begin(m_index));
+        std::memcpy(m_basicList, basic, sizeof basic);
+        std::memcpy(m_mainList, main, sizeof main);
+
+        lost = connected && !names.contains(m_connectedName, Qt::CaseSensitive);
+        if (names != g_deviceNames) {
+            g_deviceNames = names;
+            g_deviceInfoMap = map;
+            changedMap = map;
+            changed = true;
+        }
+    }
+    if (lost) {
         emit lostConnected();
-        log_printf(1, "lost connection");
-        qDebug() << "lost connection";
+        logBoth(1, "lost connection");
         notify(DataType::UI_SIG_TOAST, tr("Lost connection"));
     }
-    std::copy(std::begin(index), std::end(index), std::begin(m_index));
-    if (names != g_deviceNames) {
+    if (changed) {
         log_printf(1, "Transfer::scan,device num:%d", int(names.size()));
         qDebug("Transfer::scan,device num:%d", int(names.size()));
-        g_deviceNames = names;
-        g_deviceInfoMap = map;
-        emit deviceInfoChanged(map);
+        emit deviceInfoChanged(changedMap);
     }
     return names.size();
 }
 
+bool Transfer::identifyDevice(IndexRow &row, DeviceInfo &info, DeviceEntry_t *basicList,
+                              DeviceEntry_t *mainList)
+{
+    if (row.deviceType == 1) {
+        Q_UNUSED(basicList)
+        // W6 MAX: product-type probe and serial read through the identifying back-end.
+        return false;
+    }
+    if (row.deviceType == 2) {
+        DeviceEntry_t &entry = mainList[row.listIndex];
+        if (!m_mt957.device_info_get(entry, info))
+            return false;
+        row.productType = entry.productType;
+        return true;
+    }
+    return false;
+}
+
+// ---- open, stream, close ------------------------------------------------------------------------
+
 bool Transfer::openDevice(QString dev_idx)
 {
     if (m_connected.load()) {
-        log_printf(4, "openDevice failed: invalid status");
-        qDebug() << "openDevice failed: invalid status";
+        logBoth(4, "openDevice failed: invalid status");
         return false;
     }
     int row = -1;
+    bool opened = false;
     {
+        // Held through the back-end open, so no scan identifies (opens) or drops this camera
+        // meanwhile; released before any signal or notice.
         QMutexLocker lock(&g_scanMutex);
         row = g_deviceNames.lastIndexOf(dev_idx);
         log_printf(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
-        if (row < 0) {
-            log_printf(4, "error, index is inValid.");
-            qDebug() << "error, index is inValid.";
-        } else {
-            m_deviceType = m_index[row].deviceType;
-            m_productType = m_index[row].productType;
+        if (row >= 0) {
+            const IndexRow &r = m_index[row];
+            m_selected = r.deviceType == 1 ? m_basicList[r.listIndex] : m_mainList[r.listIndex];
+            m_deviceType.store(r.deviceType);
+            m_productType = r.productType;
+            m_selected.productType = r.productType;
             m_connectedName = dev_idx;
             m_deviceInfo = g_deviceInfoMap.value(dev_idx);
+            log_printf(1, "OpenDevice:pid:%x,vid:%x,sameId:%d,name:%s,type:%d,%d,deviceName:%s",
+                       m_selected.pid, m_selected.vid, m_selected.sameIndex, m_selected.name, m_productType,
+                       r.deviceType, dev_idx.toLocal8Bit().constData());
+            FrameParams_t geometry{};
+            if (r.deviceType == 1) {
+                // W6 MAX: UvcTransferAsic_384_640::camera_open.
+                logBoth(4, "connect mt264 device failed");
+            } else if (r.deviceType == 2 && m_selected.vid == kMainVendor) {
+                // A camera without stream geometry is never opened.
+                opened = frame_params_for_product(m_productType, geometry) && m_mt957.openDevice(m_selected);
+                if (!opened)
+                    logBoth(4, "connect mt957 device failed");
+            }
+            if (opened)
+                m_connected.store(true);
         }
     }
     if (row < 0) {
+        logBoth(4, "error, index is inValid.");
         notify(DataType::UI_SIG_MSG, tr("Error, index is inValid"));
         return false;
     }
-    // back-end: open the camera of the row's family. Nothing can be listed in this build, so a
-    // row never exists here.
-    log_printf(4, "connect mt957 device failed");
-    notify(DataType::UI_SIG_MSG, tr("Connect device failed:") + dev_idx);
-    return false;
+    if (!opened) {
+        notify(DataType::UI_SIG_MSG, tr("Connect device failed:") + dev_idx);
+        return false;
+    }
+    emit connectStatusChanged(true, dev_idx, gainParams());
+    return true;
 }
 
 bool Transfer::openAndStream(QString dev_idx)
@@ -127,16 +268,22 @@ bool Transfer::startStreaming()
         return false;
     }
     resize();
-    // back-end: start the camera's streams with ring slot 0 as the description.
-    const bool started = false;
+    bool started = false;
+    if (m_deviceType.load() == 2)
+        started = m_mt957.stream_start(m_ring[0]);
+    // W6 MAX: UvcTransferAsic_384_640::stream_start for device type 1.
     if (!started) {
         notify(DataType::UI_SIG_MSG, tr("Start stream failed, ret:") + QString::number(0));
         return false;
     }
+    const quint64 generation = m_generation.fetch_add(1) + 1;
+    m_pendingDelivery.store(0);
+    for (auto &busy : m_slotBusy)
+        busy.store(false);
     m_streaming.store(true);
     emit streamStatusChanged(true);
-    log_printf(1, "Transfer::stream_start ret:%d", 0);
-    m_frameThread = std::thread([this] { frameThread(); });
+    log_printf(1, "Transfer::stream_start ret:%d", 1);
+    m_frameThread = std::thread([this, generation] { frameThread(generation); });
     return true;
 }
 
@@ -149,9 +296,10 @@ void Transfer::stopStreaming()
     m_streaming.store(false);
     if (m_frameThread.joinable() && m_frameThread.get_id() != std::this_thread::get_id())
         m_frameThread.join();
-    // back-end: stop the camera's streams.
+    if (m_deviceType.load() == 2)
+        m_mt957.stream_stop();
     emit streamStatusChanged(false);
-    log_printf(1, "stop streaming");
+    logBoth(1, "stop streaming");
 }
 
 bool Transfer::closeDevice()
@@ -161,72 +309,120 @@ bool Transfer::closeDevice()
         notify(DataType::UI_SIG_MSG, tr("Disconnect device failed: invalid status"));
         return false;
     }
-    // back-end: close the camera.
+    if (m_deviceType.load() == 2)
+        m_mt957.closeDevice();
+    // W6 MAX: UvcTransferAsic_384_640::camera_close for device type 1.
     m_connected.store(false);
     emit connectStatusChanged(false, QString(), QVariantMap());
-    log_printf(1, "close device");
+    logBoth(1, "close device");
     return true;
+}
+
+// ---- device commands ----------------------------------------------------------------------------
+
+int Transfer::fwProgressCallback(float *fraction, void *transfer)
+{
+    auto *self = static_cast<Transfer *>(transfer);
+    if (self && fraction) {
+        const int total = g_firmwareTotal.load();
+        emit self->fwProgress(int(*fraction * float(total)), total);
+    }
+    return 0;
 }
 
 bool Transfer::fw_upgrade(QString file_path, int size)
 {
-    Q_UNUSED(file_path)
+    g_firmwareTotal.store(size);
     if (!m_connected.load() || m_streaming.load() || size < 1000) {
+        emit fwProgress(0, -1);
         notify(DataType::UI_SIG_MSG, tr("Device is not connected"));
-        emit fwProgress(-1, -1);
         return false;
     }
-    // back-end: firmware write.
-    return false;
+    // The main family writes firmware through the update library, which this build does not
+    // carry yet; the W6 MAX back-end is not built either.
+    Q_UNUSED(file_path)
+    const bool ok = false;
+    if (ok) {
+        notify(DataType::UI_SIG_MSG, tr("Fw upgrade successfully"));
+    } else {
+        emit fwProgress(0, -1);
+        notify(DataType::UI_SIG_MSG, tr("Fw upgrade failed"));
+    }
+    closeDevice();
+    return ok;
 }
 
 bool Transfer::fw_upgrade(QString file_path, int size, QString deviceFileName)
 {
+    g_firmwareTotal.store(size);
+    if (!m_connected.load() || m_streaming.load() || size < 1000) {
+        emit fwProgress(-1, -1);
+        notify(DataType::UI_SIG_MSG, tr("Device is not connected"));
+        return false;
+    }
+    // Configuration files go through the update library as well (not in this build).
+    Q_UNUSED(file_path)
     Q_UNUSED(deviceFileName)
-    return fw_upgrade(file_path, size);
+    const bool ok = false;
+    if (ok) {
+        notify(DataType::UI_SIG_MSG, tr("Single file write successfully"));
+    } else {
+        emit fwProgress(-1, -1);
+        notify(DataType::UI_SIG_MSG, tr("Single file write failed"));
+    }
+    DeviceInfoMap copy;
+    {
+        QMutexLocker lock(&g_scanMutex);
+        g_deviceInfoMap[m_connectedName] = m_deviceInfo;
+        copy = g_deviceInfoMap;
+    }
+    emit deviceInfoChanged(copy);
+    return ok;
 }
 
 bool Transfer::ffc_manual()
 {
     if (!m_connected.load())
         return false;
-    // back-end: flat-field correction.
-    const int result = 0;
-    log_printf(4, "set manual ffc result:%d", result);
+    bool result = false;
+    if (m_deviceType.load() == 2)
+        result = m_mt957.ffc_manual_params_set(0);
+    // W6 MAX: UvcTransferAsic_384_640::shutter_update for device type 1.
+    log_printf(4, "set manual ffc result:%d", int(result));
     return result;
 }
 
 bool Transfer::getGain(unsigned *out)
 {
-    Q_UNUSED(out)
-    if (m_deviceType != 1 && m_deviceType != 2)
-        return false;
-    // back-end: gain read.
+    if (m_deviceType.load() == 2)
+        return m_mt957.gain_get(out);
+    // W6 MAX: UvcTransferAsic_384_640::gain_get for device type 1.
     return false;
 }
 
 bool Transfer::setGain(int gain)
 {
-    Q_UNUSED(gain)
     if (!m_connected.load())
         return false;
-    // back-end: gain write.
+    if (m_deviceType.load() == 2)
+        return m_mt957.gain_set(unsigned(gain));
+    // W6 MAX: UvcTransferAsic_384_640::gain_set for device type 1.
     return false;
 }
 
 void Transfer::getCalibData(QString deviceName, StereoCalib *out)
 {
-    Q_UNUSED(deviceName)
-    Q_UNUSED(out)
-    // back-end: calibration read (cache first, then the camera).
+    m_mt957.calib_data_get(deviceName, out);
 }
 
 QVariantMap Transfer::gainParams()
 {
-    unsigned gain = 0;
+    unsigned gain = 0; // reported when the gain cannot be read
     getGain(&gain);
     return QVariantMap{{QStringLiteral("Gain"), gain}};
 }
+
+// ---- frame ring and frame thread ----------------------------------------------------------------
 
 void Transfer::releaseRing()
 {
@@ -242,43 +438,119 @@ void Transfer::releaseRing()
 bool Transfer::resize()
 {
     releaseRing();
-    // back-end: the selected device's geometry into slot 0; unknown products leave it zeroed.
     FrameParams_t &head = m_ring[0];
-    log_printf(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", "UNKNOWN", unsigned(head.width), unsigned(head.height),
-               unsigned(head.fps), unsigned(head.tempFrame), unsigned(head.imageBytes),
+    // W6 MAX: UvcTransferBasic::frame_params_get with the selected entry for device type 1.
+    if (m_deviceType.load() != 1)
+        MT957Transfer::frame_params_get(m_productType, head);
+    log_printf(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", frame_format_name(head.format), unsigned(head.width),
+               unsigned(head.height), unsigned(head.fps), unsigned(head.tempFrame), unsigned(head.imageBytes),
                unsigned(head.tempBytes), unsigned(head.rawBytes));
+    const FrameParams_t header = head;
+    bool complete = true;
     for (FrameParams_t &slot : m_ring) {
-        slot = head;
-        slot.image = head.imageBytes ? static_cast<uint8_t *>(std::calloc(1, head.imageBytes)) : nullptr;
-        slot.temp = head.tempBytes ? static_cast<uint16_t *>(std::calloc(1, head.tempBytes)) : nullptr;
-        slot.vl = head.is_doubleInterface && head.vlBytes
-                      ? static_cast<uint8_t *>(std::calloc(1, head.vlBytes))
+        slot = header;
+        slot.image = header.imageBytes ? static_cast<uint8_t *>(std::calloc(1, header.imageBytes)) : nullptr;
+        slot.temp = header.tempBytes ? static_cast<uint16_t *>(std::calloc(1, header.tempBytes)) : nullptr;
+        slot.vl = header.is_doubleInterface == 1 && header.vlBytes
+                      ? static_cast<uint8_t *>(std::calloc(1, header.vlBytes))
                       : nullptr;
-        slot.raw = head.rawBytes ? static_cast<uint8_t *>(std::calloc(1, head.rawBytes)) : nullptr;
+        slot.raw = header.rawBytes ? static_cast<uint8_t *>(std::calloc(1, header.rawBytes)) : nullptr;
+        complete = complete && (slot.image || !header.imageBytes) && (slot.temp || !header.tempBytes) &&
+                   (slot.raw || !header.rawBytes) &&
+                   (slot.vl || header.is_doubleInterface != 1 || !header.vlBytes);
     }
-    emit frameSizeChanged(head.width, head.height, head.bitDepth, head.vlWidth, head.vlHeight,
-                          head.is_doubleInterface != 0);
+    if (!complete) {
+        // Without memory for every buffer the stream cannot run: leave a ring of zero sizes.
+        logBoth(4, "resize: out of memory");
+        releaseRing();
+    }
+    const FrameParams_t &h = m_ring[0];
+    emit frameSizeChanged(h.width, h.height, h.bitDepth, h.vlWidth, h.vlHeight, h.is_doubleInterface != 0);
     return true;
 }
 
-bool Transfer::fetchFrame(FrameParams_t &slot)
+bool Transfer::fetchFrame(FrameParams_t &s)
 {
-    Q_UNUSED(slot)
-    return false;
+    if (!s.raw)
+        return false;
+    if (m_deviceType.load() == 1) {
+        // W6 MAX: UvcTransferAsic_384_640::frame_get into s.raw.
+        const bool fetched = false;
+        if (!fetched)
+            return false;
+        raw_data_cut(s.raw, s.imageBytes, s.tempBytes, s.image, s.temp);
+        if (s.tempBytes != 0)
+            y16_to_y14(s.temp, int32_t(s.width) * s.height, s.temp);
+        return true;
+    }
+    if (!m_mt957.stream_get_ir_and_temp(s.raw, s.rawBytes, &m_selector))
+        return false;
+    const uint64_t tempOffset = s.imageBytes + uint64_t(s.infoRows) * s.width * 2;
+    if (s.imageBytes > s.rawBytes || tempOffset + s.tempBytes > s.rawBytes)
+        return false;
+    std::memcpy(s.image, s.raw, s.imageBytes);
+    std::memcpy(s.temp, s.raw + tempOffset, s.tempBytes);
+    if (s.is_doubleInterface == 1) {
+        if (!m_mt957.stream_get_vl(s.raw, s.vlBytes, &m_selector)) {
+            qDebug() << "stream_get_vl failed";
+            return false;
+        }
+        const int size = s.vlBytes > uint64_t(INT32_MAX) ? INT32_MAX : int(s.vlBytes);
+        if (!m_decoder.decode(s.raw, size, s.vl))
+            return false;
+        s.vlFormat = DataType::RGBA;
+    }
+    return true;
 }
 
-void Transfer::frameThread()
+void Transfer::deliver(int slot, quint64 generation)
 {
-    log_printf(1, "frame thread");
+    if (generation == m_generation.load() && m_streaming.load())
+        emit newFrame(&m_ring[slot]);
+    if (generation == m_generation.load())
+        m_slotBusy[slot].store(false, std::memory_order_release);
+    quint64 expected = generation;
+    m_pendingDelivery.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+}
+
+void Transfer::frameThread(quint64 generation)
+{
+    logBoth(1, "frame thread");
+    const bool dual = m_ring[0].is_doubleInterface == 1;
+    if (dual)
+        m_decoder.init(m_ring[0].vlWidth, m_ring[0].vlHeight);
     unsigned n = 0;
+    int failures = 0;
     while (m_streaming.load()) {
-        FrameParams_t &slot = m_ring[n % kRingSize];
-        if (!fetchFrame(slot))
+        const int s = int(n % kRingSize);
+        FrameParams_t &slot = m_ring[s];
+        if (m_slotBusy[s].load(std::memory_order_acquire)) {
+            // A receiver still reads this slot: leave it alone and let the camera's frame go.
+            m_dropped.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
-        if (m_streaming.load()) {
-            emit newFrame(&slot);
-            ++n;
         }
+        if (!fetchFrame(slot)) {
+            // Same slot next time; back off a little so an unplugged camera is not polled in a spin.
+            failures = std::min(failures + 1, 6);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 << failures));
+            continue;
+        }
+        failures = 0;
+        if (!m_streaming.load())
+            break;
+        quint64 idle = 0;
+        if (!m_pendingDelivery.compare_exchange_strong(idle, generation, std::memory_order_acq_rel)) {
+            // The receiver has not taken the previous frame yet: one queued delivery is enough.
+            m_dropped.fetch_add(1);
+            continue;
+        }
+        m_slotBusy[s].store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(
+            this, [this, s, generation] { deliver(s, generation); }, Qt::QueuedConnection);
+        ++n;
     }
-    log_printf(1, "frame thread stop");
+    if (dual)
+        m_decoder.release();
+    logBoth(1, "frame thread stop");
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "datatype.h"
+#include "framerecord.h"
+#include "mjpegdecoder.h"
+#include "mt957transfer.h"
 
 #include <QMutex>
 #include <QObject>
@@ -15,9 +18,8 @@
 // The one door to the cameras. Lives on a thread of its own; the Controller queues the invokable
 // operations onto it and learns of results through the signals.
 //
-// This build carries the object, its thread, its state machine, the frame ring and the frame thread,
-// but no camera back-end yet: listing finds no camera, so opening fails with the usual messages.
-// The back-ends plug in at the points marked "back-end" below.
+// Two device families: type 1 (W6 MAX, vendor 0x0BDA / 0x20B4) and type 2 (main family, vendor
+// 0x3474, MT957Transfer). The W6 MAX back-ends plug in at the points marked "W6 MAX" below.
 class Transfer : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,7 @@ public:
     bool getGain(unsigned *out);
     bool setGain(int gain);
     void getCalibData(QString deviceName, StereoCalib *out);
-    int deviceType() const { return m_deviceType; }
+    int deviceType() const { return m_deviceType.load(); }
 
     bool isConnected() const { return m_connected.load(); }
     bool isStreaming() const { return m_streaming.load(); }
@@ -53,6 +55,12 @@ public:
     // Process-wide name list and device map of the last scan (copies, under the scan mutex).
     static QStringList deviceNames();
     static DeviceInfoMap deviceInfoMap();
+
+    // Frames the frame thread fetched but dropped because the receiver was still busy.
+    quint64 droppedFrames() const { return m_dropped.load(); }
+
+    // Progress callback of the firmware and configuration writes (fraction 0..1, the Transfer).
+    static int fwProgressCallback(float *fraction, void *transfer);
 
 signals:
     void deviceInfoChanged(DeviceInfoMap map);
@@ -72,23 +80,40 @@ private:
         int sameIndex = 0;
     };
 
+    // Fills a DeviceInfo and the row's product type; false leaves the camera out of the list.
+    bool identifyDevice(IndexRow &row, DeviceInfo &info, DeviceEntry_t *basicList, DeviceEntry_t *mainList);
     // Sizes the ring from the selected device's geometry and emits frameSizeChanged.
     bool resize();
     void releaseRing();
-    void frameThread();
-    // back-end: fetch one frame into the slot; false when none arrived.
+    void frameThread(quint64 generation);
+    // One fetch into slot s (decoded visible part included); false when no frame arrived.
     bool fetchFrame(FrameParams_t &slot);
+    // Runs on Transfer's thread: hands slot s to the receivers, then frees it.
+    void deliver(int slot, quint64 generation);
     QVariantMap gainParams();
     static void notify(DataType::UiSigType_e type, const QString &text);
 
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_streaming{false};
     std::thread m_frameThread;
-    int m_deviceType = 0;
+    DeviceEntry_t m_selected{};
+    std::atomic<int> m_deviceType{0};
     int m_productType = 0;
     DeviceInfo m_deviceInfo;
     QString m_connectedName;
     IndexRow m_index[kMaxDevices];
+    FrameParams_t m_streamModes[kMaxDevices];
     FrameParams_t m_ring[kRingSize];
+    // A slot is busy from the moment its delivery is queued until every receiver returned.
+    std::atomic<bool> m_slotBusy[kRingSize];
+    // Generation of the stream whose delivery is queued (0: none), so at most one is queued.
+    std::atomic<quint64> m_pendingDelivery{0};
+    std::atomic<quint64> m_generation{0};
+    std::atomic<quint64> m_dropped{0};
+    DeviceEntry_t m_basicList[kDeviceListSize];
+    DeviceEntry_t m_mainList[kDeviceListSize];
+    MT957Transfer m_mt957;
     QThread m_thread;
+    int32_t m_selector = 0;
+    MjpegDecoder m_decoder;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+// Frame-format names, the supported models and the listed-device record of the transport.
+
+#include "datatype.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// One listed USB camera.
+struct DeviceEntry_t {
+    uint8_t valid;     // 1 for a listed device
+    uint16_t pid;      // USB product ID
+    uint16_t vid;      // USB vendor ID
+    char name[66];     // product string (W6 MAX family only), zero-terminated
+    int32_t sameIndex; // position among the listed devices with the same product and vendor ID
+    int32_t productType;
+};
+
+constexpr int kDeviceListSize = 32;
+
+// Product types outside the model table.
+enum ProductType : int {
+    PRODUCT_W6MAX_PROBE_FAILED = 0,
+    PRODUCT_W6MAX = 4,
+    PRODUCT_W6MAX_5 = 5,
+    PRODUCT_UNMATCHED = 15, // main-family camera whose product-name reply matched no model
+    PRODUCT_BASIC_FFC = 32,
+};
+
+// The camera libraries' name of a DataType::FrameFormat_e value: "YUY2" .. "RGBA" for 0..10,
+// "NV12" for 12, "UNKNOWN" for anything else (MJPEG included).
+const char *frame_format_name(int format);
+// Inverse of frame_format_name; DataType::UNKNOWN for a name it does not give.
+int frame_format_index(const char *name);
+
+struct ModelInfo {
+    const char *model;      // shown product name
+    const char *replies[3]; // product-name replies that identify it (null-terminated list)
+    int productType;
+    uint16_t pid;
+};
+
+// The main-family model whose product-name reply is `reply` (exact, case-sensitive), or null.
+const ModelInfo *model_for_reply(const QString &reply);
+
+// Writes the stream geometry of a product type into the record; false (record untouched) for a
+// product type without geometry. Covers the main family (24..27, 33, 34) and W6 MAX (4, 5).
+bool frame_params_for_product(int productType, FrameParams_t &params);

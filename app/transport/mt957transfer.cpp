@@ -1,0 +1,597 @@
+#include "mt957transfer.h"
+
+#include "appdirs.h"
+#include "log.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <chrono>
+#include <cstring>
+
+namespace
+{
+
+// Exports of the QB428 libraries, as the program calls them.
+using version_fn = const char *(*)();
+using wvcam_list_fn = int (*)(dev_cfg *);
+using halo_list_fn = int (*)(uint32_t *);
+using handle_create_fn = void *(*)(ir_control_handle *);
+using video_attach_fn = int (*)(ir_video_handle *, void *);
+using handle_op_fn = int (*)(void *);
+using control_table_fn = int (*)(ir_control_handle **);
+using video_table_fn = int (*)(ir_video_handle **);
+using flash_log_fn = void (*)(int32_t, void *, void *);
+using flash_create_fn = int (*)(ir_control_handle *);
+using order_create_fn = void *(*)(ir_control_handle *);
+using order_delete_fn = int (*)(void *);
+using device_info_fn = int (*)(void *, int32_t, char *);
+using gain_get_fn = int (*)(void *, int32_t *);
+using gain_set_fn = int (*)(void *, int32_t);
+using ffc_mode_fn = int (*)(void *, int32_t);
+using ffc_fn = int (*)(void *);
+using std_cmd_fn = int (*)(void *, uint8_t *, int32_t, uint8_t *);
+
+constexpr uint16_t kMainVendor = 0x3474;
+constexpr uint16_t kDownloadModePid = 0x0010;
+// Room for one device-information reply; the library writes a zero-ended text into it.
+constexpr int kInfoTextSize = 256;
+constexpr int kCalibRecordName = 64;
+constexpr int kCalibRecordSize = kCalibRecordName + int(sizeof(StereoCalib));
+
+const double kDefaultCalib[24] = {0.999587,   -0.0224941, 0.0178888, 0.0231102, 0.99912,      -0.035014,
+                                  -0.0170855, 0.035413,   0.999227,  0.0129643, 0.0000774649, 0.00105048,
+                                  218.579,    267.488,    0,         -0.319077, 127.5,        95.5,
+                                  120.573,    105.722,    256,       192,       256,          192};
+
+QString text_of(const char *buffer, int size)
+{
+    return QString::fromUtf8(buffer, int(strnlen(buffer, size_t(size))));
+}
+
+} // namespace
+
+void LibraryBinding::reportMissing(const char *name)
+{
+    qDebug().noquote() << QStringLiteral("fun is null: ") + QLatin1String(name);
+}
+
+MT957Transfer::MT957Transfer()
+{
+    if (m_wvcam.load()) {
+        log_printf(1, "mt957 libwvcma load success");
+        if (auto version = m_wvcam.resolve<version_fn>("wvcam_version")) {
+            const char *text = version();
+            qDebug() << "mt957 version:" << text;
+            log_printf(1, "libwvcam_version for QB428:%s", text);
+        }
+    } else {
+        log_printf(4, "mt957 libwvcma load fail, error:%s", m_wvcam.errorString().toLocal8Bit().constData());
+    }
+    if (m_wvhalo.load()) {
+        auto version = m_wvhalo.resolve<version_fn>("wvhalo_version");
+        log_printf(1, "mt957 lib_wvhalo load success, version:%s", version ? version() : "");
+    } else {
+        log_printf(4, "mt957 lib_wvhalo load failed, ret:%d error:%s", 0,
+                   m_wvhalo.errorString().toLocal8Bit().constData());
+    }
+    if (m_wvsensor.load()) {
+        auto version = m_wvsensor.resolve<version_fn>("wvsensor_version");
+        log_printf(1, "mt957 lib_wvsensor load success, version:%s ", version ? version() : "");
+    } else {
+        log_printf(4, "mt957 lib_wvsensor load fail,error:%s",
+                   m_wvsensor.errorString().toLocal8Bit().constData());
+    }
+    if (m_wvflash.load()) {
+        if (auto reg = m_wvflash.resolve<flash_log_fn>("wvflash_log_register"))
+            reg(0, nullptr, nullptr);
+        auto version = m_wvflash.resolve<version_fn>("wvflash_version");
+        log_printf(1, "mt957 lib_wvflash load success, version:%s", version ? version() : "");
+    } else {
+        log_printf(4, "mt957 lib_wvflash load fail");
+    }
+    if (m_wvorder.load()) {
+        auto version = m_wvorder.resolve<version_fn>("wvorder_version");
+        log_printf(1, "mt957 lib_wvorder load success, version:%s", version ? version() : "");
+    } else {
+        log_printf(4, "mt957 lib_wvorder load fail");
+    }
+}
+
+MT957Transfer::~MT957Transfer()
+{
+    closeDevice();
+}
+
+bool MT957Transfer::usesHalo(uint16_t pid)
+{
+    return pid == 0x45A2 || pid == 0x45C2 || pid == 0x4A02 || pid == 0x4A12;
+}
+
+bool MT957Transfer::camera_list(DeviceEntry_t *list)
+{
+    if (!list)
+        return false;
+    auto wvcamList = m_wvcam.resolve<wvcam_list_fn>("wvcam_camera_list");
+    auto haloList = m_wvhalo.resolve<halo_list_fn>("wvhalo_camera_list");
+    if (!wvcamList || !haloList)
+        return false;
+    dev_cfg devices[WVCAM_LIST_CAPACITY];
+    std::memset(devices, 0, sizeof devices);
+    uint32_t records[kDeviceListSize][3];
+    std::memset(records, 0, sizeof records);
+    const int rcCam = wvcamList(devices);
+    const int rcHalo = haloList(&records[0][0]);
+    if (rcCam < 0 || rcHalo < 0) {
+        qDebug("local_wvcam_camera_list %d", rcCam | rcHalo);
+        return false;
+    }
+    int n = 0;
+    for (const auto &r : records) {
+        if (r[1] != kMainVendor || n >= kDeviceListSize)
+            continue;
+        DeviceEntry_t &e = list[n];
+        e.valid = 1;
+        e.pid = uint16_t(r[0]);
+        e.vid = kMainVendor;
+        // Position among all listed cameras with the same IDs, as the camera library counts when it
+        // opens by index: neighbours need not be adjacent on the bus.
+        int same = 0;
+        for (int i = 0; i < n; ++i)
+            same += list[i].pid == e.pid && list[i].vid == e.vid;
+        e.sameIndex = same;
+        ++n;
+    }
+    return true;
+}
+
+bool MT957Transfer::createHandle(const DeviceEntry_t &entry, Chain &chain, bool wantVideo, bool wantCommand)
+{
+    if (entry.vid != kMainVendor)
+        return false;
+    const bool halo = usesHalo(entry.pid);
+    LibraryBinding &usb = halo ? m_wvhalo : m_wvcam;
+    chain.pid = entry.pid;
+
+    if (auto create = m_wvsensor.resolve<control_table_fn>("ir_control_handle_create"))
+        create(&chain.control);
+    if (!chain.control) {
+        closeChain(chain);
+        return false;
+    }
+    if (auto flash = m_wvflash.resolve<flash_create_fn>("wvflash_handle_create"))
+        flash(chain.control);
+
+    const dev_param param{entry.pid, entry.vid, uint32_t(entry.sameIndex)};
+    if (auto create =
+            usb.resolve<handle_create_fn>(halo ? "wvhalo_usb_handle_create" : "wvcam_usb_handle_create"))
+        chain.channel = create(chain.control);
+    if (!chain.channel) {
+        closeChain(chain);
+        return false;
+    }
+
+    if (halo || entry.pid != kDownloadModePid) {
+        if (!chain.control->device_open) {
+            qDebug() << "fun is null: device_open";
+            closeChain(chain);
+            return false;
+        }
+        chain.lastOpenResult = chain.control->device_open(chain.channel, &param);
+        if (chain.lastOpenResult != 0) {
+            if (halo)
+                log_printf(4, "halo openDevice failed, ret:%d", chain.lastOpenResult);
+            else
+                log_printf(4, "openDevice usbHandle failed, ret:%d", chain.lastOpenResult);
+            closeChain(chain);
+            return false;
+        }
+    }
+
+    if (wantVideo) {
+        if (auto create = m_wvsensor.resolve<video_table_fn>("ir_video_handle_create"))
+            create(&chain.video);
+        if (!chain.video) {
+            closeChain(chain);
+            return false;
+        }
+        int rc = -1;
+        if (auto attach =
+                usb.resolve<video_attach_fn>(halo ? "wvhalo_camera_handle_create_with_exist_instance"
+                                                  : "wvcam_camera_handle_create_with_exist_instance"))
+            rc = attach(chain.video, chain.channel);
+        if (!halo)
+            qDebug() << "create_uvc_stream_handle" << rc;
+        if (rc != 0) {
+            closeChain(chain);
+            return false;
+        }
+        if (!chain.video->camera_init) {
+            qDebug() << "fun is null: camera_init";
+            closeChain(chain);
+            return false;
+        }
+        chain.video->camera_init(&chain.channel, &param);
+    }
+
+    if (wantCommand) {
+        if (auto create = m_wvorder.resolve<order_create_fn>("wvorder_create_handle"))
+            chain.command = create(chain.control);
+        if (!chain.command) {
+            closeChain(chain);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MT957Transfer::closeChain(Chain &chain)
+{
+    const bool halo = usesHalo(chain.pid);
+    LibraryBinding &usb = halo ? m_wvhalo : m_wvcam;
+    if (chain.command) {
+        if (auto del = m_wvorder.resolve<order_delete_fn>("wvorder_delete_handle"))
+            del(chain.command);
+        chain.command = nullptr;
+    }
+    if (chain.video) {
+        if (chain.video->camera_close && chain.channel)
+            chain.video->camera_close(chain.channel);
+        if (auto del = m_wvsensor.resolve<video_table_fn>("ir_video_handle_delete"))
+            del(&chain.video);
+        chain.video = nullptr;
+    }
+    if (chain.channel) {
+        auto close = usb.resolve<handle_op_fn>(halo ? "wvhalo_usb_device_close" : "wvcam_usb_device_close");
+        if (close) {
+            if (chain.lastOpenResult == 0)
+                close(chain.channel);
+            if (auto del =
+                    usb.resolve<handle_op_fn>(halo ? "wvhalo_usb_handle_delete" : "wvcam_usb_handle_delete"))
+                del(chain.channel);
+        }
+        chain.channel = nullptr;
+    }
+    if (chain.control) {
+        if (auto del = m_wvsensor.resolve<control_table_fn>("ir_control_handle_delete"))
+            del(&chain.control);
+        chain.control = nullptr;
+    }
+    chain.lastOpenResult = -1;
+}
+
+bool MT957Transfer::openDevice(const DeviceEntry_t &entry)
+{
+    closeDevice();
+    Chain chain;
+    if (!createHandle(entry, chain, true, true))
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_chain = chain;
+        m_selected = entry;
+    }
+    log_printf(1, "mt957 openDevice,pid:%x,vid:%x,sameId:%d, productType:%d", entry.pid, entry.vid,
+               entry.sameIndex, entry.productType);
+    return true;
+}
+
+void MT957Transfer::closeDevice()
+{
+    // Held through the teardown: a gain command on another thread either finishes first or finds
+    // no command handle.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeChain(m_chain);
+}
+
+bool MT957Transfer::isOpen()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_chain.channel != nullptr;
+}
+
+void MT957Transfer::frame_params_get(int productType, FrameParams_t &params)
+{
+    frame_params_for_product(productType, params);
+}
+
+bool MT957Transfer::stream_start(const FrameParams_t &slot0)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memset(m_streamParams, 0, sizeof m_streamParams);
+    camera_stream_param &ir = m_streamParams[0];
+    ir.format = frame_format_name(slot0.format);
+    ir.width = slot0.width;
+    if (slot0.tempFrame == 0)
+        ir.height = slot0.height + slot0.infoRows;
+    else if (slot0.format == DataType::NV12)
+        ir.height = slot0.height + slot0.height * 3 / 4 + slot0.infoRows + slot0.extraRows;
+    else
+        ir.height = 2u * slot0.height + slot0.infoRows + slot0.extraRows;
+    ir.frame_bytes = uint32_t(slot0.rawBytes);
+    ir.fps = slot0.fps;
+    ir.frame_wait_count = slot0.timeout;
+    ir.handle = static_cast<wvcam_handle *>(m_chain.channel);
+    if (slot0.is_doubleInterface == 1) {
+        camera_stream_param &vl = m_streamParams[1];
+        ir.interface_count = 2;
+        vl.interface_count = 2;
+        vl.handle = static_cast<wvcam_handle *>(m_chain.channel);
+        vl.width = slot0.vlWidth;
+        vl.height = slot0.vlHeight;
+        vl.frame_bytes = uint32_t(slot0.vlBytes);
+        vl.fps = 15;
+        vl.frame_wait_count = slot0.timeout;
+        vl.format = frame_format_name(slot0.vlFormat);
+    }
+    qDebug("MT957 Transfer::stream_start stream_start parameter:%s,%d,%d,%d,%d,%d", ir.format, int(ir.width),
+           int(ir.height), int(ir.fps), int(ir.frame_bytes), int(ir.interface_count));
+    if (!m_chain.video || !m_chain.channel)
+        return false;
+    if (!m_chain.video->start_stream) {
+        qDebug() << "fun is null: start_stream";
+        return false;
+    }
+    const int rc = m_chain.video->start_stream(m_chain.channel, m_streamParams);
+    log_printf(1, "start stream rst: %d", rc);
+    return rc == 0;
+}
+
+bool MT957Transfer::stream_stop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_chain.video || !m_chain.channel)
+        return true;
+    int32_t keep = 0;
+    if (m_chain.video->stop_stream)
+        m_chain.video->stop_stream(m_chain.channel, &keep);
+    else
+        qDebug() << "fun is null: stop_stream";
+    if (m_chain.video->camera_release)
+        m_chain.video->camera_release(m_chain.channel, &m_selected);
+    else
+        qDebug() << "fun is null: camera_release";
+    return true;
+}
+
+bool MT957Transfer::frameGet(uint8_t *buffer, uint64_t size, int32_t *selector, bool visible)
+{
+    // The chain changes only on Transfer's thread while no frame thread runs.
+    void *channel = m_chain.channel;
+    ir_video_handle *video = m_chain.video;
+    if (!buffer || !channel || !video || !selector) {
+        if (visible)
+            log_printf(4, "stream_get_vl error:%p,%p", static_cast<void *>(buffer), channel);
+        else
+            log_printf(4, "stream_get_ir_and_temp error:%p,%p,%p", static_cast<void *>(buffer), channel,
+                       static_cast<void *>(video));
+        return false;
+    }
+    if (!video->frame_get) {
+        qDebug() << "fun is null: frame_get";
+        return false;
+    }
+    *selector = visible ? 1 : 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t bytes = size > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(size);
+    const int rc = video->frame_get(channel, selector, buffer, bytes);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > 1.0)
+        log_printf(4,
+                   visible ? "get vl frame from libwvcam costs %.2f,ret:%d,raw_byte_size:%u"
+                           : "get ir frame from libwvcam costs %.2f,ret:%d,raw_byte_size:%u",
+                   seconds, rc, unsigned(bytes));
+    if (rc != 0)
+        qDebug("frame size error! %d, %d", rc, int(bytes));
+    return rc == 0;
+}
+
+bool MT957Transfer::stream_get_ir_and_temp(uint8_t *buffer, uint64_t size, int32_t *selector)
+{
+    return frameGet(buffer, size, selector, false);
+}
+
+bool MT957Transfer::stream_get_vl(uint8_t *buffer, uint64_t size, int32_t *selector)
+{
+    return frameGet(buffer, size, selector, true);
+}
+
+bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
+{
+    Chain chain;
+    if (!createHandle(entry, chain, false, true)) {
+        log_printf(4, "createHandle failed");
+        closeChain(chain);
+        return false;
+    }
+    entry.productType = PRODUCT_UNMATCHED;
+    auto read = m_wvorder.resolve<device_info_fn>("basic_device_info_get");
+    bool matched = false;
+    struct Key {
+        int key;
+        const char *name;
+    };
+    static const Key keys[] = {{1, "ProductName"}, {2, "FW"},          {6, "PN"},
+                               {7, "SN"},          {10, "SysVersion"}, {15, "SensorID"}};
+    for (const Key &k : keys) {
+        char buffer[kInfoTextSize] = {};
+        int rc = -1;
+        if (read)
+            rc = read(chain.command, k.key, buffer);
+        buffer[kInfoTextSize - 1] = 0;
+        if (rc != 0) {
+            log_printf(4, "get device:%s failed", k.name);
+            qDebug("get device:%s failed", k.name);
+        }
+        const QString text = text_of(buffer, kInfoTextSize);
+        switch (k.key) {
+        case 1:
+            if (const ModelInfo *model = model_for_reply(text)) {
+                info.productName = QString::fromLatin1(model->model);
+                entry.productType = model->productType;
+                matched = true;
+            }
+            break;
+        case 2: {
+            // Missing parts of a short reply read as 0.
+            const QStringList parts = text.split(QLatin1Char('.'));
+            QString fw = QStringLiteral("%1.%2.%3.%4");
+            for (int i = 0; i < 4; ++i)
+                fw = fw.arg(i < parts.size() ? parts[i].toInt() : 0);
+            info.fw = fw;
+            break;
+        }
+        case 6:
+            info.pn = text;
+            break;
+        case 7:
+            info.sn = text;
+            break;
+        case 10: {
+            const QStringList parts = text.mid(3).split(QLatin1Char('.'));
+            const int cfg = cfg_version_get(chain.command);
+            if (parts.size() < 2 || cfg < 2)
+                info.sysVersion = QStringLiteral("0.0.0.0");
+            else
+                info.sysVersion = QStringLiteral("0.0.%1.%2").arg(parts[0].toInt()).arg(parts[1].toInt());
+            break;
+        }
+        case 15:
+            info.sensorID = text;
+            break;
+        }
+        if (k.key == 1 && !matched) {
+            log_printf(4, "Unknown device name:%s", text.toLocal8Bit().constData());
+            qDebug() << "Unknown device name:" << text;
+            break;
+        }
+    }
+    closeChain(chain);
+    if (!matched)
+        return false; // no geometry and no name: not offered for opening
+    info.deviceName = info.productName + QLatin1Char('_') + info.sn;
+    return true;
+}
+
+bool MT957Transfer::gain_get(unsigned *out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto get = m_wvorder.resolve<gain_get_fn>("basic_gain_get");
+    if (!get || !m_chain.command || !out)
+        return false;
+    int32_t gain = 0;
+    const int rc = get(m_chain.command, &gain);
+    if (rc == 0)
+        *out = unsigned(gain);
+    log_printf(1, "gain_get ret:%d, gain:%d", rc, gain);
+    return rc == 0;
+}
+
+bool MT957Transfer::gain_set(unsigned gain)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto set = m_wvorder.resolve<gain_set_fn>("basic_gain_set");
+    if (!set || !m_chain.command)
+        return false;
+    const int rc = set(m_chain.command, int32_t(gain));
+    log_printf(4, "gain_set ret:%d, gain:%d", rc, int(gain));
+    return rc == 0;
+}
+
+bool MT957Transfer::ffc_manual_params_set(unsigned mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int rc = -1;
+    if (m_selected.productType == PRODUCT_BASIC_FFC) {
+        auto ffc = m_wvorder.resolve<ffc_fn>("basic_ffc_update");
+        if (ffc && m_chain.command)
+            rc = ffc(m_chain.command);
+    } else {
+        auto ffc = m_wvorder.resolve<ffc_mode_fn>("adv_manual_ffc_update");
+        if (ffc && m_chain.command)
+            rc = ffc(m_chain.command, int32_t(mode));
+    }
+    if (rc != 0) {
+        log_printf(4, "ffc_manual_params_set() fail! Error code:%d", rc);
+        return false;
+    }
+    qDebug() << "ffc_manual_params_set() success!";
+    return true;
+}
+
+int MT957Transfer::cfg_version_get(void *commandHandle)
+{
+    auto read = m_wvorder.resolve<std_cmd_fn>("standard_cmd_read");
+    if (!read || !commandHandle)
+        return 1;
+    uint8_t cmd[18] = {0x10, 0x21, 0x81};
+    uint8_t reply[2] = {};
+    if (read(commandHandle, cmd, 2, reply) != 0)
+        return 1;
+    return (reply[0] << 8) | reply[1];
+}
+
+bool MT957Transfer::readCalibration(void *command, uint8_t *buffer)
+{
+    auto read = m_wvorder.resolve<std_cmd_fn>("standard_cmd_read");
+    if (!read || !command)
+        return false;
+    for (int i = 0; i < 24; ++i) {
+        uint8_t cmd[18] = {0x10, 0x08, 0x89, 0, uint8_t(i)};
+        if (read(command, cmd, 8, buffer + i * 8) != 0)
+            return false;
+    }
+    return true;
+}
+
+void MT957Transfer::calib_data_get(const QString &deviceName, StereoCalib *out)
+{
+    if (!out)
+        return;
+    const QString path = appConfigDir() + QStringLiteral("calic.bin");
+    QList<QByteArray> records;
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (;;) {
+                const QByteArray record = file.read(kCalibRecordSize);
+                if (record.size() != kCalibRecordSize)
+                    break;
+                const QByteArray name = record.left(kCalibRecordName);
+                const int end = name.indexOf('\0');
+                if (QString::fromLatin1(end < 0 ? name : name.left(end)) == deviceName) {
+                    std::memcpy(out->values, record.constData() + kCalibRecordName, sizeof(StereoCalib));
+                    return;
+                }
+                records.append(record);
+            }
+        }
+    }
+    uint8_t buffer[sizeof(StereoCalib)] = {};
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ok = readCalibration(m_chain.command, buffer);
+    }
+    if (!ok) {
+        std::memcpy(out->values, kDefaultCalib, sizeof kDefaultCalib);
+        return;
+    }
+    std::memcpy(out->values, buffer, sizeof buffer);
+    QByteArray record(kCalibRecordSize, '\0');
+    const QByteArray name = deviceName.toLatin1().left(kCalibRecordName);
+    std::memcpy(record.data(), name.constData(), size_t(name.size()));
+    std::memcpy(record.data() + kCalibRecordName, buffer, sizeof buffer);
+    records.append(record);
+    // Written aside and renamed, so a failed write never loses the records already cached.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QByteArray &r : qAsConst(records))
+        file.write(r);
+    file.commit();
+}

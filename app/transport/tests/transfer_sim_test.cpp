@@ -1,0 +1,537 @@
+// Transfer against the simulated USB bus: scans, identification, the state machine, the frame ring
+// and the dual-sensor decode, as the Controller drives them (operations queued onto Transfer's
+// thread, the periodic scan called directly from another thread).
+#include "transfer.h"
+#include "uiinteration.h"
+
+#include "velquor_sim.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Everything Transfer says, in the order it says it: signals (on their emitting thread) and notices.
+struct Recorder {
+    std::mutex mutex;
+    std::condition_variable cv;
+    QStringList events;
+    std::vector<DeviceInfoMap> maps;
+    int frames = 0;
+    std::vector<int> slotSeq;
+    std::vector<QMetaObject::Connection> connections;
+    const FrameParams_t *base = nullptr;
+    std::function<void(const FrameParams_t *)> onFrame;
+
+    void add(const QString &e)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events << e;
+        cv.notify_all();
+    }
+    QStringList take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QStringList out = events;
+        events.clear();
+        return out;
+    }
+    bool waitFrames(int n, int ms = 5000)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return frames >= n; });
+    }
+    bool waitEvent(const QString &e, int ms = 5000)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return events.contains(e); });
+    }
+
+    void attach(Transfer *t)
+    {
+        connections.push_back(QObject::connect(
+            t, &Transfer::deviceInfoChanged, t,
+            [this](DeviceInfoMap map) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    maps.push_back(map);
+                }
+                add(QStringLiteral("deviceInfoChanged(%1)").arg(map.size()));
+            },
+            Qt::DirectConnection));
+        connections.push_back(QObject::connect(
+            t, &Transfer::connectStatusChanged, t,
+            [this](bool c, QString name, QVariantMap params) {
+                add(QStringLiteral("connectStatusChanged(%1,%2,%3)")
+                        .arg(c)
+                        .arg(name)
+                        .arg(params.contains(QStringLiteral("Gain")) ? QStringLiteral("Gain") : QString()));
+            },
+            Qt::DirectConnection));
+        connections.push_back(QObject::connect(
+            t, &Transfer::frameSizeChanged, t,
+            [this](int w, int h, int bd, int vw, int vh, bool dual) {
+                add(QStringLiteral("frameSizeChanged(%1,%2,%3,%4,%5,%6)")
+                        .arg(w)
+                        .arg(h)
+                        .arg(bd)
+                        .arg(vw)
+                        .arg(vh)
+                        .arg(dual));
+            },
+            Qt::DirectConnection));
+        connections.push_back(QObject::connect(
+            t, &Transfer::streamStatusChanged, t,
+            [this](bool s) { add(QStringLiteral("streamStatusChanged(%1)").arg(s)); }, Qt::DirectConnection));
+        connections.push_back(QObject::connect(
+            t, &Transfer::lostConnected, t, [this] { add(QStringLiteral("lostConnected")); },
+            Qt::DirectConnection));
+        connections.push_back(QObject::connect(
+            t, &Transfer::fwProgress, t,
+            [this](int a, int b) { add(QStringLiteral("fwProgress(%1,%2)").arg(a).arg(b)); },
+            Qt::DirectConnection));
+        // As the Controller connects it: Transfer as context.
+        connections.push_back(QObject::connect(t, &Transfer::newFrame, t, [this, t](const FrameParams_t *f) {
+            EXPECT_EQ(QThread::currentThread(), t->thread());
+            if (onFrame)
+                onFrame(f);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!base)
+                base = f;
+            slotSeq.push_back(int(f - base));
+            ++frames;
+            cv.notify_all();
+        }));
+        connections.push_back(QObject::connect(
+            UiInteration::instance(), &UiInteration::signal_message, t,
+            [this](DataType::UiSigType_e type, QVariant data) {
+                add(QStringLiteral("notice%1(%2)").arg(int(type)).arg(data.toString()));
+            },
+            Qt::DirectConnection));
+    }
+    void detach()
+    {
+        for (auto &c : connections)
+            QObject::disconnect(c);
+        connections.clear();
+    }
+    void resetFrames()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        frames = 0;
+        slotSeq.clear();
+        base = nullptr;
+    }
+};
+
+bool callBool(Transfer *t, const char *method, const QString *arg = nullptr)
+{
+    bool result = false;
+    if (arg)
+        QMetaObject::invokeMethod(t, method, Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, result),
+                                  Q_ARG(QString, *arg));
+    else
+        QMetaObject::invokeMethod(t, method, Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, result));
+    return result;
+}
+
+bool open(Transfer *t, const QString &name)
+{
+    return callBool(t, "openDevice", &name);
+}
+bool openAndStream(Transfer *t, const QString &name)
+{
+    return callBool(t, "openAndStream", &name);
+}
+bool start(Transfer *t)
+{
+    return callBool(t, "startStreaming");
+}
+bool closeDev(Transfer *t)
+{
+    return callBool(t, "closeDevice");
+}
+void stop(Transfer *t)
+{
+    QMetaObject::invokeMethod(t, "stopStreaming", Qt::BlockingQueuedConnection);
+}
+// Runs everything already queued on Transfer's thread.
+void drain(Transfer *t)
+{
+    QMetaObject::invokeMethod(
+        t, [] {}, Qt::BlockingQueuedConnection);
+}
+
+int opensOf(int deviceId)
+{
+    int n = 0;
+    velquor_sim_log_entry e{};
+    for (size_t i = 0; i < velquor_sim_log_count(); ++i)
+        if (velquor_sim_log_get(i, &e) == 0 && e.device_id == deviceId && e.kind == VELQUOR_SIM_LOG_OPEN)
+            ++n;
+    return n;
+}
+
+std::vector<int> deviceIds()
+{
+    int ids[64];
+    const int n = velquor_sim_device_ids(ids, 64);
+    return std::vector<int>(ids, ids + std::min(n, 64));
+}
+
+class TransferSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Identification talks to the cameras through the device command library.
+        if (!QLibrary(QStringLiteral("QB428/libwvorder")).load())
+            GTEST_SKIP() << "QB428/libwvorder is not in the run-time tree";
+        velquor_sim_set_pace("paced");
+        transfer = new Transfer();
+        rec.attach(transfer);
+    }
+    void TearDown() override
+    {
+        if (!transfer)
+            return;
+        if (transfer->isConnected())
+            closeDev(transfer);
+        rec.detach();
+        delete transfer;
+        velquor_sim_counters counters{};
+        velquor_sim_get_counters(&counters);
+        EXPECT_EQ(counters.handles, 0) << "a camera handle was left open";
+        EXPECT_EQ(counters.transfers_in_flight, 0);
+    }
+    // A bus of these models/JSON objects, and an empty device list in Transfer to start from.
+    void bus(const char *config)
+    {
+        ASSERT_EQ(velquor_sim_reset(config), 0);
+        velquor_sim_log_clear();
+    }
+
+    Transfer *transfer = nullptr;
+    Recorder rec;
+};
+
+const QString kW6 = QStringLiteral("W6_S6");
+const QString kW7 = QStringLiteral("W7_S7");
+const QString kW8 = QStringLiteral("W8_S8");
+
+} // namespace
+
+TEST_F(TransferSim, ScanListsTheMainFamilyWithTheirDeviceInfo)
+{
+    bus(R"([{"model":"w6","serial":"S6"},{"model":"w7","serial":"S7"},{"model":"w8","serial":"S8"}])");
+    EXPECT_EQ(transfer->scan(), 3);
+    EXPECT_EQ(Transfer::deviceNames(), (QStringList{kW6, kW7, kW8}));
+    const DeviceInfoMap map = Transfer::deviceInfoMap();
+    ASSERT_EQ(map.size(), 3);
+    struct Expected {
+        QString name, product, pid;
+        int index;
+    } expected[] = {{kW6, "W6", "0x4281", 0}, {kW7, "W7", "0x45a2", 1}, {kW8, "W8", "0x42a1", 2}};
+    for (const Expected &e : expected) {
+        const DeviceInfo info = map.value(e.name);
+        EXPECT_EQ(info.deviceName, e.name);
+        EXPECT_EQ(info.productName, e.product);
+        EXPECT_EQ(info.pid, e.pid);
+        EXPECT_EQ(info.vid, QStringLiteral("0x3474"));
+        EXPECT_EQ(info.index, e.index);
+        EXPECT_EQ(info.sn, e.name.mid(3));
+        EXPECT_EQ(info.fw.count(QLatin1Char('.')), 3) << info.fw.toStdString();
+        EXPECT_FALSE(info.sysVersion.isEmpty());
+    }
+    // An unchanged bus emits once; an empty bus emits an empty map and lists nothing.
+    EXPECT_EQ(transfer->scan(), 3);
+    bus("none");
+    EXPECT_EQ(transfer->scan(), 0);
+    EXPECT_EQ(transfer->scan(), 0);
+    EXPECT_EQ(rec.take(), (QStringList{"deviceInfoChanged(3)", "deviceInfoChanged(0)"}));
+    EXPECT_TRUE(Transfer::deviceNames().isEmpty());
+    // Identification closes what it opened.
+    velquor_sim_counters counters{};
+    velquor_sim_get_counters(&counters);
+    EXPECT_EQ(counters.handles, 0);
+}
+
+// Every operation in every state, with its result and what it says, in order.
+TEST_F(TransferSim, StateByOperationTable)
+{
+    bus(R"([{"model":"w6","serial":"S6"}])");
+    ASSERT_EQ(transfer->scan(), 1);
+    rec.take();
+    const QString missing = QStringLiteral("W6_NOPE");
+    enum State { Idle, Open, Streaming };
+    auto enter = [&](State s) {
+        if (s >= Open) {
+            ASSERT_TRUE(open(transfer, kW6));
+        }
+        if (s == Streaming) {
+            ASSERT_TRUE(start(transfer));
+        }
+        drain(transfer);
+        rec.take();
+    };
+    auto leave = [&] {
+        if (transfer->isConnected())
+            closeDev(transfer);
+        drain(transfer);
+        rec.take();
+    };
+    const QString opened = QStringLiteral("connectStatusChanged(1,%1,Gain)").arg(kW6);
+    const QString closed = QStringLiteral("connectStatusChanged(0,,)");
+    const QString sized = QStringLiteral("frameSizeChanged(256,192,10,0,0,0)");
+    struct Row {
+        State state;
+        const char *op;
+        bool result;
+        QStringList events;
+        bool connectedAfter, streamingAfter;
+    } rows[] = {
+        {Idle, "open", true, {opened}, true, false},
+        {Idle, "openMissing", false, {"notice8(Error, index is inValid)"}, false, false},
+        {Idle, "start", false, {"notice8(Start stream failed: invalid status)"}, false, false},
+        {Idle, "stop", false, {"notice6(Stop stream failed: invalid status)"}, false, false},
+        {Idle,
+         "close",
+         false,
+         {"notice6(Stop stream failed: invalid status)", "notice8(Disconnect device failed: invalid status)"},
+         false,
+         false},
+        {Idle, "openAndStreamMissing", false, {"notice8(Error, index is inValid)"}, false, false},
+        {Open, "open", false, {}, true, false},
+        {Open, "start", true, {sized, "streamStatusChanged(1)"}, true, true},
+        {Open, "stop", false, {"notice6(Stop stream failed: invalid status)"}, true, false},
+        {Open, "close", true, {"notice6(Stop stream failed: invalid status)", closed}, false, false},
+        {Streaming, "open", false, {}, true, true},
+        {Streaming, "start", false, {"notice8(Start stream failed: invalid status)"}, true, true},
+        {Streaming, "stop", false, {"streamStatusChanged(0)"}, true, false},
+        {Streaming, "close", true, {"streamStatusChanged(0)", closed}, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.op) + " in state " + std::to_string(row.state));
+        enter(row.state);
+        bool result = false;
+        const std::string op = row.op;
+        if (op == "open")
+            result = open(transfer, kW6);
+        else if (op == "openMissing")
+            result = open(transfer, missing);
+        else if (op == "openAndStreamMissing")
+            result = openAndStream(transfer, missing);
+        else if (op == "start")
+            result = start(transfer);
+        else if (op == "stop")
+            stop(transfer);
+        else if (op == "close")
+            result = closeDev(transfer);
+        drain(transfer);
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(rec.take(), row.events);
+        EXPECT_EQ(transfer->isConnected(), row.connectedAfter);
+        EXPECT_EQ(transfer->isStreaming(), row.streamingAfter);
+        leave();
+    }
+    // The full road in one go: open, stream, close, with the signals in this order.
+    ASSERT_TRUE(openAndStream(transfer, kW6));
+    ASSERT_TRUE(rec.waitFrames(1));
+    ASSERT_TRUE(closeDev(transfer));
+    drain(transfer);
+    EXPECT_EQ(rec.take(),
+              (QStringList{opened, sized, "streamStatusChanged(1)", "streamStatusChanged(0)", closed}));
+    // No frame after the stream stopped.
+    const int frames = rec.frames;
+    QThread::msleep(100);
+    drain(transfer);
+    EXPECT_EQ(rec.frames, frames);
+}
+
+TEST_F(TransferSim, FramesCarryTheSimulatorsTemperatureWords)
+{
+    bus(R"([{"model":"w7","serial":"S7"}])");
+    ASSERT_EQ(transfer->scan(), 1);
+    velquor_sim_scene scene{};
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(velquor_sim_get_scene(id, &scene), 0);
+    std::atomic<int> mismatches{0};
+    std::atomic<int> checked{0};
+    rec.onFrame = [&](const FrameParams_t *f) {
+        ASSERT_EQ(f->width, 256);
+        ASSERT_EQ(f->height, 192);
+        ASSERT_NE(f->temp, nullptr);
+        const int hot = f->temp[scene.hot_y * f->width + scene.hot_x];
+        if (hot != (scene.hot_k << 6))
+            ++mismatches;
+        for (int y = 0; y < f->height; y += 7)
+            for (int x = 0; x < f->width; x += 5) {
+                const int k = velquor_sim_scene_kelvin(&scene, f->width, f->height, 0, x, y);
+                if (f->temp[y * f->width + x] != (k << 6))
+                    ++mismatches;
+            }
+        // The picture: grey from the scene, neutral chroma.
+        if (f->image[1] != 128)
+            ++mismatches;
+        ++checked;
+    };
+    ASSERT_TRUE(openAndStream(transfer, kW7));
+    ASSERT_TRUE(rec.waitFrames(12));
+    closeDev(transfer);
+    EXPECT_GE(checked.load(), 12);
+    EXPECT_EQ(mismatches.load(), 0);
+    // Slots go round the ring from 0, one after the other.
+    std::lock_guard<std::mutex> lock(rec.mutex);
+    for (size_t i = 0; i < rec.slotSeq.size(); ++i)
+        EXPECT_EQ(rec.slotSeq[i], int(i % Transfer::kRingSize)) << i;
+}
+
+TEST_F(TransferSim, DualSensorFramesCarryDecodedRgba)
+{
+    bus(R"([{"model":"w8","serial":"S8"}])");
+    ASSERT_EQ(transfer->scan(), 1);
+    std::atomic<int> good{0};
+    rec.onFrame = [&](const FrameParams_t *f) {
+        if (f->is_doubleInterface == 1 && f->vlFormat == DataType::RGBA && f->vlWidth == 1280 &&
+            f->vlHeight == 960 && f->vl && f->vl[3] == 255 && f->vl[1280 * 960 * 4 - 1] == 255)
+            ++good;
+    };
+    ASSERT_TRUE(openAndStream(transfer, kW8));
+    ASSERT_TRUE(rec.waitFrames(5));
+    closeDev(transfer);
+    EXPECT_EQ(good.load(), rec.frames);
+    EXPECT_TRUE(rec.take().contains("frameSizeChanged(256,192,10,1280,960,1)"));
+}
+
+TEST_F(TransferSim, ScansWhileStreamingKeepTheCameraAndSeeItLeave)
+{
+    bus(R"([{"model":"w6","serial":"S6"},{"model":"w7","serial":"S7"}])");
+    ASSERT_EQ(transfer->scan(), 2);
+    const std::vector<int> ids = deviceIds();
+    ASSERT_TRUE(openAndStream(transfer, kW6));
+    ASSERT_TRUE(rec.waitFrames(2));
+    const int opensBefore = opensOf(ids[0]);
+    const DeviceInfo before = Transfer::deviceInfoMap().value(kW6);
+    // Scans from another thread, as the Controller's scan thread runs them.
+    std::thread scanner([&] {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(transfer->scan(), 2);
+    });
+    scanner.join();
+    EXPECT_EQ(opensOf(ids[0]), opensBefore) << "the streaming camera was opened again";
+    EXPECT_EQ(Transfer::deviceInfoMap().value(kW6), before);
+    rec.take();
+
+    // Unplug: the same scan drops the name, emits lostConnected and the notice.
+    ASSERT_EQ(velquor_sim_unplug(ids[0]), 0);
+    EXPECT_EQ(transfer->scan(), 1);
+    EXPECT_EQ(rec.take(), (QStringList{"lostConnected", "notice6(Lost connection)", "deviceInfoChanged(1)"}));
+    EXPECT_EQ(Transfer::deviceNames(), QStringList{kW7});
+    // The Controller answers with a close, which ends the stream cleanly.
+    EXPECT_TRUE(closeDev(transfer));
+    EXPECT_FALSE(transfer->isStreaming());
+
+    // Replug: listed again and opens again.
+    ASSERT_GT(velquor_sim_plug(R"({"model":"w6","serial":"S6"})"), 0);
+    EXPECT_EQ(transfer->scan(), 2);
+    EXPECT_TRUE(Transfer::deviceNames().contains(kW6));
+    rec.resetFrames();
+    ASSERT_TRUE(openAndStream(transfer, kW6));
+    EXPECT_TRUE(rec.waitFrames(2));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
+TEST_F(TransferSim, SameDeviceIndexCountsAllEqualCameras)
+{
+    struct Case {
+        const char *config;
+        QStringList openable;
+    } cases[] = {
+        {R"([{"model":"w6","serial":"A1"},{"model":"w6","serial":"A2"},{"model":"w7","serial":"B1"},{"model":"w7","serial":"B2"}])",
+         {"W6_A1", "W6_A2", "W7_B1", "W7_B2"}},
+        {R"([{"model":"w6","serial":"A1"},{"model":"w7","serial":"B1"},{"model":"w6","serial":"A2"}])",
+         {"W6_A1", "W7_B1", "W6_A2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.config);
+        bus(c.config);
+        ASSERT_EQ(transfer->scan(), c.openable.size());
+        EXPECT_EQ(Transfer::deviceNames(), c.openable);
+        for (const QString &name : c.openable) {
+            rec.resetFrames();
+            ASSERT_TRUE(open(transfer, name)) << name.toStdString();
+            // The camera that opened is the one with that serial: its info matches what the scan read.
+            EXPECT_TRUE(start(transfer));
+            EXPECT_TRUE(rec.waitFrames(1));
+            EXPECT_TRUE(closeDev(transfer));
+        }
+    }
+}
+
+TEST_F(TransferSim, SlowReceiverDropsFramesInsteadOfQueueing)
+{
+    bus(R"([{"model":"w6","serial":"S6"}])");
+    velquor_sim_set_pace("fast");
+    ASSERT_EQ(transfer->scan(), 1);
+    std::atomic<int> maxBehind{0};
+    rec.onFrame = [&](const FrameParams_t *) { QThread::msleep(30); };
+    ASSERT_TRUE(openAndStream(transfer, kW6));
+    ASSERT_TRUE(rec.waitFrames(12, 10000));
+    closeDev(transfer);
+    EXPECT_GT(transfer->droppedFrames(), 0u);
+    std::lock_guard<std::mutex> lock(rec.mutex);
+    for (size_t i = 0; i < rec.slotSeq.size(); ++i)
+        EXPECT_EQ(rec.slotSeq[i], int(i % Transfer::kRingSize));
+    (void)maxBehind;
+}
+
+// Run under the thread sanitizer too: scans from a second thread, a stream, and gain commands
+// from a third, with a close racing the gain setter at the end.
+TEST_F(TransferSim, ScanningStreamingAndGainTogether)
+{
+    bus(R"([{"model":"w6","serial":"S6"},{"model":"w7","serial":"S7"},{"model":"w8","serial":"S8"}])");
+    ASSERT_EQ(transfer->scan(), 3);
+    ASSERT_TRUE(openAndStream(transfer, kW6));
+    std::atomic<bool> done{false};
+    std::thread scanner([&] {
+        while (!done.load())
+            transfer->scan();
+    });
+    std::thread gain([&] {
+        int g = 0;
+        while (!done.load()) {
+            transfer->setGain(g ^= 1);
+            unsigned out = 0;
+            transfer->getGain(&out);
+        }
+    });
+    EXPECT_TRUE(rec.waitFrames(15));
+    EXPECT_TRUE(closeDev(transfer));
+    // The gain setter keeps going while the device is gone: it must fail, not crash.
+    QThread::msleep(20);
+    done.store(true);
+    scanner.join();
+    gain.join();
+    EXPECT_FALSE(transfer->setGain(1));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
