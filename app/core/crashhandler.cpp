@@ -23,10 +23,10 @@ namespace
 {
 
 // Everything the handler reads is prepared at install time.
-char g_pathPrefix[PATH_MAX]; // "<folder>/crash_"
-long g_utcOffset = 0;        // seconds east of UTC when installed
-char g_terminateReason[256]; // set by the terminate handler before it aborts
-std::atomic<int> g_handling{0};
+char g_pathPrefix[PATH_MAX];           // "<folder>/crash_"
+long g_utcOffset = 0;                  // seconds east of UTC when installed
+char g_terminateReason[256];           // set by the terminate handler before it aborts
+std::atomic<long> g_handlingThread{0}; // thread id of the handler writing the report, 0 before
 alignas(16) char g_altStack[256 * 1024];
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -253,9 +253,31 @@ void writeDump(int sig, const siginfo_t *info, const void *context)
     ::close(fd);
 }
 
+// Ends the process by sig itself, so the exit status and any core dump stay truthful.
+[[noreturn]] void dieOf(int sig)
+{
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig); // not reached: the default action of every handled signal ends the process
+}
+
 void crashSignalHandler(int sig, siginfo_t *info, void *context)
 {
-    if (g_handling.exchange(1) != 0) {
+    const long self = ::syscall(SYS_gettid);
+    long writer = 0;
+    if (!g_handlingThread.compare_exchange_strong(writer, self)) {
+        // A fault while this thread writes the report (another signal than the one being handled):
+        // waiting for ourselves would hang the process for good, so give the report up.
+        if (writer == self)
+            dieOf(sig);
         // Another thread is writing the report; the process ends when it is done.
         for (;;)
             ::pause();
@@ -265,14 +287,7 @@ void crashSignalHandler(int sig, siginfo_t *info, void *context)
     (void)ignored;
 
     writeDump(sig, info, context);
-
-    // Die of the same signal, so the exit status and any core dump stay truthful.
-    struct sigaction dfl;
-    std::memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, nullptr);
-    ::raise(sig);
+    dieOf(sig);
 }
 
 void terminateHandler()

@@ -13,8 +13,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -30,14 +32,40 @@ __attribute__((noinline)) int recurse(volatile int depth)
     return pad[0];
 }
 
+void faultInAlarm(int)
+{
+    volatile int *p = nullptr;
+    *p = 1;
+}
+
+// Leaves standard error a full pipe that nobody reads, so the handler's first write blocks, and
+// arranges a segmentation fault to strike the handler while it waits there.
+bool prepareFaultInsideHandler()
+{
+    int fds[2];
+    if (::pipe(fds) != 0 || ::dup2(fds[1], STDERR_FILENO) < 0)
+        return false;
+    const int flags = ::fcntl(STDERR_FILENO, F_GETFL);
+    ::fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK);
+    const char chunk[512] = {};
+    while (::write(STDERR_FILENO, chunk, sizeof chunk) > 0) {
+    }
+    ::fcntl(STDERR_FILENO, F_SETFL, flags);
+    std::signal(SIGALRM, faultInAlarm);
+    ::alarm(1);
+    return true;
+}
+
 int runChild(const std::string &mode, const char *folder)
 {
     if (!installCrashHandler(QString::fromLocal8Bit(folder)))
         return 3;
+    if (mode == "nested" && !prepareFaultInsideHandler())
+        return 4;
     if (mode == "segv") {
         volatile int *p = nullptr;
         *p = 1;
-    } else if (mode == "abort") {
+    } else if (mode == "abort" || mode == "nested") {
         std::abort();
     } else if (mode == "throw") {
         throw std::runtime_error("uncaught");
@@ -116,6 +144,22 @@ TEST(CrashHandler, MissingFolderStillEndsProcess)
     child.start(g_self, {"--crash", "segv", "/dev/null/nowhere"});
     ASSERT_TRUE(child.waitForFinished(20000));
     EXPECT_EQ(QProcess::CrashExit, child.exitStatus());
+}
+
+TEST(CrashHandler, FaultInsideTheHandlerStillEndsProcess)
+{
+    // The handler is writing the report of an abort when a segmentation fault strikes it: the
+    // process must end (of the second signal) rather than wait for itself.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess child;
+    child.start(g_self, {"--crash", "nested", dir.path()});
+    const bool finished = child.waitForFinished(15000);
+    if (!finished)
+        child.kill();
+    ASSERT_TRUE(finished) << "the crashed process hung in its handler";
+    EXPECT_EQ(QProcess::CrashExit, child.exitStatus());
+    EXPECT_EQ(SIGSEGV, child.exitCode());
 }
 
 int main(int argc, char **argv)
