@@ -343,11 +343,24 @@ void Temperature::addTempItems(const QList<TempItem> &items)
         qDebug() << "addTempItems" << (m_items.isEmpty() ? DataType::ShapeNone : m_items.first().shapeType)
                  << m_items.size();
         clearItems();
+        int dropped = 0;
         for (const TempItem &given : items) {
-            const TempItem item(storedShape(given.shapeType), given.shapeIndex, given.points,
-                                given.envParams);
+            const DataType::ShapeType shape = storedShape(given.shapeType);
+            // The items come from a photo file. Each shape and number has one pixel set, so a
+            // repeated number would measure another item's pixels, and numbers beyond 0 to 10
+            // would let a damaged file multiply the work of every frame.
+            if (given.shapeIndex < 0 || given.shapeIndex > kMaxItemsPerShape ||
+                m_pixelSets[shapeSlot(shape)].contains(given.shapeIndex)) {
+                ++dropped;
+                continue;
+            }
+            const TempItem item(shape, given.shapeIndex, given.points, given.envParams);
             m_items.append(item);
             storeItemSet(item);
+        }
+        if (dropped > 0) {
+            log_printf(4, "addTempItems: %d items with a repeated or invalid number dropped", dropped);
+            qDebug() << "addTempItems: items with a repeated or invalid number dropped:" << dropped;
         }
         ++pending.itemsChanged;
     }

@@ -583,6 +583,31 @@ TEST_F(TemperatureTest, ItemsSurviveDeleteAndRestore)
     EXPECT_EQ(t.tempItems().last().shapeIndex, 1);
 }
 
+TEST_F(TemperatureTest, RestoreKeepsOneItemPerShapeAndNumber)
+{
+    // Items of a damaged or crafted photo: a repeated number, numbers outside 0 to 10 and thousands
+    // of discs over the whole frame.
+    Temperature t;
+    t.setSize(64, 48, 16);
+    const RAPHO_Env_Params env = identityEnv();
+    QList<TempItem> stored{TempItem(DataType::ShapeAll, 0, {{0, 0}, {0, 0}}, env),
+                           TempItem(DataType::ShapePoint, 1, {{5, 5}, {5, 5}}, env),
+                           TempItem(DataType::ShapePoint, 1, {{9, 9}, {9, 9}}, env),
+                           TempItem(DataType::ShapeLine, 11, {{0, 0}, {5, 5}}, env),
+                           TempItem(DataType::ShapeLine, -1, {{0, 0}, {5, 5}}, env)};
+    for (int i = 1; i <= 5000; ++i)
+        stored.append(TempItem(DataType::ShapeCircle, i, {{32, 24}, {65535, 0}}, env));
+    t.addTempItems(stored);
+    feed(t, scene(64, 48));
+
+    const auto items = t.tempItems();
+    ASSERT_EQ(items.size(), 12); // the whole frame, the first point 1 and circles 1 to 10
+    EXPECT_EQ(items[1].points.first(), QPoint(5, 5));
+    EXPECT_EQ(items[1].maxTempPoint, QPoint(5, 5)); // its own pixel, not the repeated item's
+    EXPECT_EQ(items.last().shapeType, DataType::ShapeCircle);
+    EXPECT_EQ(items.last().shapeIndex, 10);
+}
+
 TEST_F(TemperatureTest, ShortFrameRefused)
 {
     Temperature t;
