@@ -103,6 +103,7 @@ struct CommandState {
     int mode = 2, modeTarget = 0, modeDelay = 2, modeCountdown = 0;
     bool modeStuck = false;
     bool bootloader = false;
+    bool restartPending = false, restartToBootloader = false;
 
     // Channels.
     uint8_t usbStatus = 0;
@@ -140,7 +141,11 @@ private:
     bool process(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
-    void reenumerate(bool bootloader);
+    void reenumerate(bool bootloader) {
+        st->restartPending = true;
+        st->restartToBootloader = bootloader;
+    }
+    void restart(bool bootloader);
 };
 
 namespace {
@@ -208,6 +213,11 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length) {
     CommandState &c = *st;
     const size_t n = static_cast<size_t>(length);
     auto scripted = [&](uint8_t own) -> int {
+        if (c.restartPending && c.statusScript.empty()) {
+            // The command that restarts the camera is answered first, then the camera goes.
+            restart(c.restartToBootloader);
+            c.restartPending = false;
+        }
         if (!c.statusScript.empty()) {
             int v = c.statusScript.front();
             c.statusScript.pop_front();
@@ -223,9 +233,10 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length) {
     };
     // USB vendor channel.
     if (s.bmRequestType == 0x41 && s.bRequest == 0x20) {
-        c.busyLeft = c.busyPerCommand;
         c.usbReply.clear();
         const size_t hl = headerLength(n ? data[0] : 0);
+        // The USB channel polls only after a write: a read's first status must be "ready".
+        c.busyLeft = hl && n >= hl && !(isReadOp(data) && n == hl) ? c.busyPerCommand : 0;
         if (hl == 0 || n < hl) {
             c.usbStatus = kUsbBad;
         } else if (isReadOp(data) && n == hl) {
@@ -580,7 +591,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
     }
 }
 
-void CommandModel::reenumerate(bool bootloader) {
+void CommandModel::restart(bool bootloader) {
     std::string error;
     auto next = createModel(st->model, nullptr, &error);
     if (!next)
