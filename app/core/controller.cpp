@@ -131,8 +131,17 @@ void Controller::shutdown()
     for (const QMetaObject::Connection &connection : qAsConst(m_transferConnections))
         disconnect(connection);
     m_transferConnections.clear();
+    // The same round trip releases the fusion renderer where its GL context is current: on
+    // Transfer's thread, which ends when Transfer is deleted.
     QMetaObject::invokeMethod(
-        m_transfer, [] {}, Qt::BlockingQueuedConnection);
+        m_transfer,
+        [this] {
+            if (m_imageProcessor.fusionThread() == QThread::currentThread())
+                m_imageProcessor.fusionDestroy();
+        },
+        Qt::BlockingQueuedConnection);
+    if (m_imageProcessor.fusionThread() == QThread::currentThread())
+        m_imageProcessor.fusionDestroy();
 }
 
 // ---- properties -------------------------------------------------------------------------------
@@ -876,12 +885,14 @@ void Controller::processFrame(const FrameParams_t *frame)
         const int vn = m_vlWidth * m_vlHeight;
         // Anything not marked RGBA (RGB included) is packed RGB and is expanded first, so the
         // renderer always reads 4 bytes per pixel from a buffer that has them.
+        // The renderer reads a whole infrared frame of words: a short buffer is not passed on.
+        const uint16_t *temp = hasTemp ? f.temp : nullptr;
         if (f.vlFormat == DataType::RGBA) {
-            m_imageProcessor.fusionProcess(y8, f.temp, f.vl, out);
+            m_imageProcessor.fusionProcess(y8, temp, f.vl, out);
         } else {
             QByteArray rgba(vn * 4, '\0');
             ImageProcessor::rgb2rgba(f.vl, vn, reinterpret_cast<uint8_t *>(rgba.data()));
-            m_imageProcessor.fusionProcess(y8, f.temp, reinterpret_cast<const uint8_t *>(rgba.constData()),
+            m_imageProcessor.fusionProcess(y8, temp, reinterpret_cast<const uint8_t *>(rgba.constData()),
                                            out);
         }
         const int half = m_output.size() / 2;

@@ -1,11 +1,21 @@
 velquor_component(imageprocessor SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/imageprocessor.h
     ${CMAKE_CURRENT_LIST_DIR}/imageprocessor.cpp
-    LIBS vq_datatype vq_applogger)
+    LIBS vq_datatype vq_applogger vq_palette libwvblendgl)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(imageprocessor_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/imageprocessor_test.cpp
         LIBS vq_imageprocessor)
+    # The bridge to the fusion renderer against a recording renderer; one case starts the real
+    # library without a display.
+    velquor_test(fusionbridge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fusionbridge_test.cpp
+        LIBS vq_controller NO_GTEST_MAIN TIMEOUT 60)
+    target_link_libraries(fusionbridge_test PRIVATE GTest::gtest)
+    # Dual-sensor frames through the Controller and the real renderer; needs a display.
+    velquor_test(fusionbridge_gpu_test GUI LABELS gui
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fusionbridge_gpu_test.cpp
+        LIBS vq_controller NO_GTEST_MAIN TIMEOUT 120)
+    target_link_libraries(fusionbridge_gpu_test PRIVATE GTest::gtest)
 endif()
 
 # The per-pixel passes run on every frame; let the compiler vectorise them.

@@ -1,12 +1,16 @@
 #include "imageprocessor.h"
 
 #include "log.h"
+#include "palette.h"
+#include "wvblend_opengl.h"
 
 #include <QDebug>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -34,9 +38,46 @@ void applyTable(uint8_t *image, int width, int height, const uint8_t (&table)[25
     }
 }
 
+// Detail and blend strength are fractions 0..1 from the screens; NaN is not sent at all.
+std::optional<float> unitRange(float x)
+{
+    if (std::isnan(x))
+        return std::nullopt;
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
+
+// The renderer's colour tables, uploaded at every initialisation; only the initialising thread
+// writes them.
+PseudoColorTable g_fusionTables[ImageProcessor::kFusionTableCount];
+
+// Table k of the renderer; the third is "ZQ0300", not the single-sensor "ZQ0301".
+const char *const kFusionTableCodes[ImageProcessor::kFusionTableCount] = {
+    "ZQ0100", "ZQ0200", "ZQ0300", "ZQ0400", "ZQ0500", "ZQ0600", "ZQ0700",
+    "ZQ0800", "ZQ0900", "ZQ1000", "ZQ1100", "ZQ1200", "ZQ1300", "ZQ1400"};
+
 } // namespace
 
-ImageProcessor::ImageProcessor() = default;
+const FusionRenderer &FusionRenderer::library()
+{
+    static const FusionRenderer renderer = {wvblend_opengl_init,
+                                            wvblend_opengl_status,
+                                            wvblend_opengl_add_pseudo_colortable,
+                                            wvblend_opengl_set_defalut_color,
+                                            wvblend_opengl_set_color,
+                                            wvblend_opengl_set_mode,
+                                            wvblend_opengl_set_mean_weight,
+                                            wvblend_opengl_set_lpy_detail,
+                                            wvblend_opengl_get_min_disp,
+                                            wvblend_opengl_get_max_disp,
+                                            wvblend_opengl_set_disparity,
+                                            wvblend_opengl_set_isotheraml,
+                                            wvblend_opengl_set_temp_range,
+                                            wvblend_opengl_process,
+                                            wvblend_opengl_destroy};
+    return renderer;
+}
+
+ImageProcessor::ImageProcessor(const FusionRenderer &renderer) : m_renderer(renderer) {}
 
 ImageProcessor::~ImageProcessor()
 {
@@ -229,19 +270,62 @@ bool ImageProcessor::y16_stretch_rgb(const uint16_t *source, int n, uint8_t *des
     return true;
 }
 
+void ImageProcessor::setRenderer(const FusionRenderer &renderer)
+{
+    if (!m_fusionActive.load())
+        m_renderer = renderer;
+}
+
+const PseudoColorTable *ImageProcessor::buildFusionColorTables()
+{
+    for (int k = 0; k < kFusionTableCount; ++k) {
+        PseudoColorTable &table = g_fusionTables[k];
+        const uint8_t *rgb = selectPalette(kFusionTableCodes[k]) == 0 ? currentPaletteTable() : nullptr;
+        if (!rgb) {
+            log_printf(4, "ImageProcessor: palette %s missing, fusion table %d left black",
+                       kFusionTableCodes[k], k);
+            std::memset(&table, 0, sizeof table);
+            continue;
+        }
+        for (int g = 0; g < 256; ++g) {
+            const double r = rgb[3 * g], gr = rgb[3 * g + 1], b = rgb[3 * g + 2];
+            // Full-range BT.601 with the chroma offset; the half is added, not rounded away.
+            table.entries[g][0] = float(0.299 * r + 0.587 * gr + 0.114 * b + 0.5);
+            table.entries[g][1] = float(-0.169 * r - 0.331 * gr + 0.5 * b + 128.5);
+            table.entries[g][2] = float(0.5 * r - 0.419 * gr - 0.081 * b + 128.5);
+        }
+    }
+    return g_fusionTables;
+}
+
 bool ImageProcessor::dual_align_fusion(const QSize &irSize, const QSize &vlSize, const StereoCalib &calib,
                                        const FusionAffine &affine)
 {
-    Q_UNUSED(calib)
-    Q_UNUSED(affine)
     if (irSize.width() < 0 || irSize.height() < 0) {
         reportError("ImageProcessor::dual_align_fusion ir data is none ");
         return false;
     }
     m_vlWidth = vlSize.width();
     m_vlHeight = vlSize.height();
-    // No renderer is bound in this build: the bridge stays inactive and fusionProcess writes nothing.
-    return false;
+    m_renderer.init(m_vlHeight, m_vlWidth, irSize.height(), irSize.width(), m_vlHeight, m_vlWidth,
+                    calib.values, affine.values);
+    const int32_t status = m_renderer.status();
+    if (status != WVBLEND_STATUS_READY) {
+        // A half-made renderer (its context without a usable program) is released here, on its thread.
+        m_renderer.destroy();
+        const QByteArray text =
+            QByteArrayLiteral("ImageProcessor::dual_align_fusion fusion renderer did not start, status ") +
+            QByteArray::number(status);
+        reportError(text.constData());
+        return false;
+    }
+    m_renderer.addPseudoColorTable(&buildFusionColorTables()->entries[0][0], kFusionTableCount);
+    m_renderer.setDefaultColor(1); // outside the isotherm band: grey
+    // A new renderer starts with the isotherm off; the next setIsotherm must send the switch.
+    m_isothermOn = 0;
+    m_fusionThread.store(QThread::currentThread());
+    m_fusionActive.store(true);
+    return true;
 }
 
 bool ImageProcessor::fusionProcess(const uint8_t *grey, const uint16_t *temp, const uint8_t *visible,
@@ -249,44 +333,71 @@ bool ImageProcessor::fusionProcess(const uint8_t *grey, const uint16_t *temp, co
 {
     if (!m_fusionActive.load() || !grey || !temp || !visible || !output)
         return false;
-    return false;
+    m_renderer.process(reinterpret_cast<const uint32_t *>(visible), grey, temp,
+                       reinterpret_cast<uint32_t *>(output));
+    return true;
 }
 
 void ImageProcessor::fusionDestroy()
 {
-    m_fusionActive.exchange(false);
+    if (!m_fusionActive.exchange(false))
+        return;
+    QThread *owner = m_fusionThread.exchange(nullptr);
+    if (owner != QThread::currentThread())
+        reportError(
+            "ImageProcessor::fusionDestroy called off the renderer's thread; its GL objects are left");
+    m_renderer.destroy();
 }
 
 void ImageProcessor::setFusionMode(int mode)
 {
     m_fusionMode = mode;
+    if (!m_fusionActive.load())
+        return;
+    m_renderer.setMode(mode);
+    m_renderer.setMeanWeight(255);
+    m_renderer.setLpyDetail(0);
 }
 
 void ImageProcessor::setPaletteColor(int paletteValue)
 {
     m_paletteIndex = static_cast<unsigned>(paletteValue - 100) <= 1300u ? paletteValue / 100 - 1 : 0;
+    if (m_fusionActive.load())
+        m_renderer.setColor(m_paletteIndex);
 }
 
 void ImageProcessor::setAlignOffset(int percent)
 {
-    Q_UNUSED(percent) // only meaningful while the renderer is active
+    if (!m_fusionActive.load())
+        return;
+    const int64_t mn = m_renderer.minDisparity();
+    const int64_t mx = m_renderer.maxDisparity();
+    const double d = static_cast<double>((mx - mn) * percent) / 100.0 + static_cast<double>(mn);
+    // Kept inside int32 so that no offset, however odd, makes the conversion undefined.
+    m_renderer.setDisparity(static_cast<int32_t>(std::clamp(d, -2147483648.0, 2147483647.0)));
 }
 
 void ImageProcessor::setLpyDetail(float x)
 {
-    Q_UNUSED(x)
+    if (m_fusionActive.load() && m_fusionMode == DataType::MIX_e && unitRange(x))
+        m_renderer.setLpyDetail(static_cast<int32_t>(*unitRange(x) * 40.0f));
 }
 
 void ImageProcessor::setMeanWeight(float x)
 {
-    Q_UNUSED(x)
+    if (m_fusionActive.load() && m_fusionMode == DataType::SPO_e && unitRange(x))
+        m_renderer.setMeanWeight(static_cast<int32_t>((1.0f - *unitRange(x)) * 255.0f));
 }
 
 void ImageProcessor::setIsotherm(uint16_t low, uint16_t high, uint8_t on)
 {
-    Q_UNUSED(low)
-    Q_UNUSED(high)
-    Q_UNUSED(on)
+    if (!m_fusionActive.load())
+        return;
+    if (on != m_isothermOn) {
+        m_isothermOn = on;
+        m_renderer.setIsotherm(on);
+    }
+    m_renderer.setTempRange(low, high);
 }
 
 bool ImageProcessor::setFrameRate(int rate)
