@@ -92,36 +92,37 @@ void AppLogger::setLevel(int level)
         logger->set_level(lvl);
 }
 
-void AppLogger::write(int spdlogLevel, const char *text)
+bool AppLogger::write(int spdlogLevel, const char *text)
 {
     auto logger = std::atomic_load(&m_logger);
     if (!logger || !text)
-        return;
+        return false;
     // Passed as a plain view: the text is already formatted and may contain braces.
     logger->log(spdlog::source_loc{}, static_cast<spdlog::level::level_enum>(spdlogLevel),
                 spdlog::string_view_t(text));
     logger->flush();
+    return true;
 }
 
-void AppLogger::debug(const char *text)
+bool AppLogger::debug(const char *text)
 {
-    write(spdlog::level::debug, text);
+    return write(spdlog::level::debug, text);
 }
-void AppLogger::info(const char *text)
+bool AppLogger::info(const char *text)
 {
-    write(spdlog::level::info, text);
+    return write(spdlog::level::info, text);
 }
-void AppLogger::warn(const char *text)
+bool AppLogger::warn(const char *text)
 {
-    write(spdlog::level::warn, text);
+    return write(spdlog::level::warn, text);
 }
-void AppLogger::error(const char *text)
+bool AppLogger::error(const char *text)
 {
-    write(spdlog::level::err, text);
+    return write(spdlog::level::err, text);
 }
-void AppLogger::critical(const char *text)
+bool AppLogger::critical(const char *text)
 {
-    write(spdlog::level::critical, text);
+    return write(spdlog::level::critical, text);
 }
 
 int log_printf(int level, const char *format, ...)
@@ -136,22 +137,23 @@ int log_printf(int level, const char *format, ...)
     va_end(args);
 
     AppLogger &logger = AppLogger::instance();
+    bool written = false;
     switch (level) {
     case 1:
-        logger.debug(buffer);
+        written = logger.debug(buffer);
         break;
     case 2:
-        logger.info(buffer);
+        written = logger.info(buffer);
         break;
     case 3:
-        logger.warn(buffer);
+        written = logger.warn(buffer);
         break;
     case 4:
-        logger.error(buffer);
+        written = logger.error(buffer);
         break;
     case 5:
-        logger.critical(buffer);
+        written = logger.critical(buffer);
         break;
     }
-    return static_cast<int>(std::strlen(buffer));
+    return written ? static_cast<int>(std::strlen(buffer)) : 0;
 }

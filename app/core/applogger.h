@@ -20,11 +20,12 @@ public:
     static constexpr std::size_t kMaxFileSize = 5242880;
     static constexpr std::size_t kMaxFiles = 3;
 
-    void debug(const char *text);
-    void info(const char *text);
-    void warn(const char *text);
-    void error(const char *text);
-    void critical(const char *text);
+    // Each returns false when the text could not be handed to a log (none could be opened).
+    bool debug(const char *text);
+    bool info(const char *text);
+    bool warn(const char *text);
+    bool error(const char *text);
+    bool critical(const char *text);
 
     // Alternative destinations; each replaces the program log. Return false (with a message on
     // standard error) when the file cannot be opened, leaving the current log in place.
@@ -44,7 +45,8 @@ public:
 private:
     AppLogger();
     ~AppLogger();
-    void write(int spdlogLevel, const char *text);
+    // False when there is no log to write to.
+    bool write(int spdlogLevel, const char *text);
     bool replace(const std::string &name, const std::function<std::shared_ptr<spdlog::logger>()> &make);
 
     std::shared_ptr<spdlog::logger> m_logger; // accessed with std::atomic_load/store

@@ -140,7 +140,9 @@ TEST(AppLogger, UnwritableFolderKeepsRunning)
     EXPECT_EQ(0, child.exitCode());
     const QString err = QString::fromLocal8Bit(child.readAllStandardError());
     EXPECT_TRUE(err.contains("log file cannot be opened")) << err.toStdString();
-    EXPECT_TRUE(QString::fromLocal8Bit(child.readAllStandardOutput()).contains("still running"));
+    // Nothing reached a log, and the calls say so.
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("still running, 0 and 0 bytes logged")) << out.toStdString();
 }
 
 // Last: fills the log past four rotations.
@@ -176,9 +178,9 @@ int main(int argc, char **argv)
 {
     g_self = QString::fromLocal8Bit(argv[0]);
     if (argc > 1 && std::string(argv[1]) == "--child-unwritable") {
-        log_printf(4, "nowhere to go");
-        log_printf(1, "%s", "still nowhere");
-        std::printf("still running\n");
+        const int first = log_printf(4, "nowhere to go");
+        const int second = log_printf(1, "%s", "still nowhere");
+        std::printf("still running, %d and %d bytes logged\n", first, second);
         return 0;
     }
     // A private home: Documents exists, so the log goes to <home>/Documents/Calvenda/logs/.
