@@ -16,6 +16,16 @@ if(VELQUOR_BUILD_TESTS)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fusionbridge_gpu_test.cpp
         LIBS vq_controller NO_GTEST_MAIN TIMEOUT 120)
     target_link_libraries(fusionbridge_gpu_test PRIVATE GTest::gtest)
+    if(TARGET velquor_sim)
+        # The simulated W8 streamed through Transfer and the Controller into the fused live picture.
+        velquor_test(fusionbridge_sim_test SIM GUI LABELS gui
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fusionbridge_sim_test.cpp
+            LIBS vq_controller velquor_sim GTest::gtest Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
+        add_dependencies(fusionbridge_sim_test libwvcam libwvhalo libwvsensor libwvflash)
+        if(TARGET libwvorder)
+            add_dependencies(fusionbridge_sim_test libwvorder)
+        endif()
+    endif()
 endif()
 
 # The per-pixel passes run on every frame; let the compiler vectorise them.
