@@ -291,6 +291,10 @@ TEST_F(Channels, I2cStatusTable)
         {false, 100, "3,1,0", 0, nullptr},
         {false, 2, "1,1,1", WVCAM_ERR_I2C_POLL, "check done timeout!"},
         {false, 100, "0x82", WVCAM_ERR_I2C_POLL, "vdcmd status error:130"},
+        // N = 0: no time-out on the send and up to 65,536 polls.
+        {false, 0, "1,1,1,0", 0, nullptr},
+        // A status read that gets no answer within N ms keeps the previous value (busy at first).
+        {false, 30, "timeout,0", 0, nullptr},
         // A read goes on whatever the poll says and stands or falls by the reply's CRC.
         {true, 100, "6", 0, "vdcmd status error:6"},
         {true, 2, "1,1,1", 0, "check done timeout!"},

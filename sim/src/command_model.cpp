@@ -51,6 +51,12 @@ void set32(uint8_t *p, uint32_t v) {
     set16(p + 2, v >> 16);
 }
 
+// memcpy that accepts an empty source (a vector's data() may be null then).
+void copyBytes(void *dst, const void *src, size_t n) {
+    if (n)
+        memcpy(dst, src, n);
+}
+
 size_t headerLength(uint8_t type) {
     switch (type) {
     case 1:
@@ -248,7 +254,7 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length) {
     }
     if (s.bmRequestType == 0xC1 && s.bRequest == 0x21) {
         memset(data, 0, n);
-        memcpy(data, c.usbReply.data(), std::min(n, c.usbReply.size()));
+        copyBytes(data, c.usbReply.data(), std::min(n, c.usbReply.size()));
         c.usbStatus = kUsbDone;
         return length;
     }
@@ -292,7 +298,7 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length) {
     }
     if (s.bmRequestType == 0xC1 && s.bRequest == 0x44 && s.wIndex == 0x1D00) {
         memset(data, 0, n);
-        memcpy(data, c.i2cReply.data(), std::min(n, c.i2cReply.size()));
+        copyBytes(data, c.i2cReply.data(), std::min(n, c.i2cReply.size()));
         const size_t hl = c.i2cHeader;
         if (hl >= 4 && n >= hl) {
             uint16_t crc = crc16Bitwise(data + hl, n - hl);
@@ -375,7 +381,7 @@ bool CommandModel::standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *
         reply->assign(chunk, 0);
         uint8_t le[4];
         set32(le, crc);
-        memcpy(reply->data(), le, std::min<size_t>(4, chunk));
+        copyBytes(reply->data(), le, std::min<size_t>(4, chunk));
         return true;
     }
     return false;
@@ -399,7 +405,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         return false;
     auto give = [&](const void *src, size_t bytes) {
         reply->assign(len, 0);
-        memcpy(reply->data(), src, std::min<size_t>(bytes, len));
+        copyBytes(reply->data(), src, std::min<size_t>(bytes, len));
         return true;
     };
     switch (cls) {
@@ -409,7 +415,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             return give(be, 2);
         }
         if (op == 0xC1 && !reply && dataLen == 2) {
-            memcpy(c.cfgState, data, 2);
+            copyBytes(c.cfgState, data, 2);
             return true;
         }
         return false;
@@ -457,7 +463,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
                 if (dataLen != 8)
                     return false;
                 double z;
-                memcpy(&z, data, 8);
+                copyBytes(&z, data, 8);
                 if (!(z >= 1.0 && z <= 8.0))
                     return false;
                 c.zoom = z;
@@ -534,7 +540,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             if (it == c.open.end() || !it->second.writing || arg1 > it->second.data.size() ||
                 dataLen > it->second.data.size() - arg1)
                 return false;
-            memcpy(it->second.data.data() + arg1, data, dataLen);
+            copyBytes(it->second.data.data() + arg1, data, dataLen);
             return true;
         }
         if (op == 0x82 && reply) { // read piece at offset
@@ -574,7 +580,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         if (op == 0xC2 && !reply) {
             if (!c.fwActive || arg1 > c.fwImage.size() || dataLen > c.fwImage.size() - arg1)
                 return false;
-            memcpy(c.fwImage.data() + arg1, data, dataLen);
+            copyBytes(c.fwImage.data() + arg1, data, dataLen);
             return true;
         }
         if (op == 0x43 && !reply) {
@@ -793,7 +799,7 @@ API long velquor_sim_command_flash_read(int id, int param, uint32_t address, uns
         if (address >= f.size())
             return 0;
         size_t n = std::min(size, f.size() - address);
-        memcpy(buf, f.data() + address, n);
+        copyBytes(buf, f.data() + address, n);
         copied = static_cast<long>(n);
         return 0;
     });
@@ -809,7 +815,7 @@ API long velquor_sim_command_file_get(int id, const char *name, unsigned char *b
         if (it == c.files.end())
             return 0;
         if (buf)
-            memcpy(buf, it->second.data(), std::min(size, it->second.size()));
+            copyBytes(buf, it->second.data(), std::min(size, it->second.size()));
         length = static_cast<long>(it->second.size());
         return 0;
     });
@@ -830,7 +836,7 @@ API int velquor_sim_command_log_get(size_t index, velquor_sim_command_entry *ent
     if (entry)
         *entry = r.entry;
     if (data)
-        memcpy(data, r.data.data(), std::min(size, r.data.size()));
+        copyBytes(data, r.data.data(), std::min(size, r.data.size()));
     return 0;
 }
 

@@ -37,7 +37,7 @@ double percentile(std::vector<double> v, double q)
 int main(int argc, char **argv)
 {
     const int commands = argc > 1 ? std::atoi(argv[1]) : 500;
-    const int kib = argc > 2 ? std::atoi(argv[2]) : 256;
+    const int kib = argc > 2 ? std::atoi(argv[2]) : 64;
     if (velquor_sim_reset("w6") != 0) {
         std::fprintf(stderr, "simulated bus not available\n");
         return 1;

@@ -224,7 +224,8 @@ int send_read(wvorder_handle *h, const Header &hdr, uint8_t *out, uint32_t lengt
         log_line(true, "command %02X/%02X failed: %d", hdr.bytes[1], hdr.bytes[2], rc);
         return rc;
     }
-    std::memcpy(out, packet.data() + kHeader, length);
+    if (length)
+        std::memcpy(out, packet.data() + kHeader, length);
     return 0;
 }
 
