@@ -138,7 +138,9 @@ TEST(WvblendInterface, LogLevelsAndFixedPrints)
         out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find(kText) != std::string::npos, l.prints) << l.level << ": " << out;
         if (l.prints) {
-            EXPECT_EQ(out.rfind("libwvblend_opengl error [", 0), 0u) << out;
+            // The source path is the tree's own, whatever folder the tree was checked out in.
+            EXPECT_EQ(out.rfind("libwvblend_opengl error [libwvblendgl/src/fusion_module.cpp:", 0), 0u)
+                << out;
         }
     }
 
