@@ -138,6 +138,23 @@ TEST_F(Order, StandardCommandRecords)
     uint8_t state_write[18] = {0x10, 0x21, 0xC1};
     const uint8_t state[2] = {0, 1};
     ASSERT_EQ(standard_cmd_write(w8.order, state_write, 2, state), 0);
+    // On the wire: the record's bytes, the length, the data's CRC16 and the header's, then the data.
+    {
+        const size_t n = velquor_sim_command_log_count();
+        std::vector<uint8_t> sent;
+        for (size_t i = 0; i < n; ++i) {
+            velquor_sim_command_entry e{};
+            std::vector<uint8_t> bytes(64);
+            velquor_sim_command_log_get(i, &e, bytes.data(), bytes.size());
+            if (e.setup.bmRequestType == 0x41 && e.setup.bRequest == 0x20) {
+                bytes.resize(e.length);
+                sent = bytes;
+            }
+        }
+        const std::vector<uint8_t> golden = {0x10, 0x21, 0xC1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00,
+                                             0x21, 0x10, 0xCC, 0xDD, 0x00, 0x01};
+        EXPECT_EQ(sent, golden);
+    }
     long cfg_state = -1;
     int ids[2] = {};
     ASSERT_EQ(velquor_sim_device_ids(ids, 2), 2);
