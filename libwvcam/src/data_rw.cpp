@@ -226,7 +226,8 @@ int t_i2c_read(void *h, void *p, uint8_t *d, uint32_t n)
 }
 int t_i2c_write(void *h, void *p, uint8_t *d, uint32_t n)
 {
-    return wvcam_i2c_usb_data_write(static_cast<wvcam_handle *>(h), static_cast<i2c_usb_cmd_param *>(p), d, n);
+    return wvcam_i2c_usb_data_write(static_cast<wvcam_handle *>(h), static_cast<i2c_usb_cmd_param *>(p), d,
+                                    n);
 }
 int t_i2c_channel(void *h, int32_t *id)
 {

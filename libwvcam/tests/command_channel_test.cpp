@@ -454,7 +454,8 @@ TEST_F(Channels, FlashDownloadOf10000Bytes)
         image[i] = uint8_t(i * 7 + (i >> 8));
     g_progress.clear();
     velquor_sim_command_set(device, "mode_delay", 3);
-    ASSERT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), int32_t(image.size()), on_progress), 0);
+    ASSERT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), int32_t(image.size()), on_progress),
+              0);
     EXPECT_EQ(g_progress, (std::vector<float>{0.0f, 0.4096f, 0.8192f}));
     long mode = 0;
     ASSERT_EQ(velquor_sim_command_get(device, "mode", &mode), 0);
@@ -539,7 +540,8 @@ TEST_F(Channels, FlashDownloadFailures)
     std::vector<uint8_t> image(5000, 0x5A);
     // Unknown mode: nothing is sent.
     velquor_sim_command_set(device, "mode", 0);
-    EXPECT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), 5000, nullptr), WVCAM_ERR_FLASH_MODE);
+    EXPECT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), 5000, nullptr),
+              WVCAM_ERR_FLASH_MODE);
     EXPECT_TRUE(logged("device in unknown status"));
     EXPECT_EQ(sends(), 0u);
 
@@ -547,7 +549,8 @@ TEST_F(Channels, FlashDownloadFailures)
     clear_logs();
     velquor_sim_command_set(device, "mode", 1);
     ASSERT_EQ(velquor_sim_command_fault(device, "flash_crc", 1, 0), 0);
-    EXPECT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), 5000, nullptr), WVCAM_ERR_FLASH_CRC);
+    EXPECT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), 5000, nullptr),
+              WVCAM_ERR_FLASH_CRC);
     EXPECT_TRUE(logged("file_crc32="));
     EXPECT_TRUE(logged("crc check failed"));
     EXPECT_TRUE(logged("device in rom status"));
@@ -570,7 +573,8 @@ TEST_F(Channels, FlashDownloadFailures)
     velquor_sim_command_set(device, "mode", 2);
     velquor_sim_command_set(device, "mode_stuck", 1);
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), 5000, nullptr), WVCAM_ERR_FLASH_MODE);
+    EXPECT_EQ(wvbus_usb_firmware_download(handle, "fw.bin", image.data(), 5000, nullptr),
+              WVCAM_ERR_FLASH_MODE);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
 
     EXPECT_EQ(wvbus_usb_firmware_download(nullptr, "fw.bin", image.data(), 1, nullptr), WVCAM_ERR_PARAM);

@@ -107,8 +107,8 @@ int main(int argc, char **argv)
     int rc = wvbus_usb_firmware_download(h, "bench.bin", image.data(), int32_t(image.size()), nullptr);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     double cpu = cpu_seconds() - c0;
-    std::printf("flash download of %d KiB: result %d, %.1f KiB/s, wall %.2f s, CPU %.2f s (CPU/wall %.2f)\n", kib,
-                rc, kib / wall, wall, cpu, cpu / wall);
+    std::printf("flash download of %d KiB: result %d, %.1f KiB/s, wall %.2f s, CPU %.2f s (CPU/wall %.2f)\n",
+                kib, rc, kib / wall, wall, cpu, cpu / wall);
 
     // The command library's firmware download over the USB channel.
     c0 = cpu_seconds();
@@ -116,8 +116,8 @@ int main(int argc, char **argv)
     rc = basic_firmware_download(order, "", image.data(), uint32_t(image.size()));
     wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     cpu = cpu_seconds() - c0;
-    std::printf("libwvorder firmware download of %d KiB: result %d, %.1f KiB/s, wall %.2f s, CPU/wall %.2f\n", kib,
-                rc, kib / wall, wall, cpu / wall);
+    std::printf("libwvorder firmware download of %d KiB: result %d, %.1f KiB/s, wall %.2f s, CPU/wall %.2f\n",
+                kib, rc, kib / wall, wall, cpu / wall);
 
     wvorder_delete_handle(order);
     wvcam_usb_device_close(h);

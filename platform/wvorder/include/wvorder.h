@@ -131,7 +131,8 @@ WVORDER_API int basic_save_data(wvorder_handle *handle, int32_t value);
 // ---- standard commands ------------------------------------------------------------------------------
 // record: the caller's 18-byte command record (bytes 0-1 command number, 2 sub-command, 4 index);
 // the library sends a copy with the length and CRC fields filled in. Any length, sent in pieces.
-WVORDER_API int standard_cmd_read(wvorder_handle *handle, const void *record, uint32_t length, uint8_t *buffer);
+WVORDER_API int standard_cmd_read(wvorder_handle *handle, const void *record, uint32_t length,
+                                  uint8_t *buffer);
 WVORDER_API int standard_cmd_write(wvorder_handle *handle, const void *record, uint32_t length,
                                    const uint8_t *buffer);
 

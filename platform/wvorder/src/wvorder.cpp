@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -268,7 +268,8 @@ void report(wvorder_handle *h, float fraction)
         cb(&fraction, user);
 }
 
-// ---- operation helpers --------------------------------------------------------------------------------------
+// ---- operation helpers
+// --------------------------------------------------------------------------------------
 template <typename Fn> int run(wvorder_handle *h, const char *what, Fn fn)
 {
     if (!h || !h->table) {
@@ -484,7 +485,8 @@ int basic_device_info_get(wvorder_handle *h, int32_t key, char *text)
 {
     if (!text || key <= 0)
         return WVORDER_ERR_PARAM;
-    const uint32_t room = key == WVORDER_INFO_DATA_VERSION ? WVORDER_INFO_LONG_TEXT_BYTES : WVORDER_INFO_TEXT_BYTES;
+    const uint32_t room =
+        key == WVORDER_INFO_DATA_VERSION ? WVORDER_INFO_LONG_TEXT_BYTES : WVORDER_INFO_TEXT_BYTES;
     return run(h, __func__, [&] {
         std::vector<uint8_t> reply(room, 0);
         int rc = send_read(h, Header(kInfo, kRead, uint32_t(key)), reply.data(), room);
@@ -673,7 +675,8 @@ int adv_cfg_file_open(wvorder_handle *h, const char *name, uint32_t size, int32_
     if (n > kMaxWrite)
         return WVORDER_ERR_PARAM;
     return run(h, __func__, [&] {
-        int rc = send_write(h, Header(kFile, kWrite, size), reinterpret_cast<const uint8_t *>(name), uint32_t(n));
+        int rc =
+            send_write(h, Header(kFile, kWrite, size), reinterpret_cast<const uint8_t *>(name), uint32_t(n));
         if (rc != 0)
             return rc;
         uint8_t r[8];

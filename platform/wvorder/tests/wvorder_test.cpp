@@ -86,7 +86,8 @@ protected:
     void SetUp() override
     {
         velquor_sim_set_pace("step");
-        ASSERT_EQ(velquor_sim_reset(R"([{"model":"w6","serial":"W6SIM01"},{"model":"w8","serial":"W8SIM01"}])"), 0);
+        ASSERT_EQ(
+            velquor_sim_reset(R"([{"model":"w6","serial":"W6SIM01"},{"model":"w8","serial":"W8SIM01"}])"), 0);
     }
     void TearDown() override { velquor_sim_set_pace("paced"); }
 };
@@ -151,8 +152,8 @@ TEST_F(Order, StandardCommandRecords)
                 sent = bytes;
             }
         }
-        const std::vector<uint8_t> golden = {0x10, 0x21, 0xC1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00,
-                                             0x21, 0x10, 0xCC, 0xDD, 0x00, 0x01};
+        const std::vector<uint8_t> golden = {0x10, 0x21, 0xC1, 0,    0,    0,    0,    0,    0,    0,
+                                             0,    0,    0x02, 0x00, 0x21, 0x10, 0xCC, 0xDD, 0x00, 0x01};
         EXPECT_EQ(sent, golden);
     }
     long cfg_state = -1;
@@ -296,7 +297,8 @@ TEST_F(Order, ConfigurationFilesAndFirmwareOverBothChannels)
         EXPECT_EQ(adv_cfg_file_write_multipart(c.order, id, file.data(), 1, 6000), WVORDER_ERR_PARAM);
         ASSERT_EQ(adv_cfg_file_close(c.order, id), 0);
         std::vector<uint8_t> parts(6000);
-        ASSERT_EQ(velquor_sim_command_file_get(first_device(), "parts.bin", parts.data(), parts.size()), 6000);
+        ASSERT_EQ(velquor_sim_command_file_get(first_device(), "parts.bin", parts.data(), parts.size()),
+                  6000);
         EXPECT_TRUE(std::equal(parts.begin(), parts.end(), file.begin()));
 
         Progress fp;
@@ -394,7 +396,8 @@ TEST_F(Order, TwoThreadsOneHandleWhileStreaming)
     std::thread infos([&] {
         for (int i = 0; i < 80; ++i) {
             char text[WVORDER_INFO_TEXT_BYTES] = {};
-            if (basic_device_info_get(c.order, WVORDER_INFO_PRODUCT_NAME, text) != 0 || std::string(text) != "W6")
+            if (basic_device_info_get(c.order, WVORDER_INFO_PRODUCT_NAME, text) != 0 ||
+                std::string(text) != "W6")
                 failures++;
         }
     });
