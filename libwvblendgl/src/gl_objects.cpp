@@ -19,6 +19,18 @@ void glfwErrorToLog(int code, const char *text)
     WVB_ERROR("glfw", "GLFW error 0x%x: %s", code, text ? text : "");
 }
 
+// Prints the info log of a shader or a program (getIv / getLog: the matching GL queries).
+template <typename GetIv, typename GetLog>
+void printInfoLog(GLuint id, GetIv getIv, GetLog getLog, const char *where, int line)
+{
+    GLint len = 0;
+    getIv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1) + 1, '\0');
+    getLog(id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    std::printf("buffer=s %s in %s, %d \n", log.data(), where, line);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 bool GLContext::create()
@@ -82,27 +94,15 @@ GLProgram::GLProgram(const char *computeSource)
     glCompileShader(shader_);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader_, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(shader_, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1) + 1, '\0');
-        glGetShaderInfoLog(shader_, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        std::printf("buffer=s %s in %s, %d \n", log.data(), "compileShader", 36);
-        std::fflush(stdout);
-    }
+    if (!ok)
+        printInfoLog(shader_, glGetShaderiv, glGetShaderInfoLog, "compileShader", 36);
     program_ = glCreateProgram();
     glAttachShader(program_, shader_);
     glLinkProgram(program_);
     GLint linked = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        GLint len = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1) + 1, '\0');
-        glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        std::printf("buffer=s %s in %s, %d \n", log.data(), "GLProgram", 102);
-        std::fflush(stdout);
-    }
+    if (!linked)
+        printInfoLog(program_, glGetProgramiv, glGetProgramInfoLog, "GLProgram", 102);
     usable_ = ok && linked;
 }
 
