@@ -2,6 +2,83 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CentralModule</name>
+    <message>
+        <source>Rotated </source>
+        <translation>Gedreht </translation>
+    </message>
+    <message>
+        <source>°</source>
+        <translation>°</translation>
+    </message>
+    <message>
+        <source> clockwise</source>
+        <translation> im Uhrzeigersinn</translation>
+    </message>
+    <message>
+        <source>Current mirror:</source>
+        <translation>Aktuelle Spiegelung:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>EnvSetting</name>
+    <message>
+        <source>Env Params Setting</source>
+        <translation>Umgebungsparameter</translation>
+    </message>
+    <message>
+        <source>Distance(m)</source>
+        <translation>Entfernung(m)</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissionsgrad</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Luftfeuchtigkeit</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature(</source>
+        <translation>Umgebungstemperatur(</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature(</source>
+        <translation>Reflexionstemperatur(</translation>
+    </message>
+    <message>
+        <source>Temperature Unit</source>
+        <translation>Temperatureinheit</translation>
+    </message>
+</context>
+<context>
+    <name>LeftMenu</name>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Driver</source>
+        <translation>Treiber</translation>
+    </message>
+</context>
+<context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>
@@ -37,6 +114,69 @@
     </message>
 </context>
 <context>
+    <name>RightMenu</name>
+    <message>
+        <source>Global</source>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Messungen</translation>
+    </message>
+    <message>
+        <source>Delete One</source>
+        <translation>Eintrag löschen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Avg</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Distance(m)</source>
+        <translation>Entfernung(m)</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissionsgrad</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Luftfeuchtigkeit</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature(</source>
+        <translation>Umgebungstemperatur(</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature(</source>
+        <translation>Reflexionstemperatur(</translation>
+    </message>
+    <message>
+        <source>Over Temp Alarm</source>
+        <translation>Übertemperatur-Alarm</translation>
+    </message>
+    <message>
+        <source>Lower Limit(</source>
+        <translation>Untergrenze(</translation>
+    </message>
+    <message>
+        <source>Upper Limit(</source>
+        <translation>Obergrenze(</translation>
+    </message>
+</context>
+<context>
     <name>Temperature</name>
     <message>
         <source>The maximum number of temperature item is 10</source>
@@ -55,6 +195,100 @@
     </message>
 </context>
 <context>
+    <name>Transfer</name>
+    <message>
+        <source>Lost connection</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>Error, index is inValid</source>
+        <translation>Fehler, ungültiger Index</translation>
+    </message>
+    <message>
+        <source>Connect device failed:</source>
+        <translation>Verbinden des Geräts fehlgeschlagen:</translation>
+    </message>
+    <message>
+        <source>Start stream failed: invalid status</source>
+        <translation>Start des Streams fehlgeschlagen: ungültiger Zustand</translation>
+    </message>
+    <message>
+        <source>Start stream failed, ret:</source>
+        <translation>Start des Streams fehlgeschlagen, Rückgabe:</translation>
+    </message>
+    <message>
+        <source>Stop stream failed: invalid status</source>
+        <translation>Stopp des Streams fehlgeschlagen: ungültiger Zustand</translation>
+    </message>
+    <message>
+        <source>Disconnect device failed: invalid status</source>
+        <translation>Trennen des Geräts fehlgeschlagen: ungültiger Zustand</translation>
+    </message>
+    <message>
+        <source>Device is not connected</source>
+        <translation>Gerät ist nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Fw upgrade successfully</source>
+        <translation>Firmware erfolgreich aktualisiert</translation>
+    </message>
+    <message>
+        <source>Fw upgrade failed</source>
+        <translation>Firmware-Aktualisierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Single file write successfully</source>
+        <translation>Datei erfolgreich geschrieben</translation>
+    </message>
+    <message>
+        <source>Single file write failed</source>
+        <translation>Schreiben der Datei fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>ZoDeviceInfo</name>
+    <message>
+        <source>Connected·</source>
+        <translation>Verbunden·</translation>
+    </message>
+    <message>
+        <source>Unconnected·</source>
+        <translation>Nicht verbunden·</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Save the changes?</source>
+        <translation>Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>No device detected</source>
+        <translation>Kein Gerät erkannt</translation>
+    </message>
+    <message>
+        <source>Product:</source>
+        <translation>Produkt:</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>DisConnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Device Info</source>
+        <translation>Geräteinfo</translation>
+    </message>
+</context>
+<context>
     <name>ZoMessageBox</name>
     <message>
         <source>Cancel</source>
@@ -63,6 +297,29 @@
     <message>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>ZoSettingMenu</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Env Params Setting</source>
+        <translation>Umgebungsparameter</translation>
+    </message>
+    <message>
+        <source>Driver</source>
+        <translation>Treiber</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
     </message>
 </context>
 <context>

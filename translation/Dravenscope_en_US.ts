@@ -2,6 +2,83 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>CentralModule</name>
+    <message>
+        <source>Rotated </source>
+        <translation>Rotated </translation>
+    </message>
+    <message>
+        <source>°</source>
+        <translation>°</translation>
+    </message>
+    <message>
+        <source> clockwise</source>
+        <translation> clockwise</translation>
+    </message>
+    <message>
+        <source>Current mirror:</source>
+        <translation>Current mirror:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>EnvSetting</name>
+    <message>
+        <source>Env Params Setting</source>
+        <translation>Env Params Setting</translation>
+    </message>
+    <message>
+        <source>Distance(m)</source>
+        <translation>Distance(m)</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature(</source>
+        <translation>Atmospheric Temperature(</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature(</source>
+        <translation>Reflection Temperature(</translation>
+    </message>
+    <message>
+        <source>Temperature Unit</source>
+        <translation>Temperature Unit</translation>
+    </message>
+</context>
+<context>
+    <name>LeftMenu</name>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Driver</source>
+        <translation>Driver</translation>
+    </message>
+</context>
+<context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>
@@ -37,6 +114,69 @@
     </message>
 </context>
 <context>
+    <name>RightMenu</name>
+    <message>
+        <source>Global</source>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Measurements</translation>
+    </message>
+    <message>
+        <source>Delete One</source>
+        <translation>Delete One</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Avg</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>Distance(m)</source>
+        <translation>Distance(m)</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature(</source>
+        <translation>Atmospheric Temperature(</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature(</source>
+        <translation>Reflection Temperature(</translation>
+    </message>
+    <message>
+        <source>Over Temp Alarm</source>
+        <translation>Over Temp Alarm</translation>
+    </message>
+    <message>
+        <source>Lower Limit(</source>
+        <translation>Lower Limit(</translation>
+    </message>
+    <message>
+        <source>Upper Limit(</source>
+        <translation>Upper Limit(</translation>
+    </message>
+</context>
+<context>
     <name>Temperature</name>
     <message>
         <source>The maximum number of temperature item is 10</source>
@@ -55,6 +195,100 @@
     </message>
 </context>
 <context>
+    <name>Transfer</name>
+    <message>
+        <source>Lost connection</source>
+        <translation>Lost connection</translation>
+    </message>
+    <message>
+        <source>Error, index is inValid</source>
+        <translation>Error, index is inValid</translation>
+    </message>
+    <message>
+        <source>Connect device failed:</source>
+        <translation>Connect device failed:</translation>
+    </message>
+    <message>
+        <source>Start stream failed: invalid status</source>
+        <translation>Start stream failed: invalid status</translation>
+    </message>
+    <message>
+        <source>Start stream failed, ret:</source>
+        <translation>Start stream failed, ret:</translation>
+    </message>
+    <message>
+        <source>Stop stream failed: invalid status</source>
+        <translation>Stop stream failed: invalid status</translation>
+    </message>
+    <message>
+        <source>Disconnect device failed: invalid status</source>
+        <translation>Disconnect device failed: invalid status</translation>
+    </message>
+    <message>
+        <source>Device is not connected</source>
+        <translation>Device is not connected</translation>
+    </message>
+    <message>
+        <source>Fw upgrade successfully</source>
+        <translation>Fw upgrade successfully</translation>
+    </message>
+    <message>
+        <source>Fw upgrade failed</source>
+        <translation>Fw upgrade failed</translation>
+    </message>
+    <message>
+        <source>Single file write successfully</source>
+        <translation>Single file write successfully</translation>
+    </message>
+    <message>
+        <source>Single file write failed</source>
+        <translation>Single file write failed</translation>
+    </message>
+</context>
+<context>
+    <name>ZoDeviceInfo</name>
+    <message>
+        <source>Connected·</source>
+        <translation>Connected·</translation>
+    </message>
+    <message>
+        <source>Unconnected·</source>
+        <translation>Unconnected·</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Save the changes?</source>
+        <translation>Save the changes?</translation>
+    </message>
+    <message>
+        <source>No device detected</source>
+        <translation>No device detected</translation>
+    </message>
+    <message>
+        <source>Product:</source>
+        <translation>Product:</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>DisConnect</source>
+        <translation>DisConnect</translation>
+    </message>
+    <message>
+        <source>Device Info</source>
+        <translation>Device Info</translation>
+    </message>
+</context>
+<context>
     <name>ZoMessageBox</name>
     <message>
         <source>Cancel</source>
@@ -63,6 +297,29 @@
     <message>
         <source>Confirm</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>ZoSettingMenu</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Env Params Setting</source>
+        <translation>Env Params Setting</translation>
+    </message>
+    <message>
+        <source>Driver</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
     </message>
 </context>
 <context>

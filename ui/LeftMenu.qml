@@ -1,8 +1,11 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Qt.labs.platform 1.1 as Platform
 import "BasicComponent"
+import "ZoComponent"
 
-// Left panel frame: devices and album, with the settings gear at its foot. The tabs, the device
-// list, the album and the settings menu go into `contentArea` and `footArea`.
+// Left panel: the "Camera" and "Photos" tabs with the device list or the album, and the gear
+// button with the settings menu at its foot.
 Rectangle {
     id: root
     color: "#1D1D1D"
@@ -12,11 +15,39 @@ Rectangle {
     property var albumFolderModel: null
     property alias contentArea: contentArea
     property alias footArea: footArea
+    property alias deviceList: deviceList
+    property alias settingMenu: settingMenu
+    property alias envSetting: envSetting
+    property alias driverBox: driverBox
+    property alias aboutBox: aboutBox
+    property alias folderDialog: folderDialog
 
     readonly property int panelWidth: 240
     readonly property int collapsedStrip: 20
 
     width: panelWidth
+
+    // Local path of a file URL; plain paths pass unchanged. Keeps the leading "/" of absolute
+    // Linux paths and drops it before a Windows drive letter.
+    function urlToLocalPath(url) {
+        var s = String(url)
+        if (!/^file:/i.test(s))
+            return s
+        s = s.replace(/^file:\/\/(localhost)?/i, "")
+        if (/^\/[A-Za-z]:/.test(s))
+            s = s.substring(1)
+        try {
+            return decodeURIComponent(s)
+        } catch (e) {
+            return s
+        }
+    }
+    function pathToUrl(path) {
+        var p = String(path)
+        if (p === "")
+            return ""
+        return "file://" + (p.charAt(0) === "/" ? "" : "/") + encodeURI(p)
+    }
 
     Item {
         id: contentArea
@@ -25,7 +56,110 @@ Rectangle {
         anchors.right: rightLine.left
         anchors.top: parent.top
         anchors.bottom: footLine.top
+
+        // Tab pill.
+        Rectangle {
+            id: tabs
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 8
+            width: 205
+            height: 36
+            radius: 18
+            color: Qt.rgba(15 / 255, 14 / 255, 14 / 255, 0.3)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.26)
+            Row {
+                anchors.fill: parent
+                Repeater {
+                    model: [
+                        { mode: BasicData.ShowCamera, text: qsTr("Camera"), icon: "camera", name: "btn_camera" },
+                        { mode: BasicData.ShowAlbum, text: qsTr("Photos"), icon: "album", name: "btn_album" }
+                    ]
+                    delegate: Rectangle {
+                        readonly property bool active: root.showMode === modelData.mode
+                        width: tabs.width / 2
+                        height: tabs.height
+                        radius: 18
+                        color: active ? (tabArea.containsMouse ? "#f9d050" : global.accentColor) : "transparent"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Image {
+                                visible: parent.parent.active
+                                width: 16
+                                height: 16
+                                sourceSize: Qt.size(32, 32)
+                                anchors.verticalCenter: parent.verticalCenter
+                                source: "qrc:/image/" + modelData.icon + "_l.svg"
+                            }
+                            Text {
+                                text: modelData.text
+                                color: parent.parent.active ? "black" : "white"
+                                font: global.buttonFont
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                        MouseArea {
+                            id: tabArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: root.showMode = modelData.mode
+                        }
+                    }
+                }
+            }
+        }
+
+        ZoDeviceInfo {
+            id: deviceList
+            visible: root.showMode === BasicData.ShowCamera
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: tabs.bottom
+            anchors.bottom: parent.bottom
+        }
+
+        // Photos tab: the bar with the folder choice; the album fills the rest.
+        Item {
+            id: albumArea
+            visible: root.showMode === BasicData.ShowAlbum
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: tabs.bottom
+            anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            Item {
+                id: albumBar
+                width: parent.width
+                height: 45
+                IconButton {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    width: 110
+                    height: 45
+                    radius: 8
+                    backgroundColor: "#303030"
+                    source: "qrc:/image/folder.svg"
+                    iconWidth: 18
+                    iconHeight: 18
+                    text: qsTr("Open")
+                    onClicked: {
+                        folderDialog.folder = root.pathToUrl(recording.capturePath)
+                        folderDialog.open()
+                    }
+                }
+            }
+        }
     }
+
+    Platform.FolderDialog {
+        id: folderDialog
+        title: qsTr("Open Folder")
+        onAccepted: recording.capturePath = root.urlToLocalPath(folderDialog.folder)
+    }
+
     Rectangle {
         id: footLine
         visible: root.opened
@@ -42,7 +176,97 @@ Rectangle {
         anchors.right: rightLine.left
         anchors.bottom: parent.bottom
         height: 40
+
+        Rectangle {
+            id: gearButton
+            anchors.fill: parent
+            color: settingMenu.visible ? "#110F08" : "#1D1D1D"
+            Accessible.role: Accessible.Button
+            Accessible.name: "btn_basicSetting"
+            Image {
+                anchors.centerIn: parent
+                width: 22
+                height: 22
+                sourceSize: Qt.size(44, 44)
+                source: "qrc:/image/setting.svg"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: settingMenu.visible ? settingMenu.close() : settingMenu.popup(gearButton, 0, -settingMenu.height)
+            }
+        }
     }
+
+    ZoSettingMenu {
+        id: settingMenu
+        onEnvSettingRequested: envSetting.open()
+        onDriverRequested: driverBox.open()
+        onAboutRequested: aboutBox.open()
+    }
+
+    EnvSetting {
+        id: envSetting
+    }
+
+    // Driver box: the driver tool page, sized by its camera rows.
+    ZoFramedBox {
+        id: driverBox
+        width: 380
+        height: 170 + 50 * (driverLoader.item && driverLoader.item.deviceCount !== undefined ? driverLoader.item.deviceCount : 0)
+        Text {
+            visible: driverLoader.status !== Loader.Ready
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 20
+            text: qsTr("Driver")
+            color: "white"
+            font.pixelSize: 24
+        }
+        Loader {
+            id: driverLoader
+            anchors.fill: parent
+            active: driverBox.opened
+            source: "qrc:/ui/ZoComponent/DriverInstallTool.qml"
+        }
+    }
+
+    // About box: the logo above the program's update page.
+    ZoFramedBox {
+        id: aboutBox
+        width: 420
+        height: 160 + (aboutLoader.item ? aboutLoader.item.implicitHeight : 40)
+        Column {
+            anchors.fill: parent
+            anchors.margins: 30
+            spacing: 16
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 220
+                height: 44
+                fillMode: Image.PreserveAspectFit
+                sourceSize: Qt.size(440, 88)
+                source: "qrc:/image/logo.svg"
+            }
+            Text {
+                visible: aboutLoader.status !== Loader.Ready
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: window.softVersion
+                color: global.textColor
+                font: global.contentFont
+            }
+            Loader {
+                id: aboutLoader
+                width: parent.width
+                active: aboutBox.opened
+                source: "qrc:/ui/ZoComponent/UpgradePage.qml"
+                onLoaded: {
+                    item.projectName = "w6viewer"
+                    item.productName = ""
+                    item.currentVersion = [window.softVersion]
+                }
+            }
+        }
+    }
+
     // Collapse button on the right edge; a collapsed panel leaves a 20 px strip.
     Rectangle {
         id: collapseButton

@@ -1,7 +1,10 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQml 2.15
 import "BasicComponent"
 
-// Measurement panel frame: 309 wide with its content shown, else only its open button (20 wide).
+// Measurement panel: the items of the measurement with their temperatures, the environment of the
+// shown row and its over-temperature alarm. Row 0 is the whole image; its environment is the global one.
 Rectangle {
     id: root
     color: contentVisible ? "#222222" : "transparent"
@@ -9,8 +12,72 @@ Rectangle {
     property bool contentVisible: false
     property int selectedLine: -1
     property alias contentArea: contentArea
+    property alias table: tableView
+    property alias envFields: envRepeater
+    property alias alarmSwitch: alarmSwitch
+    property alias lowerField: lowerField
+    property alias upperField: upperField
+    property alias deleteButton: deleteButton
+
+    readonly property var items: window.tempItems
+    readonly property int shownRow: selectedLine >= 0 && selectedLine < items.length ? selectedLine : 0
+    readonly property var shownItem: items.length > shownRow ? items[shownRow] : null
+    readonly property var selectedEnvParams: shownRow === 0 ? controller.envParams
+                                                            : (shownItem ? shownItem.envParams : controller.envParams)
+    readonly property var alarmTemp: shownItem ? shownItem.alarmTemp : [20, 30, false]
+    readonly property bool alarmOn: alarmTemp.length > 2 && alarmTemp[2] === true
+    readonly property var shapeLetters: ({ 1: "P", 2: "L", 3: "R", 4: "C" })
 
     width: contentVisible ? 309 : 20
+
+    onItemsChanged: {
+        if (selectedLine >= items.length)
+            selectedLine = -1
+    }
+
+    function rowName(row) {
+        if (row === 0)
+            return qsTr("Global")
+        var item = items[row]
+        return (shapeLetters[item.shapeType] || "") + item.shapeIndex
+    }
+    function tempText(celsius) {
+        if (window.isW5 && celsius < 150)
+            return "<" + global.tempUnitFromC(150).toFixed(1) + window.tempUnitString
+        return global.tempUnitFromC(celsius).toFixed(1) + window.tempUnitString
+    }
+    function isTemperature(key) { return key === "ta" || key === "tu" }
+    function envShown(key) {
+        var v = selectedEnvParams[key]
+        return (isTemperature(key) ? global.tempUnitFromC(v) : v).toFixed(2)
+    }
+    function envRange(key) {
+        switch (key) {
+        case "dist": return [0.25, 5]
+        case "ems":
+        case "hum": return [0, 1]
+        default: return [global.tempUnitFromC(-20), global.tempUnitFromC(60)]
+        }
+    }
+    // An accepted edit of the shown row's environment: row 0 sets the global environment, any
+    // other row its own.
+    function commitEnv(key, value) {
+        var row = shownRow
+        var params = row === 0 ? controller.envParams : shownItem.envParams
+        params[key] = isTemperature(key) ? global.tempUnitToC(value) : value
+        if (row === 0)
+            controller.envParams = params
+        else
+            temperature.setTempItemEnvParams(row, params)
+    }
+    function toggleAlarm() {
+        temperature.setTempItemAlarmTemp(shownRow, [global.tempUnitToC(Number(lowerField.text)),
+                                                    global.tempUnitToC(Number(upperField.text)), !alarmOn])
+    }
+    function commitAlarm() {
+        temperature.setTempItemAlarmTemp(shownRow, [global.tempUnitToC(Number(lowerField.text)),
+                                                    global.tempUnitToC(Number(upperField.text)), alarmOn])
+    }
 
     Rectangle {
         visible: root.contentVisible
@@ -25,7 +92,270 @@ Rectangle {
         visible: root.contentVisible
         anchors.fill: parent
         anchors.leftMargin: 3
+
+        ScrollView {
+            id: scroll
+            anchors.fill: parent
+            anchors.topMargin: 34
+            contentWidth: 300
+            clip: true
+
+            Column {
+                id: content
+                x: 3
+                width: 294
+                spacing: 10
+
+                // Header with the delete button.
+                Item {
+                    width: parent.width
+                    height: 24
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Measurements")
+                        color: "white"
+                        font: global.titleFont
+                    }
+                    IconButton {
+                        id: deleteButton
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 17
+                        height: 17
+                        padding: 0
+                        iconWidth: 15
+                        iconHeight: 15
+                        source: "qrc:/image/delete.svg"
+                        tipText: qsTr("Delete One")
+                        enabled: root.selectedLine > 0
+                        onClicked: temperature.deleteTempItem(root.selectedLine)
+                    }
+                }
+
+                // The table.
+                Rectangle {
+                    width: parent.width
+                    height: 33 * (root.items.length + 1) + 4
+                    radius: 10
+                    color: "#1E1E1E"
+                    border.width: 1
+                    border.color: "#606060"
+                    clip: true
+                    Column {
+                        id: tableView
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        property alias rows: rowRepeater
+                        Row {
+                            Repeater {
+                                model: [qsTr("Name"), qsTr("Max"), qsTr("Min"), qsTr("Avg")]
+                                delegate: Text {
+                                    width: tableView.width / 4
+                                    height: 33
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: modelData
+                                    color: global.textColor
+                                    font: global.contentBlodFont
+                                }
+                            }
+                        }
+                        Repeater {
+                            id: rowRepeater
+                            model: root.items.length
+                            delegate: Rectangle {
+                                readonly property var item: root.items[index]
+                                readonly property var cells: item ? [root.rowName(index), root.tempText(item.maxTemp),
+                                                                     root.tempText(item.minTemp), root.tempText(item.avgTemp)]
+                                                                  : ["", "", "", ""]
+                                width: tableView.width
+                                height: 33
+                                color: root.selectedLine === index ? Qt.rgba(0x4F / 255, 0xCF / 255, 1, 0.15) : "transparent"
+                                Row {
+                                    Repeater {
+                                        model: 4
+                                        delegate: Text {
+                                            width: tableView.width / 4
+                                            height: 33
+                                            horizontalAlignment: Text.AlignHCenter
+                                            verticalAlignment: Text.AlignVCenter
+                                            text: parent.parent.cells[index]
+                                            color: index === 0 ? "white" : global.accentColor
+                                            font: global.textFont
+                                        }
+                                    }
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onPressed: root.selectedLine = index
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // Environment of the shown row.
+                Repeater {
+                    id: envRepeater
+                    model: [
+                        { key: "dist", label: qsTr("Distance(m)") },
+                        { key: "ems", label: qsTr("Emissivity") },
+                        { key: "hum", label: qsTr("Humidity") },
+                        { key: "ta", label: qsTr("Atmospheric Temperature(") + window.tempUnitString + ")" },
+                        { key: "tu", label: qsTr("Reflection Temperature(") + window.tempUnitString + ")" }
+                    ]
+                    delegate: Item {
+                        width: 294
+                        height: 37
+                        readonly property string key: modelData.key
+                        property alias field: field
+                        property alias label: label.text
+                        Text {
+                            id: label
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 180
+                            wrapMode: Text.WordWrap
+                            text: modelData.label
+                            color: global.textColor
+                            font: global.textFont
+                        }
+                        TextLineInput {
+                            id: field
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 100
+                            height: 30
+                            isFormatNumber: false
+                            validator: DoubleValidator {
+                                bottom: root.envRange(parent.key)[0]
+                                top: root.envRange(parent.key)[1]
+                                decimals: 2
+                                notation: DoubleValidator.StandardNotation
+                            }
+                            // Shows the value while not being edited.
+                            Binding on text {
+                                when: !field.activeFocus
+                                value: root.envShown(field.parent.key)
+                                restoreMode: Binding.RestoreNone
+                            }
+                            onEditingFinished: {
+                                if (acceptableInput)
+                                    root.commitEnv(parent.key, Number(text))
+                            }
+                        }
+                    }
+                }
+
+                // Over-temperature alarm, with the camera tab only.
+                Item {
+                    width: parent.width
+                    height: 30
+                    visible: leftMenu.showMode === BasicData.ShowCamera
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Over Temp Alarm")
+                        color: "white"
+                        font: global.contentFont
+                    }
+                    Rectangle {
+                        id: alarmSwitch
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 40
+                        height: 22
+                        radius: 11
+                        color: root.alarmOn ? global.accentColor : "#555555"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "btn_alarm"
+                        Rectangle {
+                            width: 18
+                            height: 18
+                            radius: 9
+                            y: 2
+                            x: root.alarmOn ? parent.width - width - 2 : 2
+                            color: "white"
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: root.toggleAlarm()
+                        }
+                    }
+                }
+                Item {
+                    width: 294
+                    height: 37
+                    visible: root.alarmOn && leftMenu.showMode === BasicData.ShowCamera
+                    Text {
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Lower Limit(") + window.tempUnitString + ")"
+                        color: global.textColor
+                        font: global.textFont
+                    }
+                    TextLineInput {
+                        id: lowerField
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 100
+                        height: 30
+                        isFormatNumber: false
+                        validator: DoubleValidator {
+                            bottom: global.tempUnitFromC(-20)
+                            top: global.tempUnitFromC(root.alarmTemp[1])
+                            decimals: 1
+                            notation: DoubleValidator.StandardNotation
+                        }
+                        Binding on text {
+                            when: !lowerField.activeFocus
+                            value: global.tempUnitFromC(root.alarmTemp[0]).toFixed(1)
+                            restoreMode: Binding.RestoreNone
+                        }
+                        onEditingFinished: {
+                            if (acceptableInput)
+                                root.commitAlarm()
+                        }
+                    }
+                }
+                Item {
+                    width: 294
+                    height: 37
+                    visible: root.alarmOn && leftMenu.showMode === BasicData.ShowCamera
+                    Text {
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Upper Limit(") + window.tempUnitString + ")"
+                        color: global.textColor
+                        font: global.textFont
+                    }
+                    TextLineInput {
+                        id: upperField
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 100
+                        height: 30
+                        isFormatNumber: false
+                        validator: DoubleValidator {
+                            bottom: global.tempUnitFromC(root.alarmTemp[0])
+                            top: global.tempUnitFromC(600)
+                            decimals: 1
+                            notation: DoubleValidator.StandardNotation
+                        }
+                        Binding on text {
+                            when: !upperField.activeFocus
+                            value: global.tempUnitFromC(root.alarmTemp[1]).toFixed(1)
+                            restoreMode: Binding.RestoreNone
+                        }
+                        onEditingFinished: {
+                            if (acceptableInput)
+                                root.commitAlarm()
+                        }
+                    }
+                }
+            }
+        }
     }
+
     // Open button while hidden (arrow left), collapse button while shown (arrow right).
     Rectangle {
         width: 20

@@ -76,10 +76,15 @@ ZoShadowRectangle {
                 centralModule.resetView(false)
                 toast.show(qsTr("Connect:") + controller.connectedDevice, 2000)
             } else {
+                centralModule.busyIndicatorVisible = false
                 if (centralModule.displayMode !== BasicData.DisplayPhoto)
                     centralModule.imageSource = ""
                 toast.show(qsTr("Disconnect"), 2000)
             }
+        }
+        // A connection or stream start that failed ends the wait as well.
+        function onStreamStartFailed() {
+            centralModule.busyIndicatorVisible = false
         }
         function onIsStreamingChanged() {
             centralModule.busyIndicatorVisible = false

@@ -439,7 +439,7 @@ TEST_F(MainWindowTest, ScreenshotShowsTheFramesOfTheMainWindow)
         {"divider under the title bar", {700, 61}, Qt::black},
         {"left panel", {120, 300}, QColor("#1D1D1D")},
         {"left panel's right line", {238, 300}, Qt::black},
-        {"centre", {700, 300}, QColor("#1D1D1D")},
+        {"picture view, black while nothing streams", {700, 300}, Qt::black},
         {"divider above the tool bar", {700, 720 - 70 - 2}, Qt::black},
         {"bottom tool bar", {700, 690}, QColor("#1D1D1D")},
     };

@@ -5,6 +5,7 @@
 
 #include "datatype.h"
 
+#include <QImage>
 #include <QObject>
 #include <QVariant>
 #include <QtQml>
@@ -28,8 +29,28 @@ class StubController : public QObject
     Q_PROPERTY(QString appVersion MEMBER m_appVersion)
     Q_PROPERTY(bool irEraserEnable MEMBER m_irEraserEnable NOTIFY irEraserEnableChanged)
     Q_PROPERTY(bool rgbEraserEnable MEMBER m_rgbEraserEnable NOTIFY rgbEraserEnableChanged)
+    Q_PROPERTY(QVariantList isoColorSpan MEMBER m_isoColorSpan NOTIFY isoColorSpanChanged)
+    Q_PROPERTY(bool isFwUprading MEMBER m_isFwUprading NOTIFY isFwUpradingChanged)
+    Q_PROPERTY(bool isRapho MEMBER m_isRapho NOTIFY isRaphoChanged)
 public:
     using QObject::QObject;
+    // Every operation the screens call, in order, as "name(arguments)".
+    QStringList calls;
+    Q_INVOKABLE void connectDevice(QString name) { calls << "connectDevice(" + name + ")"; }
+    Q_INVOKABLE void connectAndStream(QString name) { calls << "connectAndStream(" + name + ")"; }
+    Q_INVOKABLE void disConnectDevice() { calls << "disConnectDevice()"; }
+    Q_INVOKABLE void startStreaming() { calls << "startStreaming()"; }
+    Q_INVOKABLE void stopStreaming() { calls << "stopStreaming()"; }
+    Q_INVOKABLE bool saveOneFrame(QImage, QString path, QString name)
+    {
+        calls << "saveOneFrame(" + path + "," + name + ")";
+        return true;
+    }
+    Q_INVOKABLE void wipeWindow(int x0, int y0, int x1, int y1, int radius, int type)
+    {
+        calls << QString("wipeWindow(%1,%2,%3,%4,%5,%6)").arg(x0).arg(y0).arg(x1).arg(y1).arg(radius).arg(type);
+    }
+    Q_INVOKABLE void wipeWindowFinished() { calls << "wipeWindowFinished()"; }
 signals:
     void isConnectedChanged();
     void isStreamingChanged(bool streaming);
@@ -47,6 +68,10 @@ signals:
     void frameSizeChanged(int width, int height, int vlWidth, int vlHeight, bool isDoubleInterface);
     void qmlRefreshImage(QVariant info);
     void fileNameChanged(QString name, QVariantMap info);
+    void isoColorSpanChanged();
+    void isFwUpradingChanged();
+    void isRaphoChanged();
+    void streamStartFailed();
 
 private:
     bool m_isConnected = false;
@@ -65,6 +90,9 @@ private:
     QString m_appVersion;
     bool m_irEraserEnable = true;
     bool m_rgbEraserEnable = true;
+    QVariantList m_isoColorSpan{0.0, 1.0, false, false};
+    bool m_isFwUprading = false;
+    bool m_isRapho = false;
 };
 
 class StubRecording : public QObject

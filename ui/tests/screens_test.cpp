@@ -1,0 +1,532 @@
+// The live view, the left panel and the measurement panel of the real main.qml, with the real
+// measurement items (Temperature) and a settable stand-in for the camera side.
+
+#include "imageprovider.h"
+#include "qmlstubs.h"
+#include "screenharness.h"
+#include "temperature.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+namespace
+{
+
+void typeText(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+class ScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<ScreenHarness>(dir.path());
+        ASSERT_TRUE(w->ready()) << w->errors();
+        controller = qobject_cast<StubController *>(w->eval("controller").value<QObject *>());
+        ASSERT_NE(controller, nullptr);
+    }
+
+    // A 256x192 picture in the live view, as the pipeline leaves it.
+    void showPicture(int width = 256, int height = 192)
+    {
+        QImage frame(width, height, QImage::Format_RGB888);
+        frame.fill(QColor(90, 20, 10));
+        ImageProvider::addImage("main", frame);
+        w->eval(QString("global.tempResolute = [%1, %2]").arg(width).arg(height));
+        w->eval("centralModule.imageSource = 'image://ImageProvider/main/' + Math.random()");
+        ASSERT_TRUE(waitFor([&] { return w->eval("centralModule.pictureLoaded").toBool(); }));
+    }
+
+    void setDevices(const QStringList &names, const QString &product = "W6")
+    {
+        QVariantMap map;
+        for (const QString &n : names) {
+            DeviceInfo info;
+            info.deviceName = n;
+            info.productName = product;
+            info.pid = "4281";
+            info.vid = "3474";
+            map.insert(n, QVariant::fromValue(info));
+        }
+        controller->setProperty("deviceInfoMap", map);
+        emit controller->deviceInfoMapChanged();
+    }
+    void setState(bool connected, const QString &device, bool streaming)
+    {
+        controller->setProperty("isConnected", connected);
+        controller->setProperty("connectedDevice", device);
+        controller->setProperty("isStreaming", streaming);
+        emit controller->isConnectedChanged();
+        emit controller->connectedDeviceChanged();
+        emit controller->isStreamingChanged(streaming);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ScreenHarness> w;
+    StubController *controller = nullptr;
+};
+
+TEST_F(ScreensTest, ZoomStepsAndLimits)
+{
+    w->showAndWait();
+    showPicture();
+    const double viewWidth = w->eval("centralModule.width").toDouble();
+    ASSERT_GT(viewWidth, 0);
+    EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), -2);
+    EXPECT_DOUBLE_EQ(w->eval("centralModule.displayImage.width").toDouble(), viewWidth * 6 / 8);
+
+    // Six notches out: stays at -4, half the view width.
+    for (int i = 0; i < 6; ++i)
+        w->eval("centralModule.zoom(0.5, false)");
+    EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), -4);
+    EXPECT_DOUBLE_EQ(w->eval("centralModule.displayImage.width").toDouble(), viewWidth / 2);
+
+    // Negative steps change nothing; 0 fits.
+    w->eval("centralModule.zoom(-0.5, false)");
+    EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), -4);
+    w->eval("centralModule.zoom(0, false)");
+    EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), -2);
+
+    // Zooming in stops once the painted width reaches 4 x 768.
+    for (int i = 0; i < 60; ++i)
+        w->eval("centralModule.zoom(2.5, false)");
+    const double width = w->eval("centralModule.displayImage.width").toDouble();
+    EXPECT_GE(width, 3072);
+    EXPECT_LT(width, 3072 + viewWidth / 8);
+    EXPECT_GE(w->eval("centralModule.realScaled").toDouble(), 4.0);
+
+    // 100 %: the picture's own pixel width, to a step.
+    w->eval("centralModule.zoom(1, false)");
+    const double xStep = viewWidth / 8;
+    const double yStep = w->eval("centralModule.height").toDouble() / 8;
+    const int expected = int(std::trunc(std::max((256 - viewWidth) / xStep,
+                                                 (192 - w->eval("centralModule.height").toDouble()) / yStep)));
+    EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), expected);
+
+    // The notice names the scale.
+    w->eval("centralModule.zoom(0, false), centralModule.zoom(2.5)");
+    EXPECT_EQ(w->str("toast.text"), "X " + QString::number(w->eval("centralModule.realScaled").toDouble(), 'f', 1));
+}
+
+TEST_F(ScreensTest, WheelZoomsInWholeNotchesOnly)
+{
+    w->showAndWait();
+    showPicture();
+    struct Case {
+        int delta;
+        int xScaleAfter;
+        const char *what;
+    };
+    // From the fit (-2): small deltas add up to a notch; half a notch toward the user never
+    // jumps to 100 %, a tiny delta never zooms in.
+    const Case cases[] = {
+        {0, -2, "a zero delta does nothing"},
+        {40, -2, "a third of a notch away waits"},
+        {40, -2, "two thirds wait"},
+        {40, -1, "the full notch zooms in once"},
+        {-60, -1, "half a notch toward the user does nothing"},
+        {-60, -2, "the other half zooms out once"},
+        {-120, -3, "a whole notch toward the user zooms out"},
+        {-240, -3, "two notches toward the user in one event do nothing"},
+        {120, -2, "a whole notch away zooms in"},
+    };
+    for (const Case &c : cases) {
+        w->eval(QString("centralModule.wheelZoom(%1)").arg(c.delta));
+        EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), c.xScaleAfter) << c.what;
+    }
+
+    // A real wheel event over the picture.
+    const QPoint at = w->centreOf("centralModule");
+    QWheelEvent wheel(at, w->view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(w->view.get(), &wheel);
+    EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), -1);
+}
+
+TEST_F(ScreensTest, RotateAndMirrorWithTheirNotices)
+{
+    w->eval("centralModule.rotate(1)");
+    EXPECT_EQ(controller->property("rotate").toInt(), 90);
+    EXPECT_EQ(w->str("toast.text"), QString::fromUtf8("Rotated 90° clockwise"));
+    for (int i = 0; i < 3; ++i)
+        w->eval("centralModule.rotate(1, false)");
+    EXPECT_EQ(controller->property("rotate").toInt(), 0);
+    w->eval("centralModule.rotate(1, false), centralModule.rotate(0, false)");
+    EXPECT_EQ(controller->property("rotate").toInt(), 0);
+
+    w->eval("centralModule.mirror(1)");
+    EXPECT_EQ(controller->property("flip").toInt(), 1);
+    EXPECT_EQ(w->str("toast.text"), "Current mirror:Horizontal");
+    w->eval("centralModule.mirror(-1, false)");
+    EXPECT_EQ(controller->property("flip").toInt(), 3);
+    w->eval("centralModule.mirror(1, false)");
+    EXPECT_EQ(controller->property("flip").toInt(), 2);
+    w->eval("centralModule.rotate(1, false), centralModule.resetTransform(false)");
+    EXPECT_EQ(controller->property("flip").toInt(), 0);
+    EXPECT_EQ(controller->property("rotate").toInt(), 0);
+    EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), -2);
+}
+
+TEST_F(ScreensTest, CanvasMapsPicturePixelsToTemperaturePixels)
+{
+    w->showAndWait();
+    // A dual-sensor picture twice the temperature image's size.
+    showPicture(512, 384);
+    w->eval("global.tempResolute = [256, 192], global.vlTempImageRate = [2, 2]");
+    // The rectangle of the example: picture pixels (100, 50) to (300, 250).
+    w->eval("centralModule.canvasLayer.startShape(3, 100, 50), centralModule.canvasLayer.moveShape(300, 250),"
+            "centralModule.canvasLayer.finishShape()");
+    ASSERT_EQ(w->eval("temperature.tempItems.length").toInt(), 2);
+    EXPECT_EQ(w->eval("temperature.tempItems[1].points[0]").toPoint(), QPoint(50, 25));
+    EXPECT_EQ(w->eval("temperature.tempItems[1].points[1]").toPoint(), QPoint(150, 125));
+    EXPECT_EQ(w->eval("temperature.tempItems[1].shapeType").toInt(), int(DataType::ShapeRectangle));
+
+    // Mouse positions: floored after the scale division, then after the sensor ratio.
+    w->eval("centralModule.canvasLayer.realScale = 1.5");
+    EXPECT_EQ(w->eval("centralModule.canvasLayer.toPicturePixel(151.9, 76.4)").toPoint(), QPoint(101, 50));
+    EXPECT_EQ(w->eval("centralModule.canvasLayer.toTempPixel(101)").toInt(), 50);
+    EXPECT_EQ(w->eval("centralModule.canvasLayer.toPicturePixel(-3, 1e6)").toPoint().x(), 0) << "clamped";
+}
+
+TEST_F(ScreensTest, DrawingWithTheMouseAddsAnItemAndKeepsTheShapeArmed)
+{
+    w->showAndWait();
+    showPicture();
+    w->eval("window.shapeType = 3");
+    const double scale = w->eval("centralModule.canvasLayer.realScale").toDouble();
+    ASSERT_GT(scale, 0);
+    const QPoint a = w->windowPos("centralModule.canvasLayer", 20.5 * scale, 30.5 * scale);
+    const QPoint b = w->windowPos("centralModule.canvasLayer", 60.5 * scale, 70.5 * scale);
+    QTest::mousePress(w->view.get(), Qt::LeftButton, {}, a);
+    QTest::mouseMove(w->view.get(), (a + b) / 2);
+    QTest::mouseMove(w->view.get(), b);
+    QTest::mouseRelease(w->view.get(), Qt::LeftButton, {}, b);
+    ASSERT_EQ(w->eval("temperature.tempItems.length").toInt(), 2);
+    EXPECT_EQ(w->eval("temperature.tempItems[1].points[0]").toPoint(), QPoint(20, 30));
+    EXPECT_EQ(w->eval("temperature.tempItems[1].points[1]").toPoint(), QPoint(60, 70));
+    EXPECT_EQ(w->eval("window.shapeType").toInt(), 3) << "the shape stays armed";
+    EXPECT_TRUE(w->eval("centralModule.canvasLayer.shape === null").toBool()) << "the drawn shape is cleared";
+
+    // With nothing armed a press drags the picture instead.
+    w->eval("window.shapeType = 0");
+    const double x0 = w->eval("centralModule.displayImage.x").toDouble();
+    QTest::mousePress(w->view.get(), Qt::LeftButton, {}, a);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(w->view.get(), a + QPoint(10 * i, 0));
+    QTest::mouseRelease(w->view.get(), Qt::LeftButton, {}, a + QPoint(50, 0));
+    EXPECT_GT(w->eval("centralModule.displayImage.x").toDouble(), x0);
+    EXPECT_EQ(w->eval("temperature.tempItems.length").toInt(), 2);
+}
+
+TEST_F(ScreensTest, CircleKeepsItsLastRadiusInsideThePicture)
+{
+    w->showAndWait();
+    showPicture();
+    w->eval("centralModule.canvasLayer.startShape(4, 20, 30)");
+    EXPECT_EQ(w->eval("centralModule.canvasLayer.shape.x1").toInt(), 0) << "starts with radius 0";
+    w->eval("centralModule.canvasLayer.moveShape(26, 38)");
+    EXPECT_EQ(w->eval("centralModule.canvasLayer.shape.x1").toInt(), 10);
+    w->eval("centralModule.canvasLayer.moveShape(45, 30)"); // 25 > 20: crosses the left edge
+    EXPECT_EQ(w->eval("centralModule.canvasLayer.shape.x1").toInt(), 10);
+    w->eval("centralModule.canvasLayer.moveShape(20, 49)");
+    EXPECT_EQ(w->eval("centralModule.canvasLayer.shape.x1").toInt(), 19);
+    w->eval("centralModule.canvasLayer.finishShape()");
+    ASSERT_EQ(w->eval("temperature.tempItems.length").toInt(), 2);
+    EXPECT_EQ(w->eval("temperature.tempItems[1].points[0]").toPoint(), QPoint(20, 30));
+    EXPECT_EQ(w->eval("temperature.tempItems[1].points[1]").toPoint(), QPoint(19, 0));
+}
+
+TEST_F(ScreensTest, AlarmColoursOfTheExtremeLabels)
+{
+    struct Case {
+        const char *item;
+        bool isMax;
+        const char *colour;
+    };
+    const Case cases[] = {
+        {"{alarmTemp: [20, 30, true], maxTemp: 35, minTemp: 25}", true, "red"},
+        {"{alarmTemp: [20, 30, true], maxTemp: 35, minTemp: 25}", false, "white"},
+        {"{alarmTemp: [20, 30, true], maxTemp: 15, minTemp: 10}", true, "blue"},
+        {"{alarmTemp: [20, 30, true], maxTemp: 15, minTemp: 10}", false, "blue"},
+        {"{alarmTemp: [20, 30, true], maxTemp: 40, minTemp: 35}", false, "red"},
+        {"{alarmTemp: [20, 30, true], maxTemp: 30, minTemp: 20}", true, "white"},
+        {"{alarmTemp: [20, 30, false], maxTemp: 35, minTemp: 10}", true, "white"},
+        {"{alarmTemp: [20, 30, false], maxTemp: 35, minTemp: 10}", false, "white"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(w->str(QString("centralModule.canvasLayer.labelColor(%1, %2)").arg(c.item).arg(c.isMax)),
+                  c.colour)
+            << c.item << (c.isMax ? " max" : " min");
+}
+
+TEST_F(ScreensTest, FahrenheitLabelsAndRanges)
+{
+    w->eval("window.tempUnitIndex = 1");
+    // Environment box: the ambient-temperature slider runs from -4 to 140 in °F.
+    const QString row = "leftMenu.envSetting.rows.itemAt(3)";
+    EXPECT_DOUBLE_EQ(w->eval(row + ".slider.from").toDouble(), -4.0);
+    EXPECT_DOUBLE_EQ(w->eval(row + ".slider.to").toDouble(), 140.0);
+    EXPECT_TRUE(w->str(row + ".label").endsWith(QString::fromUtf8("(°F)")));
+    EXPECT_EQ(w->str(row + ".valueText"), "77.00") << "25 °C";
+    // Measurement panel: the same label and accepted range.
+    EXPECT_EQ(w->str("rightMenu.envFields.itemAt(3).label"), QString::fromUtf8("Atmospheric Temperature(°F)"));
+    EXPECT_EQ(w->str("rightMenu.envFields.itemAt(3).field.text"), "77.00");
+    EXPECT_DOUBLE_EQ(w->eval("rightMenu.envFields.itemAt(3).field.validator.bottom").toDouble(), -4.0);
+    // Isotherm labels of a band from 20 to 40 °C.
+    EXPECT_EQ(w->str("centralModule.isoSlider.labelText(20)"), QString::fromUtf8("68.00°F"));
+    EXPECT_EQ(w->str("centralModule.isoSlider.labelText(40)"), QString::fromUtf8("104.00°F"));
+    // The gain ranges, without decimals.
+    EXPECT_EQ(w->str("centralModule.gainRangeText(1)"), QString::fromUtf8("-4°F~302°F"));
+    EXPECT_EQ(w->str("centralModule.gainRangeText(0)"), QString::fromUtf8("212°F~1112°F"));
+    w->eval("window.tempUnitIndex = 0");
+    EXPECT_EQ(w->str("centralModule.gainRangeText(1)"), QString::fromUtf8("-20°C~150°C"));
+    EXPECT_EQ(w->str("centralModule.gainRangeText(2)"), "Auto");
+    w->eval("window.raphoDeviceInfo = {productName: 'W5', pn: '', sn: '', fw: ''}");
+    EXPECT_EQ(w->str("centralModule.gainRangeText(0)"), QString::fromUtf8("150°C~600°C"));
+}
+
+TEST_F(ScreensTest, LowGainW5ShowsBelow150AsALimit)
+{
+    w->eval("window.raphoDeviceInfo = {productName: 'W5', pn: '', sn: '', fw: ''}");
+    controller->setProperty("gain", 0);
+    emit controller->gainChanged();
+    ASSERT_TRUE(w->eval("window.isW5").toBool());
+    EXPECT_EQ(w->str("rightMenu.tempText(120)"), QString::fromUtf8("<150.0°C"));
+    EXPECT_EQ(w->str("rightMenu.tempText(200)"), QString::fromUtf8("200.0°C"));
+    EXPECT_EQ(w->str("centralModule.canvasLayer.tempText(120)"), QString::fromUtf8("<150.0°C"));
+    w->eval("window.tempUnitIndex = 1");
+    EXPECT_EQ(w->str("rightMenu.tempText(120)"), QString::fromUtf8("<302.0°F"));
+    EXPECT_EQ(w->str("centralModule.isoSlider.labelText(120)"), QString::fromUtf8("<302.00°F"));
+    controller->setProperty("gain", 1);
+    emit controller->gainChanged();
+    EXPECT_EQ(w->str("rightMenu.tempText(120)"), QString::fromUtf8("248.0°F"));
+}
+
+TEST_F(ScreensTest, DeviceCardsFollowTheConnectionState)
+{
+    setDevices({"W6-1", "W6-2"});
+    EXPECT_FALSE(w->eval("leftMenu.deviceList.emptyLabel.visible").toBool());
+    struct Case {
+        bool connected;
+        const char *device;
+        bool streaming;
+        // For card W6-1 and card W6-2: button text, dot colour.
+        const char *button1, *button2;
+        bool accent1, accent2;
+        // Menu items active for W6-1, in order connect, start, stop, disconnect, info.
+        const char *menu1;
+        const char *menu2;
+    };
+    const Case cases[] = {
+        {false, "", false, "Start", "Start", false, false, "10001", "10001"},
+        {true, "W6-1", false, "Start", "Start", true, false, "01011", "00001"},
+        {true, "W6-1", true, "Stop", "Start", true, false, "00111", "00001"},
+    };
+    const char *items[] = {"connect", "start", "stop", "disconnect", "info"};
+    for (const Case &c : cases) {
+        setState(c.connected, c.device, c.streaming);
+        const QString tag = QString("%1/%2/%3").arg(c.connected).arg(c.device).arg(c.streaming);
+        EXPECT_EQ(w->str("leftMenu.deviceList.cardState('W6-1').buttonText"), c.button1) << tag.toStdString();
+        EXPECT_EQ(w->str("leftMenu.deviceList.cardState('W6-2').buttonText"), c.button2) << tag.toStdString();
+        EXPECT_EQ(w->eval("leftMenu.deviceList.cardState('W6-1').dotColor").value<QColor>() == QColor("#F8B616"),
+                  c.accent1);
+        EXPECT_EQ(w->eval("leftMenu.deviceList.cardState('W6-2').dotColor").value<QColor>() == QColor("#F8B616"),
+                  c.accent2);
+        EXPECT_EQ(w->str("leftMenu.deviceList.cardState('W6-1').statusText"),
+                  QString::fromUtf8(c.accent1 ? "Connected·" : "Unconnected·"));
+        QString m1, m2;
+        for (const char *item : items) {
+            m1 += w->eval(QString("leftMenu.deviceList.menuItemActive('%1', 'W6-1')").arg(item)).toBool() ? "1" : "0";
+            m2 += w->eval(QString("leftMenu.deviceList.menuItemActive('%1', 'W6-2')").arg(item)).toBool() ? "1" : "0";
+        }
+        EXPECT_EQ(m1, c.menu1) << tag.toStdString();
+        EXPECT_EQ(m2, c.menu2) << tag.toStdString();
+    }
+
+    // While W6-1 streams, the other card's Start and its menu do nothing.
+    controller->calls.clear();
+    w->eval("leftMenu.deviceList.startStop('W6-2')");
+    w->eval("leftMenu.deviceList.selectedDevice = 'W6-2', leftMenu.deviceList.menuAction('connect'),"
+            "leftMenu.deviceList.menuAction('stop'), leftMenu.deviceList.menuAction('disconnect')");
+    EXPECT_TRUE(controller->calls.isEmpty()) << controller->calls.join(",").toStdString();
+    w->eval("leftMenu.deviceList.startStop('W6-1')");
+    EXPECT_EQ(controller->calls, QStringList{"stopStreaming()"});
+
+    // Double click: the connected card disconnects; with nothing connected another connects and streams.
+    controller->calls.clear();
+    w->eval("leftMenu.deviceList.doubleClicked('W6-2')");
+    EXPECT_TRUE(controller->calls.isEmpty());
+    w->eval("leftMenu.deviceList.doubleClicked('W6-1')");
+    EXPECT_EQ(controller->calls, QStringList{"disConnectDevice()"});
+    setState(false, "", false);
+    w->eval("temperature.isChanged = false, leftMenu.deviceList.doubleClicked('W6-2')");
+    EXPECT_EQ(controller->calls.last(), "connectAndStream(W6-2)");
+    EXPECT_TRUE(w->eval("centralModule.busyIndicatorVisible").toBool());
+
+    // Losing every device brings back the label.
+    setDevices({});
+    EXPECT_TRUE(w->eval("leftMenu.deviceList.emptyLabel.visible").toBool());
+    EXPECT_EQ(w->str("leftMenu.deviceList.emptyLabel.text"), "No device detected");
+}
+
+TEST_F(ScreensTest, ConnectingAsksToSaveChangedMeasurementsFirst)
+{
+    setDevices({"W6-1"});
+    w->eval("temperature.isChanged = true, centralModule.imageSource = 'image://ImageProvider/main/1'");
+    w->eval("leftMenu.deviceList.startStop('W6-1')");
+    ASSERT_TRUE(w->eval("msgPopup.opened || msgPopup.visible").toBool());
+    EXPECT_EQ(w->str("msgPopup.message"), "Save the changes?");
+    EXPECT_TRUE(controller->calls.isEmpty()) << "nothing happens before the answer";
+    w->eval("msgPopup.runAndClose(msgPopup.cancleFun)");
+    EXPECT_EQ(controller->calls, QStringList{"connectAndStream(W6-1)"});
+    EXPECT_EQ(w->str("centralModule.imageSource"), "");
+}
+
+TEST_F(ScreensTest, FailedStreamStartClearsTheBusyIndicator)
+{
+    setDevices({"W6-1"});
+    w->eval("temperature.isChanged = false, leftMenu.deviceList.startStop('W6-1')");
+    ASSERT_TRUE(w->eval("centralModule.busyIndicatorVisible").toBool());
+    emit controller->streamStartFailed();
+    EXPECT_FALSE(w->eval("centralModule.busyIndicatorVisible").toBool());
+}
+
+TEST_F(ScreensTest, GlobalRowEditsTheGlobalEnvironmentOtherRowsTheirOwn)
+{
+    w->showAndWait();
+    w->eval("rightMenu.contentVisible = true");
+    // No row selected: row 0 is shown and its distance is the Controller's.
+    const QString dist = "rightMenu.envFields.itemAt(0).field";
+    EXPECT_EQ(w->str(dist + ".text"), "0.25");
+    w->eval(dist + ".forceActiveFocus()");
+    w->eval(dist + ".selectAll()");
+    typeText(w->view.get(), "2.5");
+    QTest::keyClick(w->view.get(), Qt::Key_Return);
+    EXPECT_FLOAT_EQ(w->eval("controller.envParams.dist").toFloat(), 2.5f);
+    EXPECT_FLOAT_EQ(w->eval("temperature.tempItems[0].envParams.dist").toFloat(), 2.5f) << "row 0 follows";
+    EXPECT_EQ(w->str(dist + ".text"), "2.50") << "shown at once";
+
+    // Another row keeps its own environment.
+    w->eval("temperature.addTempItem(1, [Qt.point(3, 4)], controller.envParams)");
+    w->eval("rightMenu.selectedLine = 1");
+    w->eval("rightMenu.commitEnv('ems', 0.5)");
+    EXPECT_FLOAT_EQ(w->eval("temperature.tempItems[1].envParams.ems").toFloat(), 0.5f);
+    EXPECT_FLOAT_EQ(w->eval("controller.envParams.ems").toFloat(), 0.95f);
+    EXPECT_EQ(w->str("rightMenu.envFields.itemAt(1).field.text"), "0.50");
+    // Temperatures are entered in the display unit and stored in Celsius.
+    w->eval("window.tempUnitIndex = 1, rightMenu.commitEnv('ta', 212)");
+    EXPECT_FLOAT_EQ(w->eval("temperature.tempItems[1].envParams.ta").toFloat(), 100.0f);
+}
+
+TEST_F(ScreensTest, TableRowsSelectionAndDeletion)
+{
+    w->eval("temperature.addTempItem(1, [Qt.point(3, 4)], controller.envParams)");
+    w->eval("temperature.addTempItem(3, [Qt.point(1, 1), Qt.point(5, 5)], controller.envParams)");
+    EXPECT_EQ(w->str("rightMenu.rowName(0)"), "Global");
+    EXPECT_EQ(w->str("rightMenu.rowName(1)"), "P1");
+    EXPECT_EQ(w->str("rightMenu.rowName(2)"), "R1");
+    EXPECT_FALSE(w->eval("rightMenu.deleteButton.enabled").toBool()) << "nothing selected";
+    w->eval("rightMenu.selectedLine = 0");
+    EXPECT_FALSE(w->eval("rightMenu.deleteButton.enabled").toBool()) << "the whole image stays";
+    w->eval("rightMenu.selectedLine = 2");
+    ASSERT_TRUE(w->eval("rightMenu.deleteButton.enabled").toBool());
+    w->eval("rightMenu.deleteButton.clicked()");
+    EXPECT_EQ(w->eval("temperature.tempItems.length").toInt(), 2);
+    EXPECT_EQ(w->eval("rightMenu.selectedLine").toInt(), -1);
+}
+
+TEST_F(ScreensTest, AlarmSwitchAndLimitRejection)
+{
+    w->showAndWait();
+    w->eval("rightMenu.contentVisible = true");
+    w->eval("rightMenu.toggleAlarm()");
+    ASSERT_TRUE(w->eval("temperature.tempItems[0].alarmTemp[2]").toBool());
+    EXPECT_TRUE(w->eval("rightMenu.lowerField.visible").toBool());
+    EXPECT_EQ(w->str("rightMenu.lowerField.text"), "20.0");
+    EXPECT_EQ(w->str("rightMenu.upperField.text"), "30.0");
+
+    // A lower limit above the upper one is refused and the field shows the old value again.
+    w->eval("rightMenu.lowerField.forceActiveFocus(), rightMenu.lowerField.selectAll()");
+    typeText(w->view.get(), "35");
+    QTest::keyClick(w->view.get(), Qt::Key_Return);
+    EXPECT_TRUE(w->eval("rightMenu.lowerField.activeFocus").toBool()) << "Enter does not end a refused edit";
+    w->eval("window.forceActiveFocus()");
+    EXPECT_EQ(w->str("rightMenu.lowerField.text"), "20.0");
+    EXPECT_EQ(w->eval("temperature.tempItems[0].alarmTemp[0]").toDouble(), 20.0);
+
+    // An accepted upper limit goes to Temperature with the lower one and the unchanged switch.
+    w->eval("rightMenu.upperField.forceActiveFocus(), rightMenu.upperField.selectAll()");
+    typeText(w->view.get(), "45.5");
+    QTest::keyClick(w->view.get(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(w->eval("temperature.tempItems[0].alarmTemp[1]").toDouble(), 45.5);
+    EXPECT_TRUE(w->eval("temperature.tempItems[0].alarmTemp[2]").toBool());
+
+    // The alarm section belongs to the camera tab.
+    w->eval("leftMenu.showMode = 1");
+    EXPECT_FALSE(w->eval("rightMenu.alarmSwitch.parent.visible").toBool());
+}
+
+TEST_F(ScreensTest, CaptureFolderChoiceKeepsAbsolutePaths)
+{
+    struct Case {
+        const char *url;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"file:///home/op/Thermal Photos", "/home/op/Thermal Photos"},
+        {"file:///home/op/Thermal%20Photos/%C3%A9t%C3%A9", "/home/op/Thermal Photos/été"},
+        {"file://localhost/srv/album", "/srv/album"},
+        {"file:///C:/Users/op/Pictures", "C:/Users/op/Pictures"},
+        {"/already/a/path", "/already/a/path"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(w->str(QString("leftMenu.urlToLocalPath('%1')").arg(c.url)), QString::fromUtf8(c.path)) << c.url;
+    EXPECT_EQ(w->str("leftMenu.urlToLocalPath(leftMenu.pathToUrl('/tmp/a b#c'))"), "/tmp/a b#c");
+    // Accepting the dialog stores the local path.
+    w->eval("leftMenu.folderDialog.folder = 'file:///tmp/velquor%20album', leftMenu.folderDialog.accepted()");
+    EXPECT_EQ(w->str("recording.capturePath"), "/tmp/velquor album");
+}
+
+TEST_F(ScreensTest, SettingsMenuOpensItsBoxes)
+{
+    w->showAndWait();
+    w->clickOn("leftMenu.footArea");
+    ASSERT_TRUE(waitFor([&] { return w->eval("leftMenu.settingMenu.opened").toBool(); }));
+    QAccessible::setActive(true);
+    for (const char *name : {"menu_env_setting", "menu_driver", "menu_about", "btn_camera", "btn_album",
+                             "btn_basicSetting"})
+        EXPECT_NE(w->findByAccessibleName(name), nullptr) << name;
+    w->eval("leftMenu.settingMenu.close()");
+    for (const char *box : {"envSetting", "driverBox", "aboutBox"}) {
+        const QString b = QString("leftMenu.") + box;
+        w->eval(b + ".open()");
+        EXPECT_TRUE(waitFor([&] { return w->eval(b + ".opened").toBool(); })) << box;
+        w->eval(b + ".closeButton.clicked()");
+        EXPECT_TRUE(waitFor([&] { return !w->eval(b + ".visible").toBool(); })) << box;
+    }
+    EXPECT_EQ(w->eval("leftMenu.driverBox.height").toInt(), 170);
+
+    // The language items switch the catalogue and remember the choice.
+    w->eval("leftMenu.settingMenu.languageMenu.itemAt(5).triggered()");
+    EXPECT_EQ(w->eval("window.currentLanguageIndex").toInt(), 5);
+    EXPECT_EQ(w->str("msgPopup.btnCancle.text"), "Abbrechen");
+    w->eval("leftMenu.settingMenu.languageMenu.itemAt(1).triggered()");
+    EXPECT_EQ(w->str("msgPopup.btnCancle.text"), "Cancel");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    registerDataTypeMetaTypes();
+    registerDataTypeQmlType();
+    qmlRegisterType<StubController>("Controller", 1, 0, "Controller");
+    qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
+    qmlRegisterType<Temperature>("Temperature", 1, 0, "Temperature");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
