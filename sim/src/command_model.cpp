@@ -15,20 +15,25 @@
 #include <map>
 #include <vector>
 
-namespace vqsim {
-namespace {
+namespace vqsim
+{
+namespace
+{
 
-uint16_t crc16Bitwise(const uint8_t *p, size_t n) {
+uint16_t crc16Bitwise(const uint8_t *p, size_t n)
+{
     uint16_t crc = 0;
     for (size_t i = 0; i < n; ++i) {
         crc ^= static_cast<uint16_t>(p[i] << 8);
         for (int b = 0; b < 8; ++b)
-            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+            crc =
+                (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
     }
     return crc;
 }
 
-uint32_t crc32Bitwise(const uint8_t *p, size_t n) {
+uint32_t crc32Bitwise(const uint8_t *p, size_t n)
+{
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; ++i) {
         crc ^= static_cast<uint32_t>(p[i]) << 24;
@@ -38,32 +43,44 @@ uint32_t crc32Bitwise(const uint8_t *p, size_t n) {
     return crc;
 }
 
-uint16_t get16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t get32(const uint8_t *p) {
+uint16_t get16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t get32(const uint8_t *p)
+{
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-void set16(uint8_t *p, uint32_t v) {
+void set16(uint8_t *p, uint32_t v)
+{
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
-void set32(uint8_t *p, uint32_t v) {
+void set32(uint8_t *p, uint32_t v)
+{
     set16(p, v & 0xFFFF);
     set16(p + 2, v >> 16);
 }
 
 // memcpy that accepts an empty source (a vector's data() may be null then).
-void copyBytes(void *dst, const void *src, size_t n) {
+void copyBytes(void *dst, const void *src, size_t n)
+{
     if (n)
         memcpy(dst, src, n);
 }
 
-size_t headerLength(uint8_t type) {
+size_t headerLength(uint8_t type)
+{
     switch (type) {
     case 1:
-    case 16: return 18;
-    case 2: return 12;
-    case 3: return 24;
-    default: return 0;
+    case 16:
+        return 18;
+    case 2:
+        return 12;
+    case 3:
+        return 24;
+    default:
+        return 0;
     }
 }
 
@@ -73,10 +90,10 @@ constexpr uint8_t kUsbReady = 2, kUsbDone = 3, kUsbError = 2, kUsbBad = 0xFF;
 
 // Built-in stereo calibration of the dual-sensor camera; the simulated W8 carries these values
 // shifted a little per element so a test can tell a device read from the program's fallback.
-const double kBuiltinCalib[24] = {0.999587, -0.0224941, 0.0178888, 0.0231102, 0.99912, -0.035014,
-                           -0.0170855, 0.035413, 0.999227, 0.0129643, 0.0000774649, 0.00105048,
-                           218.579, 267.488, 0, -0.319077, 127.5, 95.5,
-                           120.573, 105.722, 256, 192, 256, 192};
+const double kBuiltinCalib[24] = {0.999587,   -0.0224941, 0.0178888, 0.0231102, 0.99912,      -0.035014,
+                                  -0.0170855, 0.035413,   0.999227,  0.0129643, 0.0000774649, 0.00105048,
+                                  218.579,    267.488,    0,         -0.319077, 127.5,        95.5,
+                                  120.573,    105.722,    256,       192,       256,          192};
 
 struct OpenFile {
     std::string name;
@@ -125,7 +142,8 @@ struct CommandState {
     int busyPerCommand = 0;
     long unplugAt = 0;
 
-    bool take(const char *kind) {
+    bool take(const char *kind)
+    {
         auto it = faults.find(kind);
         if (it == faults.end() || it->second == 0)
             return false;
@@ -135,7 +153,8 @@ struct CommandState {
     }
 };
 
-class CommandModel {
+class CommandModel
+{
 public:
     std::shared_ptr<CommandState> st;
     SimDevice *dev = nullptr;
@@ -147,14 +166,16 @@ private:
     bool process(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
-    void reenumerate(bool bootloader) {
+    void reenumerate(bool bootloader)
+    {
         st->restartPending = true;
         st->restartToBootloader = bootloader;
     }
     void restart(bool bootloader);
 };
 
-namespace {
+namespace
+{
 
 struct LogRecord {
     velquor_sim_command_entry entry;
@@ -166,7 +187,8 @@ std::deque<LogRecord> gLog;
 uint64_t gLogSeq = 0;
 constexpr size_t kLogMax = 65536;
 
-void logCommand(int id, const Setup &s, int result, const uint8_t *data, size_t n) {
+void logCommand(int id, const Setup &s, int result, const uint8_t *data, size_t n)
+{
     LogRecord r;
     r.entry.seq = 0;
     r.entry.device_id = id;
@@ -181,11 +203,15 @@ void logCommand(int id, const Setup &s, int result, const uint8_t *data, size_t 
         gLog.pop_front();
 }
 
-bool isReadOp(const uint8_t *pkt) { return (pkt[2] & 0x40) == 0; }
+bool isReadOp(const uint8_t *pkt)
+{
+    return (pkt[2] & 0x40) == 0;
+}
 
 } // namespace
 
-int CommandModel::operator()(const Setup &s, uint8_t *data, int length) {
+int CommandModel::operator()(const Setup &s, uint8_t *data, int length)
+{
     if (dev->vendorFn) {
         // A handler a test registered through velquor_sim_set_vendor_handler answers instead.
         velquor_sim_setup setup{s.bmRequestType, s.bRequest, s.wValue, s.wIndex, s.wLength};
@@ -195,7 +221,8 @@ int CommandModel::operator()(const Setup &s, uint8_t *data, int length) {
     if (st->info[7].empty())
         st->info[7] = dev->serial; // numbered by the bus only when plugged
     const bool in = s.bmRequestType & 0x80;
-    const bool channel = (s.bRequest >= 0x20 && s.bRequest <= 0x22) || s.bRequest == 0x44 || s.bRequest == 0x45;
+    const bool channel =
+        (s.bRequest >= 0x20 && s.bRequest <= 0x22) || s.bRequest == 0x44 || s.bRequest == 0x45;
     int r;
     if (channel && st->unplugAt > 0 && --st->unplugAt == 0) {
         dev->gone.store(true);
@@ -215,7 +242,8 @@ int CommandModel::operator()(const Setup &s, uint8_t *data, int length) {
     return r;
 }
 
-int CommandModel::answer(const Setup &s, uint8_t *data, int length) {
+int CommandModel::answer(const Setup &s, uint8_t *data, int length)
+{
     CommandState &c = *st;
     const size_t n = static_cast<size_t>(length);
     auto scripted = [&](uint8_t own) -> int {
@@ -331,7 +359,8 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length) {
     return LIBUSB_ERROR_PIPE;
 }
 
-bool CommandModel::process(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply) {
+bool CommandModel::process(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply)
+{
     if (pkt[0] == 1)
         return standard(pkt, n, reply);
     if (pkt[0] == 16)
@@ -343,7 +372,8 @@ bool CommandModel::process(const uint8_t *pkt, size_t n, std::vector<uint8_t> *r
 }
 
 // Standard commands: class 1 mode switches, class 2 NOR flash (rom mode only).
-bool CommandModel::standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply) {
+bool CommandModel::standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply)
+{
     CommandState &c = *st;
     const uint8_t cls = pkt[1], cmd = pkt[2], param = pkt[3];
     const uint32_t length = get32(pkt + 4), address = get32(pkt + 8);
@@ -387,14 +417,31 @@ bool CommandModel::standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *
     return false;
 }
 
-namespace {
-enum : uint8_t { kConfig = 0x21, kCalib = 0x08, kInfo = 0x30, kValue = 0x31, kAction = 0x32, kFile = 0x33,
-                 kFirmware = 0x34 };
-enum : int { kZoom = 13, kDeviceTemp = 16, kRealtime = 17, kDeviceStatus = 18, kDetected = 19,
-             kFirmwareType = 20, kAutoFfcParams = 15, kMirrorFlip = 11 };
+namespace
+{
+enum : uint8_t {
+    kConfig = 0x21,
+    kCalib = 0x08,
+    kInfo = 0x30,
+    kValue = 0x31,
+    kAction = 0x32,
+    kFile = 0x33,
+    kFirmware = 0x34
+};
+enum : int {
+    kZoom = 13,
+    kDeviceTemp = 16,
+    kRealtime = 17,
+    kDeviceStatus = 18,
+    kDetected = 19,
+    kFirmwareType = 20,
+    kAutoFfcParams = 15,
+    kMirrorFlip = 11
+};
 } // namespace
 
-bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply) {
+bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply)
+{
     CommandState &c = *st;
     const uint8_t cls = pkt[1], op = pkt[2];
     const uint32_t arg0 = get32(pkt + 4), arg1 = get32(pkt + 8);
@@ -411,7 +458,8 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
     switch (cls) {
     case kConfig:
         if (op == 0x81 && reply) {
-            const uint8_t be[2] = {static_cast<uint8_t>(c.cfgVersion >> 8), static_cast<uint8_t>(c.cfgVersion)};
+            const uint8_t be[2] = {static_cast<uint8_t>(c.cfgVersion >> 8),
+                                   static_cast<uint8_t>(c.cfgVersion)};
             return give(be, 2);
         }
         if (op == 0xC1 && !reply && dataLen == 2) {
@@ -432,8 +480,8 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             return give(text.c_str(), text.size() + 1);
         }
         if (op == 0xC1 && !reply && (arg0 == 12 || arg0 == 13)) {
-            c.info[static_cast<int>(arg0)] = std::string(reinterpret_cast<const char *>(data),
-                                                         strnlen(reinterpret_cast<const char *>(data), dataLen));
+            c.info[static_cast<int>(arg0)] = std::string(
+                reinterpret_cast<const char *>(data), strnlen(reinterpret_cast<const char *>(data), dataLen));
             return true;
         }
         return false;
@@ -469,8 +517,8 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
                 c.zoom = z;
                 return true;
             }
-            if (dataLen != 4 || id == kDeviceTemp || id == kRealtime || id == kDeviceStatus || id == kDetected ||
-                id == kFirmwareType)
+            if (dataLen != 4 || id == kDeviceTemp || id == kRealtime || id == kDeviceStatus ||
+                id == kDetected || id == kFirmwareType)
                 return false;
             const uint32_t v = get32(data);
             if (id == kAutoFfcParams) {
@@ -492,25 +540,46 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         switch (arg0) {
         case 1:
         case 2:
-        case 3: c.ffcCount++; return true;
-        case 4: reenumerate(false); return true;
+        case 3:
+            c.ffcCount++;
+            return true;
+        case 4:
+            reenumerate(false);
+            return true;
         case 5:
             if (c.values[kFirmwareType] != 1)
                 return false;
             reenumerate(true);
             return true;
-        case 6: reenumerate(false); return true;
-        case 7: c.values[kDeviceStatus] = 3; c.values[kDetected] = 1; return true;
-        case 8: c.values[kDeviceStatus] = 1; c.values[kDetected] = 0; return true;
+        case 6:
+            reenumerate(false);
+            return true;
+        case 7:
+            c.values[kDeviceStatus] = 3;
+            c.values[kDetected] = 1;
+            return true;
+        case 8:
+            c.values[kDeviceStatus] = 1;
+            c.values[kDetected] = 0;
+            return true;
         case 9:
-        case 10: c.values[kDeviceStatus] = 0; return true;
-        case 11: c.values[2] = 50; c.values[3] = 50; c.values[4] = 50; return true;
-        case 12: return true;
-        default: return false;
+        case 10:
+            c.values[kDeviceStatus] = 0;
+            return true;
+        case 11:
+            c.values[2] = 50;
+            c.values[3] = 50;
+            c.values[4] = 50;
+            return true;
+        case 12:
+            return true;
+        default:
+            return false;
         }
     case kFile:
         if (op == 0xC1 && !reply) { // open: arg0 = size (0 = read), data = name
-            std::string name(reinterpret_cast<const char *>(data), strnlen(reinterpret_cast<const char *>(data), dataLen));
+            std::string name(reinterpret_cast<const char *>(data),
+                             strnlen(reinterpret_cast<const char *>(data), dataLen));
             if (name.empty())
                 return false;
             OpenFile f;
@@ -551,7 +620,8 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         }
         if (op == 0xC3 && !reply && dataLen == 4) { // checksum of the written file
             auto it = c.open.find(static_cast<int32_t>(arg0));
-            return it != c.open.end() && crc32Bitwise(it->second.data.data(), it->second.data.size()) == get32(data);
+            return it != c.open.end() &&
+                   crc32Bitwise(it->second.data.data(), it->second.data.size()) == get32(data);
         }
         if (op == 0x44 && !reply) { // close
             auto it = c.open.find(static_cast<int32_t>(arg0));
@@ -572,7 +642,8 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         return false;
     case kFirmware:
         if (op == 0xC1 && !reply) {
-            c.fwName.assign(reinterpret_cast<const char *>(data), strnlen(reinterpret_cast<const char *>(data), dataLen));
+            c.fwName.assign(reinterpret_cast<const char *>(data),
+                            strnlen(reinterpret_cast<const char *>(data), dataLen));
             c.fwImage.assign(arg0, 0);
             c.fwActive = true;
             return true;
@@ -593,11 +664,13 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void CommandModel::restart(bool bootloader) {
+void CommandModel::restart(bool bootloader)
+{
     std::string error;
     auto next = createModel(st->model, nullptr, &error);
     if (!next)
@@ -623,7 +696,8 @@ void CommandModel::restart(bool bootloader) {
     dev->reenumerateAs = next;
 }
 
-void attachCommandModel(SimDevice &device, const std::string &model, const void *cjson) {
+void attachCommandModel(SimDevice &device, const std::string &model, const void *cjson)
+{
     struct Texts {
         const char *model, *reply, *fw, *pn, *sensor;
         bool dual;
@@ -657,9 +731,24 @@ void attachCommandModel(SimDevice &device, const std::string &model, const void 
     st->info[12] = "D2.7";
     st->info[13] = "P1.0.0";
     st->info[15] = t->sensor;
-    st->values = {{1, 1}, {2, 50}, {3, 50}, {4, 50}, {5, 2}, {6, 2}, {7, 2}, {8, 3}, {9, 1}, {10, 10},
-                  {kMirrorFlip, 0}, {12, 0}, {14, 1}, {kDeviceTemp, 0x420E0000u /* 35.5f */},
-                  {kRealtime, 3012}, {kDeviceStatus, 1}, {kDetected, 0}, {kFirmwareType, 1}};
+    st->values = {{1, 1},
+                  {2, 50},
+                  {3, 50},
+                  {4, 50},
+                  {5, 2},
+                  {6, 2},
+                  {7, 2},
+                  {8, 3},
+                  {9, 1},
+                  {10, 10},
+                  {kMirrorFlip, 0},
+                  {12, 0},
+                  {14, 1},
+                  {kDeviceTemp, 0x420E0000u /* 35.5f */},
+                  {kRealtime, 3012},
+                  {kDeviceStatus, 1},
+                  {kDetected, 0},
+                  {kFirmwareType, 1}};
     st->ffcParams = {{0, 30}, {1, 60}, {2, 600}};
     st->hasCalib = t->dual;
     for (int i = 0; i < 24; ++i)
@@ -674,10 +763,12 @@ void attachCommandModel(SimDevice &device, const std::string &model, const void 
 
 using namespace vqsim;
 
-namespace {
+namespace
+{
 
 // Runs fn on the command state of a plugged device; -1 when there is none.
-template <typename Fn> int withState(int id, Fn fn) {
+template <typename Fn> int withState(int id, Fn fn)
+{
     auto d = findDevice(id);
     if (!d)
         return -1;
@@ -693,7 +784,8 @@ template <typename Fn> int withState(int id, Fn fn) {
 
 #define API extern "C" __attribute__((visibility("default")))
 
-API int velquor_sim_command_status_script(int id, const char *script) {
+API int velquor_sim_command_status_script(int id, const char *script)
+{
     if (!script)
         return -1;
     std::deque<int> q;
@@ -725,7 +817,8 @@ API int velquor_sim_command_status_script(int id, const char *script) {
     });
 }
 
-API int velquor_sim_command_fault(int id, const char *kind, int count, int value) {
+API int velquor_sim_command_fault(int id, const char *kind, int count, int value)
+{
     if (!kind)
         return -1;
     std::string k(kind);
@@ -748,47 +841,69 @@ API int velquor_sim_command_fault(int id, const char *kind, int count, int value
     });
 }
 
-static int valueKey(const std::string &k) {
-    if (k == "gain") return 1;
-    if (k == "mirror_flip") return 11;
-    if (k == "palette") return 12;
-    if (k == "firmware_type") return 20;
-    if (k == "device_status") return 18;
-    if (k == "detected_status") return 19;
+static int valueKey(const std::string &k)
+{
+    if (k == "gain")
+        return 1;
+    if (k == "mirror_flip")
+        return 11;
+    if (k == "palette")
+        return 12;
+    if (k == "firmware_type")
+        return 20;
+    if (k == "device_status")
+        return 18;
+    if (k == "detected_status")
+        return 19;
     return 0;
 }
 
-API int velquor_sim_command_set(int id, const char *key, long value) {
+API int velquor_sim_command_set(int id, const char *key, long value)
+{
     if (!key)
         return -1;
     std::string k(key);
     return withState(id, [&](CommandState &c) {
-        if (k == "mode") c.mode = static_cast<int>(value);
-        else if (k == "mode_delay") c.modeDelay = static_cast<int>(value);
-        else if (k == "mode_stuck") c.modeStuck = value != 0;
-        else if (k == "cfg_version") c.cfgVersion = static_cast<uint16_t>(value);
-        else if (int v = valueKey(k)) c.values[v] = static_cast<uint32_t>(value);
-        else return -1;
+        if (k == "mode")
+            c.mode = static_cast<int>(value);
+        else if (k == "mode_delay")
+            c.modeDelay = static_cast<int>(value);
+        else if (k == "mode_stuck")
+            c.modeStuck = value != 0;
+        else if (k == "cfg_version")
+            c.cfgVersion = static_cast<uint16_t>(value);
+        else if (int v = valueKey(k))
+            c.values[v] = static_cast<uint32_t>(value);
+        else
+            return -1;
         return 0;
     });
 }
 
-API int velquor_sim_command_get(int id, const char *key, long *value) {
+API int velquor_sim_command_get(int id, const char *key, long *value)
+{
     if (!key || !value)
         return -1;
     std::string k(key);
     return withState(id, [&](CommandState &c) {
-        if (k == "mode") *value = c.mode;
-        else if (k == "cfg_state") *value = c.cfgState[0];
-        else if (k == "ffc_count") *value = c.ffcCount;
-        else if (k == "cfg_version") *value = c.cfgVersion;
-        else if (int v = valueKey(k)) *value = static_cast<long>(c.values[v]);
-        else return -1;
+        if (k == "mode")
+            *value = c.mode;
+        else if (k == "cfg_state")
+            *value = c.cfgState[0];
+        else if (k == "ffc_count")
+            *value = c.ffcCount;
+        else if (k == "cfg_version")
+            *value = c.cfgVersion;
+        else if (int v = valueKey(k))
+            *value = static_cast<long>(c.values[v]);
+        else
+            return -1;
         return 0;
     });
 }
 
-API long velquor_sim_command_flash_read(int id, int param, uint32_t address, unsigned char *buf, size_t size) {
+API long velquor_sim_command_flash_read(int id, int param, uint32_t address, unsigned char *buf, size_t size)
+{
     if (param < 0 || param > 1 || !buf)
         return -1;
     long copied = -1;
@@ -806,7 +921,8 @@ API long velquor_sim_command_flash_read(int id, int param, uint32_t address, uns
     return copied;
 }
 
-API long velquor_sim_command_file_get(int id, const char *name, unsigned char *buf, size_t size) {
+API long velquor_sim_command_file_get(int id, const char *name, unsigned char *buf, size_t size)
+{
     if (!name)
         return -1;
     long length = -1;
@@ -822,13 +938,15 @@ API long velquor_sim_command_file_get(int id, const char *name, unsigned char *b
     return length;
 }
 
-API size_t velquor_sim_command_log_count(void) {
+API size_t velquor_sim_command_log_count(void)
+{
     std::lock_guard<std::mutex> lock(gLogMtx);
     return gLog.size();
 }
 
 API int velquor_sim_command_log_get(size_t index, velquor_sim_command_entry *entry, unsigned char *data,
-                                    size_t size) {
+                                    size_t size)
+{
     std::lock_guard<std::mutex> lock(gLogMtx);
     if (index >= gLog.size())
         return -1;
@@ -840,7 +958,8 @@ API int velquor_sim_command_log_get(size_t index, velquor_sim_command_entry *ent
     return 0;
 }
 
-API void velquor_sim_command_log_clear(void) {
+API void velquor_sim_command_log_clear(void)
+{
     std::lock_guard<std::mutex> lock(gLogMtx);
     gLog.clear();
 }

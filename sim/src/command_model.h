@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace vqsim {
+namespace vqsim
+{
 
 // Gives a main-family camera its command model (product texts and state per model). `cjson` is the
 // device's JSON configuration (may be null): "product_reply" overrides the product-name reply.
