@@ -426,3 +426,32 @@ TEST(OrderLibrary, OpeningByPathGivesTheLinkedCopy)
     int32_t gain = 0;
     EXPECT_EQ(basic_gain_get(nullptr, &gain), WVORDER_ERR_PARAM);
 }
+
+// Into the bootloader (a new device, product ID 0x4010, named "BOOTLOADER") and back.
+TEST_F(Order, BootloaderRoundTrip)
+{
+    {
+        Chain c;
+        ASSERT_TRUE(c.open(kW6));
+        ASSERT_EQ(basic_reset_to_bootloader(c.order), 0);
+    }
+    {
+        Chain boot;
+        ASSERT_TRUE(boot.open(0x4010));
+        EXPECT_EQ(info(boot.order, WVORDER_INFO_PRODUCT_NAME), "BOOTLOADER");
+        ASSERT_EQ(adv_basic_reset_to_normal(boot.order), 0);
+    }
+    Chain again;
+    ASSERT_TRUE(again.open(kW6));
+    EXPECT_EQ(info(again.order, WVORDER_INFO_PRODUCT_NAME), "W6");
+}
+
+TEST(OrderModels, ProductNameReplyFromTheConfiguration)
+{
+    velquor_sim_set_pace("step");
+    ASSERT_EQ(velquor_sim_reset(R"([{"model":"w6","product_reply":"JV4"}])"), 0);
+    Chain c;
+    ASSERT_TRUE(c.open(kW6));
+    EXPECT_EQ(info(c.order, WVORDER_INFO_PRODUCT_NAME), "JV4");
+    velquor_sim_set_pace("paced");
+}
