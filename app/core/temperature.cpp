@@ -143,7 +143,11 @@ void Temperature::setEnvParams(const RAPHO_Env_Params &envParams)
         m_envParams = envParams;
         if (!m_items.isEmpty())
             m_items.first().envParams = envParams;
-        ++pending.itemsChanged;
+        // A shown photo sends no further frame, so the values are recomputed from the last one now.
+        if (m_haveFrame)
+            updateTempItems(pending);
+        else
+            ++pending.itemsChanged;
     }
     announce(pending);
 }
@@ -443,6 +447,7 @@ void Temperature::setSize(quint16 width, quint16 height, quint16 bitDepth)
     m_width = width;
     m_height = height;
     m_bitDepth = bitDepth;
+    m_haveFrame = false;
     m_wholeFrameSet = pixelSet(DataType::ShapeAll, {}, width, height);
     m_pixelSets[DataType::ShapeAll][0] = m_wholeFrameSet;
     // Drawn items are re-clipped too, so no set ever addresses a pixel outside the new frame.
@@ -460,8 +465,10 @@ void Temperature::setTempData(const quint16 *words, quint64 byteCount)
             qDebug() << "setTempData: frame of" << byteCount << "bytes, expected" << frameBytes;
             return;
         }
-        if (frameBytes > 0)
+        if (frameBytes > 0) {
             std::memcpy(m_frame.data(), words, frameBytes);
+            m_haveFrame = true;
+        }
         updateTempItems(pending);
     }
     announce(pending);

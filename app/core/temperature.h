@@ -104,6 +104,7 @@ private:
     quint8 m_gain = 0;
     QByteArray m_correctTable;
     std::vector<quint16> m_frame; // width x height words
+    bool m_haveFrame = false;     // m_frame holds a frame of the current size
     RAPHO_Env_Params m_envParams;
     QList<TempItem> m_items;
     PixelSet m_wholeFrameSet;

@@ -448,6 +448,32 @@ TEST_F(TemperatureTest, CorrectionFollowsEachItemsEnvironment)
     EXPECT_EQ(spy.count(), 0);
 }
 
+// A shown photo sends its frame once; a new global environment must still show at once.
+TEST_F(TemperatureTest, GlobalEnvironmentRecomputesFromTheLastFrame)
+{
+    Temperature t;
+    t.setSize(8, 8, 16);
+    RAPHO_Env_Params far = identityEnv();
+    far.dist = 30.0f;
+    far.ems = 0.8f;
+    // Before any frame there is nothing to recompute from: values keep their defaults.
+    t.setEnvParams(far);
+    EXPECT_EQ(t.tempItems().at(0).maxTemp, TempItem().maxTemp);
+
+    t.setEnvParams(identityEnv());
+    feed(t, std::vector<quint16>(64, 273 + 100));
+    ASSERT_EQ(t.tempItems().at(0).maxTemp, celsius(373));
+    QSignalSpy spy(&t, &Temperature::tempItemsChanged);
+    t.setEnvParams(far);
+    EXPECT_EQ(t.tempItems().at(0).maxTemp, t.pixelTemp(celsius(373), &far));
+    EXPECT_EQ(spy.count(), 1);
+
+    // After a size change the old words no longer describe the frame.
+    t.setSize(4, 4, 16);
+    t.setEnvParams(identityEnv());
+    EXPECT_EQ(t.tempItems().at(0).maxTemp, t.pixelTemp(celsius(373), &far));
+}
+
 TEST_F(TemperatureTest, WithoutTableTemperaturesReadZeroButPointsMove)
 {
     QTemporaryDir empty;
