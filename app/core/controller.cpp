@@ -341,7 +341,11 @@ void Controller::connectDevice(QString _index)
 
 void Controller::connectAndStream(QString _index)
 {
-    QMetaObject::invokeMethod(m_transfer, "openAndStream", Q_ARG(QString, _index));
+    // Only Transfer's thread sees the result; a failure must still end the screens' wait.
+    QMetaObject::invokeMethod(m_transfer, [this, _index] {
+        if (!m_transfer->openAndStream(_index))
+            emit streamStartFailed();
+    });
 }
 
 void Controller::disConnectDevice()
@@ -351,7 +355,10 @@ void Controller::disConnectDevice()
 
 void Controller::startStreaming()
 {
-    QMetaObject::invokeMethod(m_transfer, "startStreaming");
+    QMetaObject::invokeMethod(m_transfer, [this] {
+        if (!m_transfer->startStreaming())
+            emit streamStartFailed();
+    });
 }
 
 void Controller::stopStreaming()

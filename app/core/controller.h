@@ -174,6 +174,8 @@ signals:
     void isFwUpradingChanged();
     void wipeWindowIndexChanged();
     void alignOffsetChanged();
+    // A connect-and-stream or stream start failed; the screens stop waiting for the stream.
+    void streamStartFailed();
 
 public slots:
     // Transfer's thread: size the work buffers for a new stream (or an opened photo).

@@ -182,7 +182,8 @@ TEST_F(ControllerTest, SignalOrderIsPartOfTheInterface)
                            "fileNameChanged",
                            "isFwUpradingChanged",
                            "wipeWindowIndexChanged",
-                           "alignOffsetChanged"};
+                           "alignOffsetChanged",
+                           "streamStartFailed"};
     const QMetaObject *mo = c->metaObject();
     int k = 0;
     for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
@@ -536,6 +537,17 @@ TEST_F(ControllerTest, ConnectAndCloseRestoreDefaults)
     EXPECT_FALSE(c->isRapho());
     EXPECT_EQ(c->gain(), 4) << "automatic switching left on, no state";
     EXPECT_EQ(order.count(), 2);
+}
+
+// A start that fails on Transfer's thread is reported, so the screens stop waiting for a stream.
+TEST_F(ControllerTest, FailedStreamStartIsReported)
+{
+    QSignalSpy failed(c.get(), &Controller::streamStartFailed);
+    c->connectAndStream(QStringLiteral("no such device"));
+    EXPECT_TRUE(failed.wait(5000));
+    c->startStreaming(); // nothing is connected
+    EXPECT_TRUE(failed.count() == 2 || failed.wait(5000));
+    EXPECT_EQ(failed.count(), 2);
 }
 
 // Automatic gain switching: 126 qualifying frames in a row switch, then 175 frames are not evaluated.
