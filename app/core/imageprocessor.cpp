@@ -287,7 +287,7 @@ const PseudoColorTable *ImageProcessor::buildFusionColorTables()
             std::memset(&table, 0, sizeof table);
             continue;
         }
-        for (int g = 0; g < 256; ++g) {
+        for (size_t g = 0; g < 256; ++g) {
             const double r = rgb[3 * g], gr = rgb[3 * g + 1], b = rgb[3 * g + 2];
             // Full-range BT.601 with the chroma offset; the half is added, not rounded away.
             table.entries[g][0] = float(0.299 * r + 0.587 * gr + 0.114 * b + 0.5);

@@ -108,6 +108,7 @@ std::vector<Call> takeCalls()
 std::vector<std::string> names(const std::vector<Call> &calls)
 {
     std::vector<std::string> n;
+    n.reserve(calls.size());
     for (const Call &c : calls)
         n.push_back(c.name);
     return n;
@@ -485,8 +486,8 @@ int initWithoutDisplay()
     ImageProcessor p;
     StereoCalib calib{};
     const bool started = p.dual_align_fusion(QSize(32, 24), QSize(64, 48), calib, FusionAffine::identity());
-    std::vector<uint8_t> out(64 * 48 * 8, 0xAB), vl(64 * 48 * 4), grey(32 * 24);
-    std::vector<uint16_t> temp(32 * 24);
+    std::vector<uint8_t> out(size_t(64) * 48 * 8, 0xAB), vl(size_t(64) * 48 * 4), grey(size_t(32) * 24);
+    std::vector<uint16_t> temp(size_t(32) * 24);
     const bool processed = p.fusionProcess(grey.data(), temp.data(), vl.data(), out.data());
     bool untouched = true;
     for (uint8_t b : out)
