@@ -112,6 +112,23 @@ bool MT957Transfer::usesHalo(uint16_t pid)
     return pid == 0x45A2 || pid == 0x45C2 || pid == 0x4A02 || pid == 0x4A12;
 }
 
+QString MT957Transfer::fw_version_text(const QString &reply)
+{
+    const QStringList parts = reply.split(QLatin1Char('.'));
+    QString fw = QStringLiteral("%1.%2.%3.%4");
+    for (int i = 0; i < 4; ++i)
+        fw = fw.arg(i < parts.size() ? parts[i].toInt() : 0);
+    return fw;
+}
+
+QString MT957Transfer::sys_version_text(const QString &reply, int cfgVersion)
+{
+    const QStringList parts = reply.mid(3).split(QLatin1Char('.'));
+    if (parts.size() < 2 || cfgVersion < 2)
+        return QStringLiteral("0.0.0.0");
+    return QStringLiteral("0.0.%1.%2").arg(parts[0].toInt()).arg(parts[1].toInt());
+}
+
 bool MT957Transfer::camera_list(DeviceEntry_t *list)
 {
     if (!list)
@@ -436,30 +453,18 @@ bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
                 matched = true;
             }
             break;
-        case 2: {
-            // Missing parts of a short reply read as 0.
-            const QStringList parts = text.split(QLatin1Char('.'));
-            QString fw = QStringLiteral("%1.%2.%3.%4");
-            for (int i = 0; i < 4; ++i)
-                fw = fw.arg(i < parts.size() ? parts[i].toInt() : 0);
-            info.fw = fw;
+        case 2:
+            info.fw = fw_version_text(text);
             break;
-        }
         case 6:
             info.pn = text;
             break;
         case 7:
             info.sn = text;
             break;
-        case 10: {
-            const QStringList parts = text.mid(3).split(QLatin1Char('.'));
-            const int cfg = cfg_version_get(chain.command);
-            if (parts.size() < 2 || cfg < 2)
-                info.sysVersion = QStringLiteral("0.0.0.0");
-            else
-                info.sysVersion = QStringLiteral("0.0.%1.%2").arg(parts[0].toInt()).arg(parts[1].toInt());
+        case 10:
+            info.sysVersion = sys_version_text(text, cfg_version_get(chain.command));
             break;
-        }
         case 15:
             info.sensorID = text;
             break;

@@ -78,6 +78,10 @@ public:
     void calib_data_get(const QString &deviceName, StereoCalib *out);
 
     static bool usesHalo(uint16_t pid);
+    // "FW" reply "01.02.03.04" -> "1.2.3.4"; parts that are missing or not numbers read as 0.
+    static QString fw_version_text(const QString &reply);
+    // "SysVersion" reply (text from its fourth character: major.minor) and the configuration version.
+    static QString sys_version_text(const QString &reply, int cfgVersion);
 
 private:
     bool frameGet(uint8_t *buffer, uint64_t size, int32_t *selector, bool visible);

@@ -1,5 +1,9 @@
 // Frame-format names, model replies and the stream geometry of every product type.
 #include "framerecord.h"
+#include "mt957transfer.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -95,4 +99,75 @@ TEST(Geometry, EveryProductType)
     w7.is_doubleInterface = 1;
     frame_params_for_product(27, w7);
     EXPECT_EQ(w7.is_doubleInterface, 1);
+}
+
+TEST(Identification, VersionTexts)
+{
+    struct Fw {
+        const char *reply, *fw;
+    } fws[] = {{"01.02.03.04", "1.2.3.4"},
+               {"1.2.3.4.5", "1.2.3.4"},
+               {"01.02", "1.2.0.0"},
+               {"", "0.0.0.0"},
+               {"a.7..9", "0.7.0.9"}};
+    for (const Fw &f : fws)
+        EXPECT_EQ(MT957Transfer::fw_version_text(QString::fromLatin1(f.reply)), QString::fromLatin1(f.fw))
+            << f.reply;
+    struct Sys {
+        const char *reply;
+        int cfg;
+        const char *sys;
+    } syss[] = {{"SYS2.7.0", 2, "0.0.2.7"}, {"SYS2.7.0", 1, "0.0.0.0"}, {"SYS12.34", 3, "0.0.12.34"},
+                {"SYS2", 2, "0.0.0.0"},     {"", 2, "0.0.0.0"},         {"SY", 2, "0.0.0.0"}};
+    for (const Sys &s : syss)
+        EXPECT_EQ(MT957Transfer::sys_version_text(QString::fromLatin1(s.reply), s.cfg),
+                  QString::fromLatin1(s.sys))
+            << s.reply << " " << s.cfg;
+}
+
+TEST(Binding, MissingExportIsReportedAndNull)
+{
+    static QStringList messages;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { messages << m; });
+    LibraryBinding missing(QStringLiteral("QB428/libvq_not_there"));
+    EXPECT_EQ(missing.resolve<void (*)()>("wvcam_version"), nullptr);
+    LibraryBinding sensor(QStringLiteral("QB428/libwvsensor"));
+    EXPECT_EQ(sensor.resolve<void (*)()>("no_such_export"), nullptr);
+    EXPECT_NE(sensor.resolve<void (*)()>("ir_control_handle_create"), nullptr);
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(messages, (QStringList{"fun is null: wvcam_version", "fun is null: no_such_export"}));
+}
+
+TEST(Binding, BackEndWithoutLibrariesFailsEveryOperation)
+{
+    // Run from a folder without the camera libraries: nothing loads, nothing is called.
+    const QString here = QDir::currentPath();
+    QTemporaryDir empty;
+    ASSERT_TRUE(QDir::setCurrent(empty.path()));
+    {
+        MT957Transfer backEnd;
+        DeviceEntry_t list[kDeviceListSize] = {};
+        EXPECT_FALSE(backEnd.camera_list(list));
+        DeviceEntry_t entry{};
+        entry.valid = 1;
+        entry.vid = 0x3474;
+        entry.pid = 0x4281;
+        EXPECT_FALSE(backEnd.openDevice(entry));
+        DeviceInfo info;
+        EXPECT_FALSE(backEnd.device_info_get(entry, info));
+        unsigned gain = 7;
+        EXPECT_FALSE(backEnd.gain_get(&gain));
+        EXPECT_EQ(gain, 7u);
+        EXPECT_FALSE(backEnd.gain_set(1));
+        EXPECT_FALSE(backEnd.ffc_manual_params_set(0));
+        FrameParams_t slot0{};
+        frame_params_for_product(25, slot0);
+        EXPECT_FALSE(backEnd.stream_start(slot0));
+        EXPECT_TRUE(backEnd.stream_stop());
+        uint8_t buffer[16];
+        int32_t selector = 0;
+        EXPECT_FALSE(backEnd.stream_get_ir_and_temp(buffer, sizeof buffer, &selector));
+        backEnd.closeDevice();
+    }
+    QDir::setCurrent(here);
 }

@@ -1,14 +1,20 @@
 // Transfer against the simulated USB bus: scans, identification, the state machine, the frame ring
 // and the dual-sensor decode, as the Controller drives them (operations queued onto Transfer's
 // thread, the periodic scan called directly from another thread).
+#include "appdirs.h"
 #include "transfer.h"
 #include "uiinteration.h"
 
 #include "velquor_sim.h"
+#include "velquor_sim_command.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,6 +27,18 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
+QT_END_NAMESPACE
 
 namespace
 {
@@ -176,12 +194,15 @@ void drain(Transfer *t)
         t, [] {}, Qt::BlockingQueuedConnection);
 }
 
-int opensOf(int deviceId)
+// Requests a device's command channel received: identification opens a camera for commands and
+// reads its information there. (Plain USB opens also come from every listing, which reads the
+// product strings, so they do not tell an identification apart.)
+int commandsOf(int deviceId)
 {
     int n = 0;
-    velquor_sim_log_entry e{};
-    for (size_t i = 0; i < velquor_sim_log_count(); ++i)
-        if (velquor_sim_log_get(i, &e) == 0 && e.device_id == deviceId && e.kind == VELQUOR_SIM_LOG_OPEN)
+    velquor_sim_command_entry e{};
+    for (size_t i = 0; i < velquor_sim_command_log_count(); ++i)
+        if (velquor_sim_command_log_get(i, &e, nullptr, 0) == 0 && e.device_id == deviceId)
             ++n;
     return n;
 }
@@ -268,6 +289,73 @@ TEST_F(TransferSim, ScanListsTheMainFamilyWithTheirDeviceInfo)
     velquor_sim_counters counters{};
     velquor_sim_get_counters(&counters);
     EXPECT_EQ(counters.handles, 0);
+}
+
+TEST_F(TransferSim, IdentificationByProductNameReply)
+{
+    bus(R"([{"model":"w6","serial":"J1","product_reply":"JV4"},{"model":"w7","serial":"H1","product_reply":"Halo Uno"},
+            {"model":"w6","serial":"X1","product_reply":"W9 prototype"},{"model":"tx84","serial":"T1"}])");
+    const std::vector<int> ids = deviceIds();
+    ASSERT_EQ(velquor_sim_command_set(ids[3], "cfg_version", 1), 0);
+    // The unmatched camera has no model, no name and no geometry: it is not offered at all.
+    EXPECT_EQ(transfer->scan(), 3);
+    EXPECT_EQ(Transfer::deviceNames(), (QStringList{"W6_J1", "W7_H1", "TX84_T1"}));
+    const DeviceInfoMap map = Transfer::deviceInfoMap();
+    EXPECT_EQ(map.value("W6_J1").productName, QStringLiteral("W6"));
+    EXPECT_EQ(map.value("W6_J1").sysVersion, QStringLiteral("0.0.2.7"));
+    EXPECT_EQ(map.value("W7_H1").productName, QStringLiteral("W7"));
+    EXPECT_EQ(map.value("W7_H1").pid, QStringLiteral("0x45a2"));
+    // Configuration version 1: no system version, whatever the camera reports.
+    EXPECT_EQ(map.value("TX84_T1").sysVersion, QStringLiteral("0.0.0.0"));
+    // W7 streams through libwvhalo with the W7 geometry (product type 27).
+    ASSERT_TRUE(openAndStream(transfer, QStringLiteral("W7_H1")));
+    EXPECT_TRUE(rec.waitFrames(2));
+    EXPECT_TRUE(closeDev(transfer));
+    EXPECT_TRUE(rec.take().contains("frameSizeChanged(256,192,10,0,0,0)"));
+}
+
+TEST_F(TransferSim, GainFlatFieldAndCalibration)
+{
+    bus(R"([{"model":"w8","serial":"C8"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    unsigned gain = 99;
+    EXPECT_FALSE(transfer->setGain(0)) << "no camera open";
+    bool ffc = true;
+    QMetaObject::invokeMethod(transfer, "ffc_manual", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ffc));
+    EXPECT_FALSE(ffc);
+    ASSERT_TRUE(open(transfer, kW8.left(3) + "C8"));
+    ASSERT_TRUE(transfer->setGain(0));
+    long deviceGain = -1;
+    ASSERT_EQ(velquor_sim_command_get(id, "gain", &deviceGain), 0);
+    EXPECT_EQ(deviceGain, 0);
+    ASSERT_TRUE(transfer->getGain(&gain));
+    EXPECT_EQ(gain, 0u);
+    QMetaObject::invokeMethod(transfer, "ffc_manual", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ffc));
+    EXPECT_TRUE(ffc);
+
+    // Calibration: read from the camera once, then from the cache file.
+    QFile::remove(appConfigDir() + "calic.bin");
+    StereoCalib first{};
+    transfer->getCalibData(QStringLiteral("W8_C8"), &first);
+    QFile cache(appConfigDir() + "calic.bin");
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    const QByteArray bytes = cache.readAll();
+    ASSERT_EQ(bytes.size(), 256);
+    EXPECT_EQ(bytes.left(5), QByteArray("W8_C8"));
+    EXPECT_EQ(0, std::memcmp(bytes.constData() + 64, first.values, 192));
+    velquor_sim_command_log_clear();
+    StereoCalib second{};
+    transfer->getCalibData(QStringLiteral("W8_C8"), &second);
+    EXPECT_EQ(0, std::memcmp(first.values, second.values, sizeof first.values));
+    EXPECT_EQ(commandsOf(id), 0) << "a cached calibration is not read from the camera";
+    EXPECT_TRUE(closeDev(transfer));
+    // Without a camera a new name gets the built-in values and the file stays as it was.
+    StereoCalib builtIn{};
+    transfer->getCalibData(QStringLiteral("W8_OTHER"), &builtIn);
+    EXPECT_DOUBLE_EQ(builtIn.values[0], 0.999587);
+    EXPECT_DOUBLE_EQ(builtIn.values[23], 192);
+    EXPECT_EQ(QFileInfo(appConfigDir() + "calic.bin").size(), 256);
 }
 
 // Every operation in every state, with its result and what it says, in order.
@@ -424,7 +512,7 @@ TEST_F(TransferSim, ScansWhileStreamingKeepTheCameraAndSeeItLeave)
     const std::vector<int> ids = deviceIds();
     ASSERT_TRUE(openAndStream(transfer, kW6));
     ASSERT_TRUE(rec.waitFrames(2));
-    const int opensBefore = opensOf(ids[0]);
+    const int commandsBefore = commandsOf(ids[0]);
     const DeviceInfo before = Transfer::deviceInfoMap().value(kW6);
     // Scans from another thread, as the Controller's scan thread runs them.
     std::thread scanner([&] {
@@ -432,7 +520,8 @@ TEST_F(TransferSim, ScansWhileStreamingKeepTheCameraAndSeeItLeave)
             EXPECT_EQ(transfer->scan(), 2);
     });
     scanner.join();
-    EXPECT_EQ(opensOf(ids[0]), opensBefore) << "the streaming camera was opened again";
+    EXPECT_EQ(commandsOf(ids[0]), commandsBefore) << "the streaming camera was identified again";
+    EXPECT_GT(commandsOf(ids[1]), 0) << "the other camera was not identified";
     EXPECT_EQ(Transfer::deviceInfoMap().value(kW6), before);
     rec.take();
 
@@ -471,13 +560,16 @@ TEST_F(TransferSim, SameDeviceIndexCountsAllEqualCameras)
         bus(c.config);
         ASSERT_EQ(transfer->scan(), c.openable.size());
         EXPECT_EQ(Transfer::deviceNames(), c.openable);
-        for (const QString &name : c.openable) {
+        const std::vector<int> ids = deviceIds();
+        for (int i = 0; i < c.openable.size(); ++i) {
             rec.resetFrames();
-            ASSERT_TRUE(open(transfer, name)) << name.toStdString();
-            // The camera that opened is the one with that serial: its info matches what the scan read.
+            ASSERT_TRUE(open(transfer, c.openable[i])) << c.openable[i].toStdString();
             EXPECT_TRUE(start(transfer));
             EXPECT_TRUE(rec.waitFrames(1));
             EXPECT_TRUE(closeDev(transfer));
+            // The camera that streamed is the one listed under that name, and only it.
+            for (int j = 0; j < int(ids.size()); ++j)
+                EXPECT_EQ(velquor_sim_frames_sent(ids[j], 0) > 0, j <= i) << "camera " << j;
         }
     }
 }
@@ -531,7 +623,11 @@ TEST_F(TransferSim, ScanningStreamingAndGainTogether)
 
 int main(int argc, char **argv)
 {
+    // The calibration cache goes to a configuration folder of this run only.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
+    QDir().mkpath(appConfigDir());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
