@@ -20,7 +20,7 @@ if(VELQUOR_BUILD_TESTS)
         # The simulated W8 streamed through Transfer and the Controller into the fused live picture.
         velquor_test(fusionbridge_sim_test SIM GUI LABELS gui
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fusionbridge_sim_test.cpp
-            LIBS vq_controller velquor_sim GTest::gtest Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
+            LIBS vq_controller vq_window velquor_sim GTest::gtest Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
         add_dependencies(fusionbridge_sim_test libwvcam libwvhalo libwvsensor libwvflash)
         if(TARGET libwvorder)
             add_dependencies(fusionbridge_sim_test libwvorder)

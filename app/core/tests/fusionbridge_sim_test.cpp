@@ -8,10 +8,18 @@
 
 #include "velquor_sim.h"
 
-#include <QCoreApplication>
+#include "imageprovider.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -20,6 +28,14 @@
 
 namespace
 {
+
+bool simulatedBus()
+{
+    if (!QLibrary(QStringLiteral("QB428/libwvorder")).load())
+        return false;
+    velquor_sim_set_pace("paced");
+    return velquor_sim_reset(R"([{"model":"w8","serial":"S8"}])") == 0;
+}
 
 int luminance(QRgb c)
 {
@@ -39,10 +55,8 @@ bool waitForPictures(QSignalSpy &spy, int count, int ms = 10000)
 
 TEST(FusionBridgeSim, W8LiveViewShowsTheFusedPicture)
 {
-    if (!QLibrary(QStringLiteral("QB428/libwvorder")).load())
+    if (!simulatedBus())
         GTEST_SKIP() << "QB428/libwvorder is not in the run-time tree";
-    velquor_sim_set_pace("paced");
-    ASSERT_EQ(velquor_sim_reset(R"([{"model":"w8","serial":"S8"}])"), 0);
     wvblend_opengl_log_register(1);
     auto c = std::make_unique<Controller>();
     ASSERT_EQ(c->transfer()->scan(), 1);
@@ -85,11 +99,67 @@ TEST(FusionBridgeSim, W8LiveViewShowsTheFusedPicture)
     EXPECT_EQ(counters.handles, 0) << "the camera was left open";
 }
 
+// The live view's road: qmlRefreshImage makes a Qt Quick image reload "main" from the image
+// provider, in a window whose scene graph renders with GL while the renderer's own context lives on
+// Transfer's thread.
+TEST(FusionBridgeSim, W8PictureReachesAQtQuickView)
+{
+    if (!simulatedBus())
+        GTEST_SKIP() << "QB428/libwvorder is not in the run-time tree";
+    auto c = std::make_unique<Controller>();
+    ASSERT_EQ(c->transfer()->scan(), 1);
+    {
+        QQuickView view;
+        view.engine()->addImageProvider(QStringLiteral("ImageProvider"), new ImageProvider());
+        view.rootContext()->setContextProperty(QStringLiteral("controller"), c.get());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QFile qml(dir.filePath(QStringLiteral("live.qml")));
+        ASSERT_TRUE(qml.open(QIODevice::WriteOnly));
+        qml.write(R"(
+import QtQuick 2.15
+Image {
+    id: live
+    width: 640; height: 480
+    cache: false
+    property int loads: 0
+    onStatusChanged: if (status === Image.Ready) loads++
+    Connections {
+        target: controller
+        function onQmlRefreshImage(info) { live.source = "image://ImageProvider/main/" + Math.random() }
+    }
+})");
+        qml.close();
+        view.setSource(QUrl::fromLocalFile(qml.fileName()));
+        ASSERT_EQ(view.status(), QQuickView::Ready);
+        view.resize(640, 480);
+        view.show();
+        QSignalSpy pictures(c.get(), &Controller::qmlRefreshImage);
+        c->connectAndStream(QStringLiteral("W8_S8"));
+        ASSERT_TRUE(waitForPictures(pictures, 5));
+        QElapsedTimer t;
+        t.start();
+        while (view.rootObject()->property("loads").toInt() < 3 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_GE(view.rootObject()->property("loads").toInt(), 3);
+        const QImage shown = view.grabWindow();
+        ASSERT_EQ(shown.size(), QSize(640, 480));
+        // The hot spot at 3/4 width, 1/3 height stands out from the cool top-left corner.
+        const QRgb hot = shown.pixel(480 + 1, 160 + 1);
+        const QRgb cool = shown.pixel(50, 50);
+        EXPECT_GT(luminance(hot), luminance(cool) + 60) << std::hex << "hot " << hot << " cool " << cool;
+        c->disConnectDevice();
+    }
+    c.reset();
+    EXPECT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_NO_MODULE);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
