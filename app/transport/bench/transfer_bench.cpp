@@ -51,7 +51,6 @@ bool call(Transfer *t, const char *method, const QString &arg)
 int run(const char *model, const char *name, int steps, double pacedSeconds, double periodMs)
 {
     velquor_sim_reset((std::string(R"([{"model":")") + model + R"(","serial":"B1"}])").c_str());
-    velquor_sim_set_pace("step");
     int ids[4];
     velquor_sim_device_ids(ids, 4);
     Transfer transfer;
@@ -62,55 +61,61 @@ int run(const char *model, const char *name, int steps, double pacedSeconds, dou
         w.last = Clock::now();
         w.cv.notify_all();
     });
-    if (transfer.scan() != 1 || !call(&transfer, "openAndStream", QString::fromLatin1(name))) {
+    auto frames = [&] {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        return w.frames;
+    };
+    if (transfer.scan() != 1) {
+        std::fprintf(stderr, "%s: the simulated camera is not listed\n", model);
+        return 1;
+    }
+
+    // CPU at the camera's own pace.
+    velquor_sim_set_pace("paced");
+    if (!call(&transfer, "openAndStream", QString::fromLatin1(name))) {
         std::fprintf(stderr, "%s: cannot open the simulated camera\n", model);
         return 1;
     }
-    std::vector<double> latencies;
-    for (int i = 0; i < steps; ++i) {
-        int before;
-        {
-            std::lock_guard<std::mutex> lock(w.mutex);
-            before = w.frames;
-        }
-        const auto t0 = Clock::now();
-        velquor_sim_step(ids[0], 1);
-        std::unique_lock<std::mutex> lock(w.mutex);
-        if (!w.cv.wait_for(lock, std::chrono::seconds(2), [&] { return w.frames > before; }))
-            continue;
-        latencies.push_back(std::chrono::duration<double, std::milli>(w.last - t0).count());
-    }
-    velquor_sim_set_pace("paced");
-    int startFrames;
-    {
-        std::lock_guard<std::mutex> lock(w.mutex);
-        startFrames = w.frames;
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int startFrames = frames();
     const double c0 = cpuSeconds();
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(pacedSeconds));
     const double cpu = cpuSeconds() - c0;
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    int frames;
-    {
-        std::lock_guard<std::mutex> lock(w.mutex);
-        frames = w.frames - startFrames;
+    const int pacedFrames = frames() - startFrames;
+    QMetaObject::invokeMethod(&transfer, "closeDevice", Qt::BlockingQueuedConnection);
+
+    // Latency, one granted frame at a time.
+    velquor_sim_set_pace("step");
+    if (!call(&transfer, "openAndStream", QString::fromLatin1(name)))
+        return 1;
+    std::vector<double> latencies;
+    for (int i = 0; i < steps; ++i) {
+        const int before = frames();
+        const auto s0 = Clock::now();
+        velquor_sim_step(ids[0], 1);
+        std::unique_lock<std::mutex> lock(w.mutex);
+        if (!w.cv.wait_for(lock, std::chrono::seconds(2), [&] { return w.frames > before; }))
+            continue;
+        latencies.push_back(std::chrono::duration<double, std::milli>(w.last - s0).count());
     }
     QMetaObject::invokeMethod(&transfer, "closeDevice", Qt::BlockingQueuedConnection);
+    velquor_sim_set_pace("paced");
 
     std::sort(latencies.begin(), latencies.end());
     auto pct = [&](double p) {
         return latencies.empty() ? 0.0
                                  : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
     };
-    const double cpuPerFrame = frames ? cpu / frames * 1000.0 : 0.0;
+    const double cpuPerFrame = pacedFrames ? cpu / pacedFrames * 1000.0 : 0.0;
     std::printf(
         "%-3s latency (frame granted -> newFrame on Transfer's thread), %zu frames: p50 %.2f ms, p99 %.2f "
         "ms, max %.2f ms\n",
         model, latencies.size(), pct(0.50), pct(0.99), latencies.empty() ? 0.0 : latencies.back());
     std::printf("%-3s paced %.1f s: %d frames, CPU %.2f ms/frame (%.1f %% of the %.1f ms period), %.1f %% of "
                 "one core, dropped %llu\n",
-                model, wall, frames, cpuPerFrame, cpuPerFrame / periodMs * 100.0, periodMs,
+                model, wall, pacedFrames, cpuPerFrame, cpuPerFrame / periodMs * 100.0, periodMs,
                 cpu / wall * 100.0, static_cast<unsigned long long>(transfer.droppedFrames()));
     return 0;
 }
