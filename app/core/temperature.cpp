@@ -474,12 +474,12 @@ void Temperature::setTempData(const quint16 *words, quint64 byteCount)
     announce(pending);
 }
 
-float Temperature::correct(float celsius, const RAPHO_Env_Params &env) const
+float Temperature::correct(float celsius, const RAPHO_Env_Params &env, bool reverse) const
 {
     const wvheat_env e = toLibraryEnv(env);
     float result = 0.0f;
-    enhance_distance_temp_correct(&e, m_correctTable.constData(), int32_t(m_correctTable.size()), celsius,
-                                  &result);
+    (reverse ? reverse_enhance_distance_temp_correct : enhance_distance_temp_correct)(
+        &e, m_correctTable.constData(), int32_t(m_correctTable.size()), celsius, &result);
     return result;
 }
 
@@ -496,11 +496,7 @@ float Temperature::reverseTemp(float temperature, const RAPHO_Env_Params *env) c
     std::lock_guard<std::mutex> locker(m_lock);
     if (m_correctTable.isEmpty() || !env)
         return 0.0f;
-    const wvheat_env e = toLibraryEnv(*env);
-    float result = 0.0f;
-    reverse_enhance_distance_temp_correct(&e, m_correctTable.constData(), int32_t(m_correctTable.size()),
-                                          temperature, &result);
-    return result;
+    return correct(temperature, *env, true);
 }
 
 void Temperature::updateTempItems(Pending &pending)

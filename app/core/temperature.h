@@ -94,7 +94,8 @@ private:
     void storeItemSet(const TempItem &item);
     void clearItems();
     void setChangedLocked(bool changed, Pending &pending);
-    float correct(float celsius, const RAPHO_Env_Params &env) const;
+    // The library's correction (or with reverse its inverse) with the current table.
+    float correct(float celsius, const RAPHO_Env_Params &env, bool reverse = false) const;
 
     QString m_recordPath;
     QDir m_recordDir;
