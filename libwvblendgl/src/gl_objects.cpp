@@ -31,6 +31,14 @@ void printInfoLog(GLuint id, GetIv getIv, GetLog getLog, const char *where, int 
     std::fflush(stdout);
 }
 
+// An error left behind by an earlier failure (a refused map, say) would otherwise be taken for the
+// result of the call that is checked next.
+void clearGlErrors()
+{
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 } // namespace
 
 bool GLContext::create()
@@ -116,6 +124,7 @@ GLProgram::~GLProgram()
 
 GLSSBOBuffer::GLSSBOBuffer(std::size_t bytes, GLuint binding) : size_(bytes)
 {
+    clearGlErrors();
     glGenBuffers(1, &id_);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, id_);
     glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
@@ -163,6 +172,7 @@ bool GLSSBOBuffer::upload(const void *src)
 
 GLTexture::GLTexture(std::size_t bytes, const void *data)
 {
+    clearGlErrors();
     glGenTextures(1, &texture_);
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_TEXTURE_BUFFER, buffer_);
@@ -184,6 +194,7 @@ GLTexture::~GLTexture()
 
 GLBufferView::GLBufferView(GLuint buffer, GLenum format, GLuint unit)
 {
+    clearGlErrors();
     glGenTextures(1, &texture_);
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_BUFFER, texture_);

@@ -126,3 +126,54 @@ TEST(WvblendInternal, StorageBufferReadsMatchReference)
     }
     wvblend::destroy();
 }
+
+// A buffer that cannot be mapped (here: already mapped by someone else) refuses the frame and leaves
+// the caller's buffer alone; once it is free again frames and table uploads work as before.
+TEST(WvblendInternal, FailedMappingLeavesOutputUntouched)
+{
+    wvblend::init(32, 32, 16, 16, 32, 32, nullptr, nullptr);
+    ASSERT_EQ(wvblend::status(), WVBLEND_STATUS_READY);
+    std::vector<uint32_t> visible(32 * 32, 0xFF808080u), out(2 * 32 * 32, 0x0BADF00Du);
+    std::vector<uint8_t> grey(16 * 16, 90);
+    std::vector<uint16_t> temp(16 * 16, 1000);
+    wvblend::logRegister(1);
+    for (GLuint binding : {0u, 3u}) { // the upload, then the output
+        GLint id = 0;
+        glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, binding, &id);
+        ASSERT_NE(id, 0);
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(id));
+        ASSERT_NE(glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, 4, GL_MAP_READ_BIT), nullptr);
+        testing::internal::CaptureStdout();
+        wvblend::process(visible.data(), grey.data(), temp.data(), out.data());
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("output left untouched"), std::string::npos) << binding << ": " << log;
+        for (uint32_t v : out)
+            ASSERT_EQ(v, 0x0BADF00Du) << binding;
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(id));
+        glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+    }
+    wvblend::logRegister(2);
+    // The GL errors the failures left behind do not spoil later work: table 9 alone, uploaded as table 0,
+    // colours the next frame.
+    const std::vector<float> table9(wvblend::builtinColorTables().begin() + 9 * wvblend::kTableFloats,
+                                    wvblend::builtinColorTables().begin() + 10 * wvblend::kTableFloats);
+    wvblend::addPseudoColorTable(table9.data(), 1);
+    wvblend::process(visible.data(), grey.data(), temp.data(), out.data());
+    EXPECT_EQ(out[32 * 32], 0xFF808080u);
+    wvblend_ref::Settings s;
+    std::vector<uint32_t> ref(out.size());
+    wvblend_ref::Geometry geo;
+    geo.outCols = geo.outRows = 32;
+    geo.irCols = geo.irRows = 16;
+    wvblend::StereoMaps maps;
+    wvblend::buildStereoMaps(maps, 32, 32, 16, 16, 32, 32, nullptr, nullptr);
+    geo.visMap = maps.visible.packed(32, 32);
+    geo.irMap = maps.infrared.packed(16, 16);
+    wvblend_ref::fuse(s, table9.data(), 1, geo, visible.data(), grey.data(), temp.data(), ref.data());
+    ASSERT_NE(ref[0], 0xFF5A5A5Au); // table 9 is no grey ramp
+    for (int sh = 0; sh < 32; sh += 8)
+        EXPECT_LE(std::abs(static_cast<int>((out[0] >> sh) & 0xFF) - static_cast<int>((ref[0] >> sh) & 0xFF)),
+                  1)
+            << std::hex << out[0] << " vs " << ref[0];
+    wvblend::destroy();
+}
