@@ -378,18 +378,18 @@ void LIBUSB_CALL stream_done(libusb_transfer *xfer)
     default: // cancelled, error, no device
         break;
     }
+    // The running check and the resubmission happen under the stream's mutex: a stop clears the
+    // flag and cancels under the same mutex, so no transfer goes back in after its cancel pass.
+    std::unique_lock<std::mutex> lock(s->mutex);
     if (resubmit && s->running.load(std::memory_order_acquire) && libusb_submit_transfer(xfer) == 0)
         return;
-
-    {
-        std::lock_guard<std::mutex> lock(s->mutex);
-        auto it = std::find(s->transfers.begin(), s->transfers.end(), xfer);
-        if (it != s->transfers.end()) {
-            s->transfers.erase(it);
-            --s->live;
-        }
-        s->cond.notify_all();
+    auto it = std::find(s->transfers.begin(), s->transfers.end(), xfer);
+    if (it != s->transfers.end()) {
+        s->transfers.erase(it);
+        --s->live;
     }
+    s->cond.notify_all();
+    lock.unlock();
     libusb_free_transfer(xfer); // LIBUSB_TRANSFER_FREE_BUFFER frees the data too
 }
 
@@ -441,10 +441,10 @@ void free_unsubmitted(Stream *s, const std::vector<libusb_transfer *> &unsubmitt
 // must then stay allocated because their completions would still reach it.
 bool stop_stream(Stream *s, bool keep_interface)
 {
-    s->running.store(false, std::memory_order_release);
     bool reaped;
     {
         std::unique_lock<std::mutex> lock(s->mutex);
+        s->running.store(false, std::memory_order_release);
         for (libusb_transfer *t : s->transfers) {
             int rc = libusb_cancel_transfer(t);
             if (rc != 0 && rc != LIBUSB_ERROR_NOT_FOUND)
