@@ -6,6 +6,7 @@
 #include "imageprocessor.h"
 #include "palette.h"
 #include "transfer.h"
+#include "qt_message_capture.h"
 #include "wvblend_opengl.h"
 
 #include <QCoreApplication>
@@ -130,21 +131,6 @@ std::vector<std::string> trace(const std::vector<Call> &calls)
     }
     return t;
 }
-
-QStringList g_messages;
-void collect(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    g_messages << msg;
-}
-struct DebugCapture {
-    DebugCapture()
-    {
-        g_messages.clear();
-        previous = qInstallMessageHandler(collect);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
-};
 
 class FusionBridge : public ::testing::Test
 {

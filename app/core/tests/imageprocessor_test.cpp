@@ -1,5 +1,7 @@
 #include "imageprocessor.h"
 
+#include "qt_message_capture.h"
+
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -7,24 +9,6 @@
 
 namespace
 {
-
-QStringList g_messages;
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    g_messages << msg;
-}
-
-// Captures Qt debug output for the lifetime of the object.
-struct DebugCapture {
-    DebugCapture()
-    {
-        g_messages.clear();
-        previous = qInstallMessageHandler(collect);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
-};
 
 std::vector<uint8_t> allLevels()
 {
