@@ -17,3 +17,21 @@ velquor_test(screens_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
             ${CMAKE_CURRENT_LIST_DIR}/screenharness.h $<TARGET_OBJECTS:vq_ui_resources>
             $<TARGET_OBJECTS:vq_palette_images>
     LIBS vq_window vq_temperature vq_datatype vq_uiinteration GTest::gtest Qt5::Test)
+
+# The program end to end on the simulated bus: its own start-up, its own window, a simulated W6.
+get_property(_live_components GLOBAL PROPERTY VELQUOR_COMPONENTS)
+get_property(_live_sources GLOBAL PROPERTY VELQUOR_APP_SOURCES)
+velquor_test(live_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e)
+target_link_libraries(live_e2e_test PRIVATE "$<LINK_GROUP:RESCAN,${_live_components}>")
+# Loaded at run time by the program or driven from the test.
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+    if(TARGET ${_t})
+        add_dependencies(live_e2e_test ${_t})
+    endif()
+endforeach()

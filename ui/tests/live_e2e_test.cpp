@@ -1,0 +1,380 @@
+// The program end to end on the simulated bus: its own start-up builds the window, the periodic
+// scan lists the simulated W6, the operator connects it, measures the scene's hot spot, changes
+// the palette and the rotation, and the camera is unplugged through the simulator's control
+// socket. Controls are found by their accessible names; screenshots go to the build tree.
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+
+int velquor_suite_main(int argc, char *argv[]);
+
+namespace
+{
+
+// The scene of live_e2e_scene.json, in whole kelvins on the W6's 256 x 192 temperature image.
+constexpr int kWidth = 256;
+constexpr int kHeight = 192;
+constexpr int kHotX = 192;
+constexpr int kHotY = 64;
+constexpr int kHotK = 373;
+constexpr int kBaseK = 293;
+constexpr int kGradXK = 20;
+constexpr int kGradYK = 10;
+
+int sceneKelvin(int x, int y)
+{
+    if (std::abs(x - kHotX) <= 2 && std::abs(y - kHotY) <= 2)
+        return kHotK;
+    return kBaseK + kGradXK * x / (kWidth - 1) + kGradYK * y / (kHeight - 1);
+}
+// The temperature a raw word of the scene stands for: (kelvin << 6 >> 6) - 273.15.
+double sceneCelsius(int x, int y) { return sceneKelvin(x, y) - 273.15; }
+
+bool waitFor(const std::function<bool()> &cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QString artefactDir()
+{
+    const QString dir = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Text notices as the short notice shows them, in order.
+class NoticeLog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NoticeLog(QObject *toast) : m_toast(toast)
+    {
+        QQmlProperty(toast, "text").connectNotifySignal(this, SLOT(record()));
+    }
+    QStringList texts;
+public slots:
+    void record() { texts << m_toast->property("text").toString(); }
+
+private:
+    QPointer<QObject> m_toast;
+};
+
+class LiveEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (QWindow *w : QGuiApplication::topLevelWindows())
+                    if (auto *v = qobject_cast<QQuickView *>(w); v && v->rootObject())
+                        view = v;
+                return view != nullptr;
+            },
+            10000))
+            << "the program built no window";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 10000));
+        QAccessible::setActive(true);
+    }
+
+    QVariant eval(const QString &expression)
+    {
+        QQmlExpression expr(view->engine()->contextForObject(view->rootObject()), view->rootObject(), expression);
+        const QVariant v = expr.evaluate();
+        if (expr.hasError())
+            ADD_FAILURE() << expr.error().toString().toStdString() << " in " << expression.toStdString();
+        return v;
+    }
+    QString str(const QString &expression) { return eval(expression).toString(); }
+
+    // The item carrying an accessible name, walking the item tree below the window's content.
+    QQuickItem *byName(const QString &name) { return find(view->contentItem(), name); }
+    QQuickItem *find(QQuickItem *item, const QString &name)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        // The attached Accessible object is a child of its item.
+        for (QObject *child : item->children())
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
+                && child->property("name").toString() == name)
+                return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = find(child, name))
+                return found;
+        return nullptr;
+    }
+    QPoint windowPos(QQuickItem *item, double x, double y)
+    {
+        return item->mapToScene(QPointF(x, y)).toPoint();
+    }
+    void click(QQuickItem *item)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
+    }
+
+    // Waits for frames drawn after now, so a screenshot shows the state just set.
+    bool freshFrames(int count = 3)
+    {
+        QSignalSpy refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
+        if (!waitFor([&] { return refreshed.count() >= count; }, 5000))
+            return false;
+        QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
+        view->update();
+        return swapped.wait(2000);
+    }
+    // The picture area of the centre, as the window shows it.
+    QImage shot(const QString &name)
+    {
+        const QImage whole = view->grabWindow();
+        whole.save(artefactDir() + "/live_e2e_" + name + ".png");
+        auto *centre = eval("centralModule").value<QQuickItem *>();
+        const QRectF r = centre->mapRectToScene(QRectF(0, 0, centre->width(), centre->height()));
+        const qreal dpr = whole.devicePixelRatio();
+        return whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
+    }
+    static double changedShare(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size() || a.isNull())
+            return 1.0;
+        const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+        qint64 changed = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+            auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+            for (int col = 0; col < x.width(); ++col)
+                changed += p[col] != q[col];
+        }
+        return double(changed) / (double(x.width()) * x.height());
+    }
+
+    // Presses and releases the mouse on the canvas at two temperature-image pixels, as a user draws.
+    void drawOnCanvas(QQuickItem *canvas, QPoint from, QPoint to)
+    {
+        const double scale = canvas->property("realScale").toDouble() * canvas->property("vlScaled").toDouble();
+        const QPoint a = windowPos(canvas, (from.x() + 0.5) * scale, (from.y() + 0.5) * scale);
+        const QPoint b = windowPos(canvas, (to.x() + 0.5) * scale, (to.y() + 0.5) * scale);
+        QTest::mousePress(view, Qt::LeftButton, {}, a);
+        if (a != b) {
+            QTest::mouseMove(view, (a + b) / 2);
+            QTest::mouseMove(view, b);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+    }
+
+    // Runs velquor-simctl against the bus this process serves; returns its JSON reply.
+    QJsonDocument simctl(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(VELQUOR_RUNTIME_DIR) + "/velquor-simctl", args);
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "velquor-simctl " << args.join(' ').toStdString() << ": "
+                          << p.readAllStandardError().toStdString();
+            return {};
+        }
+        return QJsonDocument::fromJson(p.readAllStandardOutput());
+    }
+
+    QQuickView *view = nullptr;
+};
+
+TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
+{
+    NoticeLog notices(eval("toast").value<QObject *>());
+    const QImage idle = shot("00_started");
+
+    // The periodic scan lists the simulated W6 as one card.
+    ASSERT_TRUE(waitFor([&] { return byName("btn_device0") != nullptr; }, 15000)) << "no device card";
+    EXPECT_EQ(byName("btn_device1"), nullptr);
+    EXPECT_FALSE(eval("leftMenu.deviceList.emptyLabel.visible").toBool());
+    const QString device = str("leftMenu.deviceList.deviceNames[0]");
+    EXPECT_EQ(str(QString("window.deviceInfoMap['%1'].productName").arg(device)), "W6");
+    EXPECT_EQ(str(QString("leftMenu.deviceList.cardState('%1').statusText").arg(device)),
+              QString::fromUtf8("Unconnected·"));
+
+    const QJsonArray bus = simctl({"list"}).array();
+    ASSERT_EQ(bus.size(), 1);
+    const int id = bus.at(0).toObject().value("id").toInt(-1);
+    ASSERT_GE(id, 0);
+
+    // A start the camera refuses (its interface busy once) ends the wait: no endless spinner.
+    QQuickItem *start = byName("btn_device_start0");
+    ASSERT_NE(start, nullptr);
+    simctl({"fault", QString::number(id), "busy", "1"});
+    auto *centre = eval("centralModule").value<QObject *>();
+    QSignalSpy busy(centre, SIGNAL(busyIndicatorVisibleChanged()));
+    click(start);
+    EXPECT_TRUE(waitFor([&] { return busy.count() >= 2; }, 10000)) << "the wait did not start and end";
+    EXPECT_FALSE(eval("centralModule.busyIndicatorVisible").toBool()) << "the busy indicator stayed";
+    EXPECT_FALSE(eval("window.isStreaming").toBool());
+    // The failure is told in the message box, which the operator closes.
+    ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 5000));
+    EXPECT_TRUE(str("msgPopup.message").startsWith("Connect device failed")) << str("msgPopup.message").toStdString();
+    QQuickItem *confirm = byName("message_btn_confirm");
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
+    ASSERT_TRUE(waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000));
+
+    // The next press of its Start button connects (when still needed) and streams.
+    start = byName("btn_device_start0");
+    ASSERT_NE(start, nullptr);
+    click(start);
+    ASSERT_TRUE(waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 15000))
+        << "the camera did not start streaming; notices: " << notices.texts.join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000));
+    EXPECT_FALSE(eval("centralModule.busyIndicatorVisible").toBool());
+    EXPECT_EQ(str("window.connectedDevice"), device);
+    EXPECT_TRUE(notices.texts.contains("Connect:" + device)) << notices.texts.join(" | ").toStdString();
+    EXPECT_EQ(eval("global.tempResolute[0]").toInt(), kWidth);
+    EXPECT_EQ(eval("global.tempResolute[1]").toInt(), kHeight);
+    ASSERT_TRUE(freshFrames());
+    const QImage live = shot("01_live");
+    EXPECT_GT(changedShare(idle, live), 0.2) << "the live picture replaced the placeholder";
+
+    // The raw words read as they are: emissivity 1, distance 0 (below the panel's own range,
+    // so through the Controller's environment).
+    eval("(function() { var p = controller.envParams; p.ems = 1; p.dist = 0; controller.envParams = p })()");
+    ASSERT_DOUBLE_EQ(eval("controller.envParams.ems").toDouble(), 1.0);
+
+    // A point on the hot spot and a rectangle around it, drawn with the mouse on the canvas.
+    QQuickItem *canvas = byName("mouse_canvas");
+    ASSERT_NE(canvas, nullptr);
+    canvas = canvas->parentItem(); // the layer itself carries the scale
+    ASSERT_GT(canvas->property("realScale").toDouble(), 0);
+    eval("window.shapeType = 1");
+    drawOnCanvas(canvas, {kHotX, kHotY}, {kHotX, kHotY});
+    eval("window.shapeType = 3");
+    const QPoint topLeft(kHotX - 12, kHotY - 12), bottomRight(kHotX + 12, kHotY + 12);
+    drawOnCanvas(canvas, topLeft, bottomRight);
+    eval("window.shapeType = 0");
+    ASSERT_EQ(eval("temperature.tempItems.length").toInt(), 3);
+    EXPECT_EQ(eval("temperature.tempItems[1].points[0]").toPoint(), QPoint(kHotX, kHotY));
+    EXPECT_EQ(eval("temperature.tempItems[2].points[0]").toPoint(), topLeft);
+    EXPECT_EQ(eval("temperature.tempItems[2].points[1]").toPoint(), bottomRight);
+
+    // The measurement panel shows the hot spot's temperature for both shapes.
+    eval("rightMenu.contentVisible = true");
+    const double hot = sceneCelsius(kHotX, kHotY);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return std::abs(eval("temperature.tempItems[1].maxTemp").toDouble() - hot) < 0.05
+                   && std::abs(eval("temperature.tempItems[2].maxTemp").toDouble() - hot) < 0.05;
+        },
+        5000))
+        << "point " << eval("temperature.tempItems[1].maxTemp").toDouble() << ", rectangle "
+        << eval("temperature.tempItems[2].maxTemp").toDouble() << ", expected " << hot;
+    EXPECT_NEAR(eval("temperature.tempItems[2].minTemp").toDouble(), sceneCelsius(topLeft.x(), topLeft.y()), 0.05)
+        << "the rectangle's coldest pixel is its top-left corner";
+    const QPoint hottest = eval("temperature.tempItems[2].maxTempPoint").toPoint();
+    EXPECT_EQ(sceneKelvin(hottest.x(), hottest.y()), kHotK) << "the rectangle's hottest pixel lies in the hot spot";
+    struct Cell {
+        int row;
+        int column;
+        QString name;
+    };
+    for (const Cell &c : {Cell{0, 0, "Global"}, Cell{1, 0, "P1"}, Cell{2, 0, "R1"}})
+        EXPECT_EQ(str(QString("rightMenu.table.rows.itemAt(%1).cells[%2]").arg(c.row).arg(c.column)), c.name);
+    // Maximum of every row and the point's average, as the table writes them (one decimal, unit).
+    const auto reads = [&](int row, int column) {
+        const QString text = str(QString("rightMenu.table.rows.itemAt(%1).cells[%2]").arg(row).arg(column));
+        return text.endsWith(QString::fromUtf8("°C")) && std::abs(text.chopped(2).toDouble() - hot) < 0.051;
+    };
+    for (const QPoint cell : {QPoint(0, 1), QPoint(1, 1), QPoint(2, 1), QPoint(1, 3)})
+        EXPECT_TRUE(waitFor([&] { return reads(cell.x(), cell.y()); }, 3000))
+            << "row " << cell.x() << " column " << cell.y() << ": "
+            << str(QString("rightMenu.table.rows.itemAt(%1).cells[%2]").arg(cell.x()).arg(cell.y())).toStdString();
+    ASSERT_TRUE(freshFrames());
+    const QImage measured = shot("02_measured");
+
+    // Another palette changes the picture.
+    const int palette = eval("controller.paletteColor").toInt();
+    eval(QString("controller.paletteColor = %1").arg(palette == 100 ? 1400 : 100));
+    ASSERT_TRUE(freshFrames());
+    const QImage repainted = shot("03_palette");
+    EXPECT_GT(changedShare(measured, repainted), 0.1) << "the palette left the picture as it was";
+
+    // A quarter turn changes it again; the measurements stay.
+    eval("centralModule.rotate(1)");
+    EXPECT_EQ(eval("window.rotationAngle").toInt(), 90);
+    ASSERT_TRUE(freshFrames());
+    const QImage rotated = shot("04_rotated");
+    EXPECT_GT(changedShare(repainted, rotated), 0.1) << "the rotation left the picture as it was";
+    EXPECT_EQ(eval("temperature.tempItems.length").toInt(), 3);
+
+    // Unplugging the camera: the lost-connection notice, no card, "No device detected".
+    simctl({"unplug", QString::number(id)});
+    EXPECT_TRUE(waitFor([&] { return notices.texts.contains("Lost connection"); }, 15000))
+        << notices.texts.join(" | ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return byName("btn_device0") == nullptr; }, 10000)) << "the card stayed";
+    EXPECT_TRUE(eval("leftMenu.deviceList.emptyLabel.visible").toBool());
+    EXPECT_EQ(str("leftMenu.deviceList.emptyLabel.text"), "No device detected");
+    EXPECT_FALSE(eval("window.isStreaming").toBool());
+    // The screens hear of the closed device through a queued signal.
+    EXPECT_TRUE(waitFor([&] { return notices.texts.contains("Disconnect"); }, 5000))
+        << notices.texts.join(" | ").toStdString();
+    EXPECT_EQ(str("centralModule.imageSource"), "") << "the live picture was cleared";
+    QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
+    view->update();
+    swapped.wait(2000);
+    shot("05_unplugged");
+}
+
+// The test starts once the program's own event loop runs.
+int g_result = 1;
+void startTestsInTheEventLoop()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            g_result = RUN_ALL_TESTS();
+            QCoreApplication::exit(g_result);
+        },
+        Qt::QueuedConnection);
+}
+Q_COREAPP_STARTUP_FUNCTION(startTestsInTheEventLoop)
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // A fresh home (settings, captures) for every run; only ever one inside the build tree.
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty() && QDir::cleanPath(QString::fromLocal8Bit(home)).startsWith(QStringLiteral(VELQUOR_BINARY_DIR) + "/")) {
+        QDir(QString::fromLocal8Bit(home)).removeRecursively();
+        QDir().mkpath(QString::fromLocal8Bit(home));
+    }
+    const int code = velquor_suite_main(argc, argv);
+    return code != 0 ? code : g_result;
+}
+
+#include "live_e2e_test.moc"
