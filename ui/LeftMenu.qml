@@ -27,13 +27,18 @@ Rectangle {
 
     width: panelWidth
 
-    // Local path of a file URL; plain paths pass unchanged. Keeps the leading "/" of absolute
-    // Linux paths and drops it before a Windows drive letter.
+    // Local path of a file URL, as QUrl::toLocalFile gives it; plain paths pass unchanged. Keeps
+    // the leading "/" of absolute Linux paths, drops it before a Windows drive letter and keeps
+    // a network host as "//host".
     function urlToLocalPath(url) {
         var s = String(url)
         if (!/^file:/i.test(s))
             return s
-        s = s.replace(/^file:\/\/(localhost)?/i, "")
+        var m = /^file:\/\/([^\/]*)(.*)$/i.exec(s)
+        if (m)
+            s = (m[1] === "" || m[1].toLowerCase() === "localhost") ? m[2] : "//" + m[1] + m[2]
+        else
+            s = s.substring(5)
         if (/^\/[A-Za-z]:/.test(s))
             s = s.substring(1)
         try {

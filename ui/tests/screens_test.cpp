@@ -421,6 +421,32 @@ TEST_F(ScreensTest, GlobalRowEditsTheGlobalEnvironmentOtherRowsTheirOwn)
     EXPECT_FLOAT_EQ(w->eval("temperature.tempItems[1].envParams.ta").toFloat(), 100.0f);
 }
 
+// A photo sends its frame once: a row-0 edit must show its new values without a next frame.
+TEST_F(ScreensTest, GlobalEnvironmentEditRecomputesAShownPhotoAtOnce)
+{
+    w->showAndWait();
+    w->eval("rightMenu.contentVisible = true, centralModule.displayMode = BasicData.DisplayPhoto");
+    w->eval("(function() { var p = controller.envParams; p.ems = 1; p.dist = 0; controller.envParams = p })()");
+    auto *t = qobject_cast<Temperature *>(w->eval("temperature").value<QObject *>());
+    ASSERT_NE(t, nullptr);
+    t->setSize(8, 8, 16);
+    const std::vector<quint16> photo(64, quint16(373)); // 99.85 °C everywhere
+    t->setTempData(photo.data(), photo.size() * sizeof(quint16));
+    const QString max = "rightMenu.table.rows.itemAt(0).cells[1]";
+    ASSERT_TRUE(waitFor([&] { return w->str(max) == w->str("rightMenu.tempText(99.85)"); })) << w->str(max).toStdString();
+
+    const QString ems = "rightMenu.envFields.itemAt(1).field";
+    w->eval(ems + ".forceActiveFocus(), " + ems + ".selectAll()");
+    typeText(w->view.get(), "0.5");
+    QTest::keyClick(w->view.get(), Qt::Key_Return);
+    RAPHO_Env_Params env = w->eval("controller.envParams").value<RAPHO_Env_Params>();
+    ASSERT_FLOAT_EQ(env.ems, 0.5f);
+    const float expected = t->pixelTemp(float(373 - 273.15), &env);
+    EXPECT_FLOAT_EQ(w->eval("temperature.tempItems[0].maxTemp").toFloat(), expected);
+    EXPECT_EQ(w->str(max), w->str(QString("rightMenu.tempText(%1)").arg(double(expected), 0, 'g', 9)));
+    EXPECT_NE(w->str(max), w->str("rightMenu.tempText(99.85)"));
+}
+
 TEST_F(ScreensTest, TableRowsSelectionAndDeletion)
 {
     w->eval("temperature.addTempItem(1, [Qt.point(3, 4)], controller.envParams)");
@@ -480,6 +506,8 @@ TEST_F(ScreensTest, CaptureFolderChoiceKeepsAbsolutePaths)
         {"file:///home/op/Thermal%20Photos/%C3%A9t%C3%A9", "/home/op/Thermal Photos/été"},
         {"file://localhost/srv/album", "/srv/album"},
         {"file:///C:/Users/op/Pictures", "C:/Users/op/Pictures"},
+        {"file://nas/share/album", "//nas/share/album"},
+        {"file:/tmp/album", "/tmp/album"},
         {"/already/a/path", "/already/a/path"},
     };
     for (const Case &c : cases)
