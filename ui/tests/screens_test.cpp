@@ -239,6 +239,41 @@ TEST_F(ScreensTest, CircleKeepsItsLastRadiusInsideThePicture)
     EXPECT_EQ(w->eval("temperature.tempItems[1].points[1]").toPoint(), QPoint(19, 0));
 }
 
+TEST_F(ScreensTest, IsothermBandSendsTheLastPositionOncePerInterval)
+{
+    controller->setProperty("isoColorSpan", QVariantList{0.2, 0.8, true, false});
+    emit controller->isoColorSpanChanged();
+    const QString iso = "centralModule.isoSlider";
+    ASSERT_TRUE(w->eval(iso + ".visible").toBool());
+    EXPECT_NEAR(w->eval(iso + ".lowFraction").toDouble(), 0.2, 1e-9);
+    EXPECT_NEAR(w->eval(iso + ".highFraction").toDouble(), 0.8, 1e-9);
+
+    // A drag of both handles: one update, with the last position.
+    QSignalSpy sent(controller, &StubController::isoColorSpanChanged);
+    for (const char *move : {"first.value = 0.3, %1.slider.first.moved()", "first.value = 0.4, %1.slider.first.moved()",
+                             "second.value = 0.9, %1.slider.second.moved()"})
+        w->eval(QString(iso + ".slider." + move).arg(iso));
+    EXPECT_EQ(sent.count(), 0) << "nothing is sent during the interval";
+    ASSERT_TRUE(sent.wait(1000));
+    EXPECT_EQ(sent.count(), 1);
+    QVariantList span = controller->property("isoColorSpan").toList();
+    ASSERT_EQ(span.size(), 4);
+    EXPECT_NEAR(span[0].toDouble(), 0.4, 1e-9);
+    EXPECT_NEAR(span[1].toDouble(), 0.9, 1e-9);
+    EXPECT_TRUE(span[2].toBool());
+    EXPECT_FALSE(span[3].toBool());
+
+    // The lock keeps the range of the moment and disables the handles.
+    const double low = w->eval("temperature.tempItems[0].minTemp").toDouble();
+    const double high = w->eval("temperature.tempItems[0].maxTemp").toDouble();
+    w->eval(iso + ".toggleLock()");
+    ASSERT_TRUE(sent.wait(1000));
+    EXPECT_TRUE(controller->property("isoColorSpan").toList().value(3).toBool());
+    EXPECT_FALSE(w->eval(iso + ".slider.enabled").toBool());
+    EXPECT_DOUBLE_EQ(w->eval(iso + ".rangeMin").toDouble(), low);
+    EXPECT_DOUBLE_EQ(w->eval(iso + ".rangeMax").toDouble(), high);
+}
+
 TEST_F(ScreensTest, AlarmColoursOfTheExtremeLabels)
 {
     struct Case {
