@@ -136,7 +136,9 @@ struct libusb_device {
 
 struct libusb_device_handle {
     libusb_device *dev = nullptr;
-    uint32_t claimed = 0;
+    // Read by the event thread when it resubmits a transfer while another thread claims a
+    // second interface of the same handle.
+    std::atomic<uint32_t> claimed{0};
     bool autoDetach = false;
 };
 
