@@ -256,7 +256,9 @@ void MT957Transfer::closeChain(Chain &chain)
         chain.command = nullptr;
     }
     if (chain.video) {
-        if (chain.video->camera_close && chain.channel)
+        if (!chain.video->camera_close)
+            qDebug() << "fun is null: camera_close";
+        else if (chain.channel)
             chain.video->camera_close(chain.channel);
         if (auto del = m_wvsensor.resolve<video_table_fn>("ir_video_handle_delete"))
             del(&chain.video);

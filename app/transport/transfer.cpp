@@ -5,26 +5,29 @@
 #include "wvsplit.h"
 
 #include <QDebug>
-#include <QMutexLocker>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace
 {
 
 // Shared by every thread that scans or opens: the scan thread, Transfer's thread and the
 // configuration-write update.
-QMutex g_scanMutex;
+// A standard mutex rather than QMutex: the thread sanitizer sees it (Qt's futex-based lock is
+// invisible to it), and nothing here needs more than lock and unlock.
+std::mutex g_scanMutex;
 QStringList g_deviceNames;
 DeviceInfoMap g_deviceInfoMap;
 std::atomic<int> g_firmwareTotal{0};
 // Keeps whole scans, their signals included, one at a time, while the scan mutex itself is
 // released before anything is emitted.
-QMutex g_scanOrderMutex;
+std::mutex g_scanOrderMutex;
 
 constexpr uint16_t kMainVendor = 0x3474;
 
@@ -63,6 +66,11 @@ Transfer::Transfer()
     std::memset(m_mainList, 0, sizeof m_mainList);
     std::memset(m_streamModes, 0, sizeof m_streamModes);
     moveToThread(&m_thread);
+    // Marks the end of the thread's work where the destructor can see it: QThread::wait is no join
+    // to the thread sanitizer, which would otherwise take the destruction for a race.
+    connect(
+        &m_thread, &QThread::finished, &m_thread,
+        [this] { m_threadEnded.store(true, std::memory_order_release); }, Qt::DirectConnection);
     m_thread.start(QThread::InheritPriority);
     std::memset(m_ring, 0, sizeof m_ring);
     // W6 MAX: the streaming back-end's log level is set to 0 here.
@@ -72,6 +80,7 @@ Transfer::~Transfer()
 {
     m_thread.quit();
     m_thread.wait();
+    (void)m_threadEnded.load(std::memory_order_acquire);
     closeDevice();
     log_printf(1, "~Transfer");
     qDebug() << "~Transfer";
@@ -86,13 +95,13 @@ void Transfer::notify(DataType::UiSigType_e type, const QString &text)
 
 QStringList Transfer::deviceNames()
 {
-    QMutexLocker lock(&g_scanMutex);
+    std::lock_guard<std::mutex> lock(g_scanMutex);
     return g_deviceNames;
 }
 
 DeviceInfoMap Transfer::deviceInfoMap()
 {
-    QMutexLocker lock(&g_scanMutex);
+    std::lock_guard<std::mutex> lock(g_scanMutex);
     return g_deviceInfoMap;
 }
 
@@ -100,13 +109,13 @@ DeviceInfoMap Transfer::deviceInfoMap()
 
 int Transfer::scan()
 {
-    QMutexLocker order(&g_scanOrderMutex);
+    std::lock_guard<std::mutex> order(g_scanOrderMutex);
     bool lost = false;
     bool changed = false;
     DeviceInfoMap changedMap;
     QStringList names;
     {
-        QMutexLocker lock(&g_scanMutex);
+        std::lock_guard<std::mutex> lock(g_scanMutex);
         IndexRow index[kMaxDevices] = {};
         DeviceEntry_t basic[kDeviceListSize];
         DeviceEntry_t main[kDeviceListSize];
@@ -213,7 +222,7 @@ bool Transfer::openDevice(QString dev_idx)
     {
         // Held through the back-end open, so no scan identifies (opens) or drops this camera
         // meanwhile; released before any signal or notice.
-        QMutexLocker lock(&g_scanMutex);
+        std::lock_guard<std::mutex> lock(g_scanMutex);
         row = g_deviceNames.lastIndexOf(dev_idx);
         log_printf(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
         if (row >= 0) {
@@ -372,7 +381,7 @@ bool Transfer::fw_upgrade(QString file_path, int size, QString deviceFileName)
     }
     DeviceInfoMap copy;
     {
-        QMutexLocker lock(&g_scanMutex);
+        std::lock_guard<std::mutex> lock(g_scanMutex);
         g_deviceInfoMap[m_connectedName] = m_deviceInfo;
         copy = g_deviceInfoMap;
     }
@@ -503,13 +512,20 @@ bool Transfer::fetchFrame(FrameParams_t &s)
     return true;
 }
 
-void Transfer::deliver(int slot, quint64 generation)
+void Transfer::deliverPending()
 {
+    // Pairs with the frame thread's release when it set the pending delivery: the slot's contents
+    // are visible here. A call queued by an earlier stream delivers whatever is pending now.
+    const quint64 pending = m_pendingDelivery.load(std::memory_order_acquire);
+    if (pending == 0)
+        return;
+    const quint64 generation = pending >> 8;
+    const int slot = int(pending & 0xff);
     if (generation == m_generation.load() && m_streaming.load())
         emit newFrame(&m_ring[slot]);
     if (generation == m_generation.load())
         m_slotBusy[slot].store(false, std::memory_order_release);
-    quint64 expected = generation;
+    quint64 expected = pending;
     m_pendingDelivery.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
 }
 
@@ -519,6 +535,9 @@ void Transfer::frameThread(quint64 generation)
     const bool dual = m_ring[0].is_doubleInterface == 1;
     if (dual)
         m_decoder.init(m_ring[0].vlWidth, m_ring[0].vlHeight);
+    // Queued by name, with no arguments: the pending delivery itself travels in the atomic.
+    static const QMetaMethod deliverMethod =
+        staticMetaObject.method(staticMetaObject.indexOfMethod("deliverPending()"));
     unsigned n = 0;
     int failures = 0;
     while (m_streaming.load()) {
@@ -539,15 +558,16 @@ void Transfer::frameThread(quint64 generation)
         failures = 0;
         if (!m_streaming.load())
             break;
+        m_slotBusy[s].store(true, std::memory_order_release);
         quint64 idle = 0;
-        if (!m_pendingDelivery.compare_exchange_strong(idle, generation, std::memory_order_acq_rel)) {
+        if (!m_pendingDelivery.compare_exchange_strong(idle, generation << 8 | quint64(s),
+                                                       std::memory_order_acq_rel)) {
             // The receiver has not taken the previous frame yet: one queued delivery is enough.
+            m_slotBusy[s].store(false, std::memory_order_release);
             m_dropped.fetch_add(1);
             continue;
         }
-        m_slotBusy[s].store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(
-            this, [this, s, generation] { deliver(s, generation); }, Qt::QueuedConnection);
+        deliverMethod.invoke(this, Qt::QueuedConnection);
         ++n;
     }
     if (dual)

@@ -5,7 +5,6 @@
 #include "mjpegdecoder.h"
 #include "mt957transfer.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -88,8 +87,8 @@ private:
     void frameThread(quint64 generation);
     // One fetch into slot s (decoded visible part included); false when no frame arrived.
     bool fetchFrame(FrameParams_t &slot);
-    // Runs on Transfer's thread: hands slot s to the receivers, then frees it.
-    void deliver(int slot, quint64 generation);
+    // Runs on Transfer's thread: hands the pending slot to the receivers, then frees it.
+    Q_INVOKABLE void deliverPending();
     QVariantMap gainParams();
     static void notify(DataType::UiSigType_e type, const QString &text);
 
@@ -106,10 +105,12 @@ private:
     FrameParams_t m_ring[kRingSize];
     // A slot is busy from the moment its delivery is queued until every receiver returned.
     std::atomic<bool> m_slotBusy[kRingSize];
-    // Generation of the stream whose delivery is queued (0: none), so at most one is queued.
+    // The queued delivery: stream generation << 8 | slot, 0 when none, so at most one is queued.
+    // Carried here rather than in the queued call, so the hand-over is one atomic exchange.
     std::atomic<quint64> m_pendingDelivery{0};
     std::atomic<quint64> m_generation{0};
     std::atomic<quint64> m_dropped{0};
+    std::atomic<bool> m_threadEnded{false};
     DeviceEntry_t m_basicList[kDeviceListSize];
     DeviceEntry_t m_mainList[kDeviceListSize];
     MT957Transfer m_mt957;

@@ -156,14 +156,62 @@ struct Recorder {
     }
 };
 
+// Runs jobs on Transfer's thread and waits for them. The hand-over goes through a std::mutex
+// rather than Qt's blocking queued call, so the thread sanitizer sees it (Qt itself is not built
+// with the sanitizer, and its own synchronisation is invisible to it).
+class OnTransferThread : public QObject
+{
+public:
+    void run(Transfer *t, std::function<void()> job)
+    {
+        if (thread() != t->thread())
+            moveToThread(t->thread());
+        int ticket = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+            ticket = ++m_posted;
+        }
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_done >= ticket; });
+    }
+
+protected:
+    void customEvent(QEvent *) override
+    {
+        std::function<void()> job;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            job = std::move(m_jobs.front());
+            m_jobs.erase(m_jobs.begin());
+        }
+        job();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_done;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<std::function<void()>> m_jobs;
+    int m_posted = 0;
+    int m_done = 0;
+};
+OnTransferThread *g_runner = nullptr;
+
+// An invokable operation, called by name on Transfer's thread as the Controller queues it.
 bool callBool(Transfer *t, const char *method, const QString *arg = nullptr)
 {
     bool result = false;
-    if (arg)
-        QMetaObject::invokeMethod(t, method, Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, result),
-                                  Q_ARG(QString, *arg));
-    else
-        QMetaObject::invokeMethod(t, method, Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, result));
+    g_runner->run(t, [&] {
+        if (arg)
+            QMetaObject::invokeMethod(t, method, Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                                      Q_ARG(QString, *arg));
+        else
+            QMetaObject::invokeMethod(t, method, Qt::DirectConnection, Q_RETURN_ARG(bool, result));
+    });
     return result;
 }
 
@@ -185,13 +233,12 @@ bool closeDev(Transfer *t)
 }
 void stop(Transfer *t)
 {
-    QMetaObject::invokeMethod(t, "stopStreaming", Qt::BlockingQueuedConnection);
+    g_runner->run(t, [t] { QMetaObject::invokeMethod(t, "stopStreaming", Qt::DirectConnection); });
 }
 // Runs everything already queued on Transfer's thread.
 void drain(Transfer *t)
 {
-    QMetaObject::invokeMethod(
-        t, [] {}, Qt::BlockingQueuedConnection);
+    g_runner->run(t, [] {});
 }
 
 // Requests a device's command channel received: identification opens a camera for commands and
@@ -205,6 +252,19 @@ int commandsOf(int deviceId)
         if (velquor_sim_command_log_get(i, &e, nullptr, 0) == 0 && e.device_id == deviceId)
             ++n;
     return n;
+}
+
+// Failed fetches, as the back-end reports each on Qt's debug output.
+std::atomic<int> g_failedFetches{0};
+void countFailedFetches(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.startsWith(QLatin1String("frame size error!")))
+        ++g_failedFetches;
+}
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 std::vector<int> deviceIds()
@@ -223,17 +283,24 @@ protected:
         if (!QLibrary(QStringLiteral("QB428/libwvorder")).load())
             GTEST_SKIP() << "QB428/libwvorder is not in the run-time tree";
         velquor_sim_set_pace("paced");
+        threadsAtStart = threadCount();
+        // Made before Transfer starts its thread, which then sees it whole.
+        g_runner = new OnTransferThread;
         transfer = new Transfer();
         rec.attach(transfer);
     }
     void TearDown() override
     {
-        if (!transfer)
-            return;
-        if (transfer->isConnected())
-            closeDev(transfer);
-        rec.detach();
-        delete transfer;
+        if (transfer) {
+            if (transfer->isConnected())
+                closeDev(transfer);
+            rec.detach();
+            delete transfer;
+            transfer = nullptr;
+        }
+        // Its thread has ended with the Transfer.
+        delete g_runner;
+        g_runner = nullptr;
         velquor_sim_counters counters{};
         velquor_sim_get_counters(&counters);
         EXPECT_EQ(counters.handles, 0) << "a camera handle was left open";
@@ -248,6 +315,7 @@ protected:
 
     Transfer *transfer = nullptr;
     Recorder rec;
+    int threadsAtStart = 0;
 };
 
 const QString kW6 = QStringLiteral("W6_S6");
@@ -322,7 +390,7 @@ TEST_F(TransferSim, GainFlatFieldAndCalibration)
     unsigned gain = 99;
     EXPECT_FALSE(transfer->setGain(0)) << "no camera open";
     bool ffc = true;
-    QMetaObject::invokeMethod(transfer, "ffc_manual", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ffc));
+    ffc = callBool(transfer, "ffc_manual");
     EXPECT_FALSE(ffc);
     ASSERT_TRUE(open(transfer, kW8.left(3) + "C8"));
     ASSERT_TRUE(transfer->setGain(0));
@@ -331,7 +399,7 @@ TEST_F(TransferSim, GainFlatFieldAndCalibration)
     EXPECT_EQ(deviceGain, 0);
     ASSERT_TRUE(transfer->getGain(&gain));
     EXPECT_EQ(gain, 0u);
-    QMetaObject::invokeMethod(transfer, "ffc_manual", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ffc));
+    ffc = callBool(transfer, "ffc_manual");
     EXPECT_TRUE(ffc);
 
     // Calibration: read from the camera once, then from the cache file.
@@ -450,42 +518,102 @@ TEST_F(TransferSim, StateByOperationTable)
     EXPECT_EQ(rec.frames, frames);
 }
 
+// W6 (libwvcam), W7 (libwvhalo) and W8 (libwvcam, dual): the temperature words of every frame are
+// the simulator's raw words, the hot spot included.
 TEST_F(TransferSim, FramesCarryTheSimulatorsTemperatureWords)
 {
-    bus(R"([{"model":"w7","serial":"S7"}])");
+    bus(R"([{"model":"w6","serial":"S6"},{"model":"w7","serial":"S7"},{"model":"w8","serial":"S8"}])");
+    ASSERT_EQ(transfer->scan(), 3);
+    const std::vector<int> ids = deviceIds();
+    const QString names[] = {kW6, kW7, kW8};
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(names[d].toStdString());
+        velquor_sim_scene scene{};
+        ASSERT_EQ(velquor_sim_get_scene(ids[d], &scene), 0);
+        ASSERT_EQ(scene.move_dx, 0);
+        ASSERT_EQ(scene.move_dy, 0);
+        std::vector<unsigned char> raw(8u << 20);
+        const long rawSize = velquor_sim_render_frame(ids[d], 0, 0, raw.data(), raw.size());
+        ASSERT_GT(rawSize, 0);
+        std::atomic<int> mismatches{0};
+        std::atomic<int> checked{0};
+        std::atomic<int> hotWord{-1};
+        rec.resetFrames();
+        rec.onFrame = [&](const FrameParams_t *f) {
+            ASSERT_EQ(f->width, 256);
+            ASSERT_EQ(f->height, 192);
+            ASSERT_NE(f->temp, nullptr);
+            const size_t tempOffset = f->imageBytes + size_t(f->infoRows) * f->width * 2;
+            ASSERT_LE(tempOffset + f->tempBytes, size_t(rawSize));
+            const int hot = scene.hot_y * f->width + scene.hot_x;
+            uint16_t expected = 0;
+            std::memcpy(&expected, raw.data() + tempOffset + size_t(hot) * 2, 2);
+            hotWord.store(f->temp[hot]);
+            if (f->temp[hot] != expected || expected != (scene.hot_k << 6))
+                ++mismatches;
+            if (std::memcmp(f->temp, raw.data() + tempOffset, f->tempBytes) != 0)
+                ++mismatches;
+            // The picture: grey from the scene, neutral chroma.
+            if (f->image[1] != 128)
+                ++mismatches;
+            ++checked;
+        };
+        ASSERT_TRUE(openAndStream(transfer, names[d]));
+        ASSERT_TRUE(rec.waitFrames(12));
+        EXPECT_TRUE(closeDev(transfer));
+        rec.onFrame = nullptr;
+        EXPECT_GE(checked.load(), 12);
+        EXPECT_EQ(mismatches.load(), 0) << "hot-spot word " << hotWord.load();
+        // Slots go round the ring from 0, one after the other.
+        std::lock_guard<std::mutex> lock(rec.mutex);
+        for (size_t i = 0; i < rec.slotSeq.size(); ++i)
+            EXPECT_EQ(rec.slotSeq[i], int(i % Transfer::kRingSize)) << i;
+    }
+}
+
+// A fetch that fails at once (frames too large for the ring's buffer, delivered as fast as the
+// host reads) is retried after a pause, not in a tight loop.
+TEST_F(TransferSim, FailedFetchesAreRetriedWithABackOff)
+{
+    bus(R"([{"model":"w6","serial":"S6"}])");
+    velquor_sim_set_pace("fast");
     ASSERT_EQ(transfer->scan(), 1);
-    velquor_sim_scene scene{};
+    ASSERT_TRUE(openAndStream(transfer, kW6));
+    ASSERT_TRUE(rec.waitFrames(2));
     const int id = deviceIds().at(0);
-    ASSERT_EQ(velquor_sim_get_scene(id, &scene), 0);
-    std::atomic<int> mismatches{0};
-    std::atomic<int> checked{0};
-    rec.onFrame = [&](const FrameParams_t *f) {
-        ASSERT_EQ(f->width, 256);
-        ASSERT_EQ(f->height, 192);
-        ASSERT_NE(f->temp, nullptr);
-        const int hot = f->temp[scene.hot_y * f->width + scene.hot_x];
-        if (hot != (scene.hot_k << 6))
-            ++mismatches;
-        for (int y = 0; y < f->height; y += 7)
-            for (int x = 0; x < f->width; x += 5) {
-                const int k = velquor_sim_scene_kelvin(&scene, f->width, f->height, 0, x, y);
-                if (f->temp[y * f->width + x] != (k << 6))
-                    ++mismatches;
-            }
-        // The picture: grey from the scene, neutral chroma.
-        if (f->image[1] != 128)
-            ++mismatches;
-        ++checked;
-    };
-    ASSERT_TRUE(openAndStream(transfer, kW7));
-    ASSERT_TRUE(rec.waitFrames(12));
-    closeDev(transfer);
-    EXPECT_GE(checked.load(), 12);
-    EXPECT_EQ(mismatches.load(), 0);
-    // Slots go round the ring from 0, one after the other.
-    std::lock_guard<std::mutex> lock(rec.mutex);
-    for (size_t i = 0; i < rec.slotSeq.size(); ++i)
-        EXPECT_EQ(rec.slotSeq[i], int(i % Transfer::kRingSize)) << i;
+    g_failedFetches.store(0);
+    const QtMessageHandler previous = qInstallMessageHandler(countFailedFetches);
+    ASSERT_EQ(velquor_sim_fault(id, "oversize_frame", -1), 0);
+    QThread::msleep(400);
+    qInstallMessageHandler(previous);
+    const int failed = g_failedFetches.load();
+    EXPECT_GT(failed, 0) << "the fault did not reach the frame thread";
+    // The back-off reaches 64 ms after a few failures: about ten tries in 0.4 s. Without it the
+    // thread retried several hundred times.
+    EXPECT_LT(failed, 40);
+    ASSERT_EQ(velquor_sim_clear_faults(id), 0);
+    // Frames flow again once the camera sends good ones.
+    rec.resetFrames();
+    EXPECT_TRUE(rec.waitFrames(2));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
+// Shutdown while a camera streams: the destructor stops the frame thread, closes the camera and
+// leaves no handle, transfer or thread behind.
+TEST_F(TransferSim, DestroyedWhileStreamingLeavesNothingBehind)
+{
+    bus(R"([{"model":"w8","serial":"S8"}])");
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_TRUE(openAndStream(transfer, kW8));
+    ASSERT_TRUE(rec.waitFrames(3));
+    rec.detach();
+    delete transfer;
+    transfer = nullptr;
+    velquor_sim_counters counters{};
+    velquor_sim_get_counters(&counters);
+    EXPECT_EQ(counters.handles, 0);
+    EXPECT_EQ(counters.transfers_in_flight, 0);
+    EXPECT_LE(threadCount(), threadsAtStart) << "a thread was left running";
 }
 
 TEST_F(TransferSim, DualSensorFramesCarryDecodedRgba)
@@ -555,6 +683,7 @@ TEST_F(TransferSim, SameDeviceIndexCountsAllEqualCameras)
         {R"([{"model":"w6","serial":"A1"},{"model":"w7","serial":"B1"},{"model":"w6","serial":"A2"}])",
          {"W6_A1", "W7_B1", "W6_A2"}},
     };
+    const FrameParams_t *firstSlot = nullptr;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.config);
         bus(c.config);
@@ -566,6 +695,13 @@ TEST_F(TransferSim, SameDeviceIndexCountsAllEqualCameras)
             ASSERT_TRUE(open(transfer, c.openable[i])) << c.openable[i].toStdString();
             EXPECT_TRUE(start(transfer));
             EXPECT_TRUE(rec.waitFrames(1));
+            // Every stream starts at slot 0 of the same ring.
+            {
+                std::lock_guard<std::mutex> lock(rec.mutex);
+                if (!firstSlot)
+                    firstSlot = rec.base;
+                EXPECT_EQ(rec.base, firstSlot);
+            }
             EXPECT_TRUE(closeDev(transfer));
             // The camera that streamed is the one listed under that name, and only it.
             for (int j = 0; j < int(ids.size()); ++j)
@@ -612,6 +748,13 @@ TEST_F(TransferSim, ScanningStreamingAndGainTogether)
         }
     });
     EXPECT_TRUE(rec.waitFrames(15));
+    EXPECT_TRUE(closeDev(transfer));
+    // Opens race the scans: a scan never identifies (opens) or drops the camera being opened.
+    for (const QString &name : {kW7, kW8, kW6}) {
+        EXPECT_TRUE(open(transfer, name)) << name.toStdString();
+        EXPECT_TRUE(closeDev(transfer));
+    }
+    EXPECT_TRUE(open(transfer, kW6));
     EXPECT_TRUE(closeDev(transfer));
     // The gain setter keeps going while the device is gone: it must fail, not crash.
     QThread::msleep(20);
