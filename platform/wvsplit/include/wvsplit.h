@@ -19,8 +19,6 @@ WVSPLIT_API int raw_data_cut(const uint8_t *raw, uint64_t image_bytes, uint64_t 
 // 0, or -1 for a null pointer or a negative count.
 WVSPLIT_API int y16_to_y14(const uint16_t *src, int32_t pixels, uint16_t *dst);
 
-WVSPLIT_API const char *wvsplit_version(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -26,9 +26,4 @@ int y16_to_y14(const uint16_t *src, int32_t pixels, uint16_t *dst)
         dst[i] = static_cast<uint16_t>(src[i] >> 2);
     return 0;
 }
-
-const char *wvsplit_version(void)
-{
-    return "wvsplit 1.0.0";
-}
 }
