@@ -124,6 +124,8 @@ ZoShadowRectangle {
             else
                 toast.show(qsTr("Stop Recording") + " " + (message === undefined ? "" : message), 3000)
         }
+        // A photo was saved.
+        function onQmlRefreshImage() { thumbnail.startAnimation() }
     }
 
     TopMenu {
@@ -206,6 +208,12 @@ ZoShadowRectangle {
             if (typeof language !== "undefined" && language)
                 language.setLanguage(window.currentLanguageIndex)
         }
+    }
+
+    Thumbnail {
+        id: thumbnail
+        picture: centralModule.displayImage
+        z: 900
     }
 
     ZoMessageBox { id: msgPopup }

@@ -170,6 +170,40 @@ TEST_F(ScreensTest, RotateAndMirrorWithTheirNotices)
     EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), -2);
 }
 
+TEST_F(ScreensTest, SavedPhotoThumbnailFliesFromThePictureToTheCorner)
+{
+    w->showAndWait();
+    showPicture();
+    QImage thumb(64, 48, QImage::Format_RGB888);
+    thumb.fill(Qt::white);
+    ImageProvider::addImage("mainThumnail", thumb);
+    controller->setProperty("rotate", 90);
+    emit controller->rotateChanged();
+    // A quarter turn swaps the painted size.
+    EXPECT_DOUBLE_EQ(w->eval("thumbnail.width").toDouble(), w->eval("centralModule.displayImage.height").toDouble());
+    EXPECT_DOUBLE_EQ(w->eval("thumbnail.height").toDouble(), w->eval("centralModule.displayImage.width").toDouble());
+
+    auto *recording = w->eval("recording").value<QObject *>();
+    ASSERT_NE(recording, nullptr);
+    QMetaObject::invokeMethod(recording, "qmlRefreshImage");
+    ASSERT_TRUE(w->eval("thumbnail.animation.running").toBool());
+    EXPECT_TRUE(w->str("thumbnail.source").startsWith("image://ImageProvider/mainThumnail/", Qt::CaseInsensitive))
+        << w->str("thumbnail.source").toStdString();
+    // It starts over the painted picture, at 80 %, and ends in the corner at 10 %, faded out.
+    const QPointF centre = w->eval("centralModule.displayImage.mapToItem(null, centralModule.displayImage.width / 2,"
+                                   "centralModule.displayImage.height / 2)")
+                               .toPointF();
+    EXPECT_NEAR(w->eval("thumbnail.x").toDouble(), centre.x() - w->eval("thumbnail.width").toDouble() / 2, 2.0);
+    EXPECT_NEAR(w->eval("thumbnail.y").toDouble(), centre.y() - w->eval("thumbnail.height").toDouble() / 2, 2.0);
+    EXPECT_NEAR(w->eval("thumbnail.scale").toDouble(), 0.8, 0.01);
+    EXPECT_TRUE(w->eval("thumbnail.visible").toBool());
+    ASSERT_TRUE(waitFor([&] { return !w->eval("thumbnail.animation.running").toBool(); }));
+    EXPECT_DOUBLE_EQ(w->eval("thumbnail.x").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(w->eval("thumbnail.y").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(w->eval("thumbnail.scale").toDouble(), 0.1);
+    EXPECT_FALSE(w->eval("thumbnail.visible").toBool());
+}
+
 TEST_F(ScreensTest, CanvasMapsPicturePixelsToTemperaturePixels)
 {
     w->showAndWait();
