@@ -7,6 +7,7 @@
 #include "imagestore.h"
 #include "qmllanguage.h"
 #include "qmlstubs.h"
+#include "screenharness.h"
 #include "uiinteration.h"
 
 #include <QAccessible>
@@ -28,87 +29,16 @@
 namespace
 {
 
-bool waitFor(const std::function<bool()> &cond, int ms = 3000)
+// The window as start-up builds it; clicks wait one more frame so positioners have laid out.
+using MainWindow = ScreenHarness;
+
+bool waitForLaidOut(const std::function<bool()> &cond, int ms = 3000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    // Positioners lay out on the next frame; let it pass before anything is clicked.
+    if (!waitFor(cond, ms))
+        return false;
     QTest::qWait(50);
     return true;
 }
-
-// Builds the window the way start-up does.
-class MainWindow
-{
-public:
-    explicit MainWindow(const QString &configDir)
-    {
-        view = std::make_unique<FrameLessView>();
-        QQmlEngine *engine = view->engine();
-        language = new QmlLanguage(engine, view.get());
-        provider = new ImageProvider(); // the engine takes ownership
-        QQmlContext *ctx = engine->rootContext();
-        ctx->setContextProperty("view", view.get());
-        ctx->setContextProperty("appConfigPath", configDir + "/");
-        ctx->setContextProperty("uiinteration", UiInteration::instance());
-        ctx->setContextProperty("language", language);
-        ctx->setContextProperty("displayProvider", provider);
-        engine->addImageProvider("ImageProvider", provider);
-        view->setMinimumSize(QSize(960, 540));
-        view->resize(1280, 720);
-        view->setSource(QUrl("qrc:/ui/main.qml"));
-    }
-
-    bool ready() const { return view->status() == QQuickView::Ready && view->rootObject(); }
-    std::string errors() const
-    {
-        std::string s;
-        for (const QQmlError &e : view->errors())
-            s += e.toString().toStdString() + "\n";
-        return s;
-    }
-
-    // Evaluates an expression in main.qml's scope (its ids: window, msgPopup, toast, controller ...).
-    QVariant eval(const QString &expression)
-    {
-        QQmlExpression expr(view->engine()->contextForObject(view->rootObject()), view->rootObject(),
-                            expression);
-        const QVariant v = expr.evaluate();
-        if (expr.hasError())
-            ADD_FAILURE() << expr.error().toString().toStdString() << " in " << expression.toStdString();
-        return v;
-    }
-
-    // Lets one frame pass, so every positioner has laid out what the last change asked for.
-    void settle()
-    {
-        QSignalSpy swapped(view.get(), &QQuickWindow::frameSwapped);
-        view->update();
-        swapped.wait(2000);
-    }
-
-    void clickOn(const QString &item)
-    {
-        settle();
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(item));
-    }
-
-    QPoint centreOf(const QString &item)
-    {
-        return eval(item + ".mapToItem(null, " + item + ".width / 2, " + item + ".height / 2)")
-            .toPointF()
-            .toPoint();
-    }
-
-    std::unique_ptr<FrameLessView> view;
-    QmlLanguage *language = nullptr;
-    ImageProvider *provider = nullptr;
-};
 
 class MainWindowTest : public ::testing::Test
 {
@@ -195,7 +125,7 @@ TEST_F(MainWindowTest, LiveViewShowsTheStoredPictureThroughTheProvider)
     ASSERT_TRUE(QMetaObject::invokeMethod(controller, "qmlRefreshImage", Q_ARG(QVariant, QVariant())));
     EXPECT_TRUE(w->eval("centralModule.imageSource").toString().startsWith("image://ImageProvider/main/"));
     EXPECT_TRUE(
-        waitFor([&] { return w->eval("centralModule.displayImage.status === Image.Ready").toBool(); }));
+        waitForLaidOut([&] { return w->eval("centralModule.displayImage.status === Image.Ready").toBool(); }));
     EXPECT_EQ(w->eval("centralModule.displayImage.sourceSize").toSize(), QSize(256, 192));
 
     // The screens write to the store through "displayProvider".
@@ -216,25 +146,25 @@ TEST_F(MainWindowTest, MessageBoxNeverRunsAnActionOfAnEarlierBox)
     // A confirm question, cancelled by the operator.
     w->eval("msgPopup.message = 'Delete?', msgPopup.confirmFun = function() { controller.rotate = 90 }, "
             "msgPopup.cancleFun = function() { controller.flip = 1 }, msgPopup.open()");
-    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+    ASSERT_TRUE(waitForLaidOut([&] { return w->eval("msgPopup.opened").toBool(); }));
     w->clickOn("msgPopup.btnCancle");
-    ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
+    ASSERT_TRUE(waitForLaidOut([&] { return !w->eval("msgPopup.visible").toBool(); }));
     EXPECT_EQ(w->eval("controller.flip").toInt(), 1) << "cancel ran its own action";
     EXPECT_EQ(w->eval("controller.rotate").toInt(), 0);
 
     // A box that sets no actions, as a notice from native code, opened and confirmed.
     w->eval("msgPopup.message = 'Welcome', msgPopup.open()");
-    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+    ASSERT_TRUE(waitForLaidOut([&] { return w->eval("msgPopup.opened").toBool(); }));
     w->clickOn("msgPopup.btnConfirm");
-    ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
+    ASSERT_TRUE(waitForLaidOut([&] { return !w->eval("msgPopup.visible").toBool(); }));
     EXPECT_EQ(w->eval("controller.rotate").toInt(), 0) << "the cancelled Delete ran";
 
     // The exit question: cancel keeps the window open.
     w->clickOn("topMenu.closeButton");
-    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+    ASSERT_TRUE(waitForLaidOut([&] { return w->eval("msgPopup.opened").toBool(); }));
     EXPECT_EQ(w->eval("msgPopup.message").toString(), "Are you sure to exit?");
     w->clickOn("msgPopup.btnCancle");
-    ASSERT_TRUE(waitFor([&] { return !w->eval("msgPopup.visible").toBool(); }));
+    ASSERT_TRUE(waitForLaidOut([&] { return !w->eval("msgPopup.visible").toBool(); }));
     EXPECT_TRUE(w->view->isVisible());
 }
 
@@ -336,7 +266,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirAccessibleNames)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->view.get()));
     QAccessible::setActive(true);
     w->eval("msgPopup.btnClose.visible = true, msgPopup.open()");
-    ASSERT_TRUE(waitFor([&] { return w->eval("msgPopup.opened").toBool(); }));
+    ASSERT_TRUE(waitForLaidOut([&] { return w->eval("msgPopup.opened").toBool(); }));
 
     QStringList names;
     collectNames(QAccessible::queryAccessibleInterface(w->view.get()), names);
@@ -366,7 +296,7 @@ TEST_F(MainWindowTest, TitleBarDragsTheWindowWithoutAWindowManager)
     const QPoint start = w->view->position();
     QTest::mousePress(w->view.get(), Qt::LeftButton, {}, inTitle);
     QTest::mouseMove(w->view.get(), inTitle + QPoint(50, 40));
-    EXPECT_TRUE(waitFor([&] { return w->view->position() == start + QPoint(50, 40); }))
+    EXPECT_TRUE(waitForLaidOut([&] { return w->view->position() == start + QPoint(50, 40); }))
         << "at " << w->view->position().x() << "," << w->view->position().y();
     // The window moved under the pointer, which is again over the same point of the title bar.
     QTest::mouseRelease(w->view.get(), Qt::LeftButton, {}, inTitle);
@@ -377,7 +307,7 @@ TEST_F(MainWindowTest, TitleBarDragsTheWindowWithoutAWindowManager)
     QTest::mousePress(w->view.get(), Qt::LeftButton, {}, edge);
     QTest::mouseMove(w->view.get(), edge - QPoint(1000, 0));
     QTest::mouseRelease(w->view.get(), Qt::LeftButton, {}, edge - QPoint(1000, 0));
-    EXPECT_TRUE(waitFor([&] { return w->view->width() == 960; })) << "width " << w->view->width();
+    EXPECT_TRUE(waitForLaidOut([&] { return w->view->width() == 960; })) << "width " << w->view->width();
 }
 
 TEST_F(MainWindowTest, FramesFollowThePanels)

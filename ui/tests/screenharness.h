@@ -77,7 +77,7 @@ public:
     void showAndWait()
     {
         view->show();
-        QTest::qWaitForWindowExposed(view.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         settle();
     }
     void settle()
