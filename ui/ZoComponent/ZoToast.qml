@@ -25,6 +25,8 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: root.text
+        // Notices carry device names, paths and error texts: shown as written, never as markup.
+        textFormat: Text.PlainText
         font: global.titleFont
         color: "#DDDDDD"
         style: Text.Outline

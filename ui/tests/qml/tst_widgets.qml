@@ -119,6 +119,14 @@ Item {
             verify(toast.width >= 120)
         }
 
+        function test_toastShowsMarkupAsWritten() {
+            toast.show("Connect:Thermal camera W6", 2000)
+            var plain = toast.width
+            toast.show("Connect:<b>Thermal camera W6</b>", 2000)
+            verify(toast.width > plain + 20, "the tags are shown, not applied")
+            toast.show("", 1)
+        }
+
         function test_messageBoxWidthAndActions() {
             msgPopup.message = "Two words"
             msgPopup.open()
