@@ -12,6 +12,8 @@ ToolTip {
 
     contentItem: Text {
         text: tip.text
+        // Tips carry USB product names: shown as written, never as markup.
+        textFormat: Text.PlainText
         font: tip.font
         color: "#CCCCCC"
         MouseArea {

@@ -213,6 +213,7 @@ Item {
                         anchors.right: infoIcon.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.state.statusText + card.info.productName
+                        textFormat: Text.PlainText // the product name comes from the device
                         color: "white"
                         elide: Text.ElideRight
                         font: global.textFont

@@ -18,6 +18,7 @@ Item {
     QmlGlobal { id: global }
     ZoMessageBox { id: msgPopup }
     ZoToast { id: toast }
+    ZoToolTip { id: toolTip }
 
     IconButton {
         id: iconButton
@@ -119,12 +120,17 @@ Item {
             verify(toast.width >= 120)
         }
 
-        function test_toastShowsMarkupAsWritten() {
+        function test_noticesShowMarkupAsWritten() {
             toast.show("Connect:Thermal camera W6", 2000)
             var plain = toast.width
             toast.show("Connect:<b>Thermal camera W6</b>", 2000)
             verify(toast.width > plain + 20, "the tags are shown, not applied")
             toast.show("", 1)
+
+            toolTip.text = "Product:Thermal camera W6"
+            var plainTip = toolTip.contentItem.implicitWidth
+            toolTip.text = "Product:<b>Thermal camera W6</b>"
+            verify(toolTip.contentItem.implicitWidth > plainTip + 20, "the tip shows the tags too")
         }
 
         function test_messageBoxWidthAndActions() {
