@@ -501,6 +501,12 @@ float Temperature::reverseTemp(float temperature, const RAPHO_Env_Params *env) c
 
 void Temperature::updateTempItems(Pending &pending)
 {
+    // Until a frame of the current size arrives the frame copy is only zeros, which would read as
+    // -273.15 everywhere: items keep their values and get real ones with the first frame.
+    if (!m_haveFrame) {
+        ++pending.itemsChanged;
+        return;
+    }
     for (TempItem &item : m_items) {
         const auto &map = m_pixelSets[shapeSlot(item.shapeType)];
         const auto it = map.constFind(item.shapeIndex);

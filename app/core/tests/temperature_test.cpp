@@ -187,6 +187,37 @@ TEST_F(TemperatureTest, ItemAddedBeforeTheFirstSizeIsMeasured)
     EXPECT_EQ(items[1].maxTemp, celsius(f[4 * 16 + 3]));
 }
 
+// The live stream reaches Temperature with every 20th frame, so the operator may draw before the
+// first one: nothing may be measured on the empty frame copy (every row read -273.15).
+TEST_F(TemperatureTest, EditsBeforeTheFirstFrameMeasureNothing)
+{
+    Temperature t;
+    t.setSize(16, 8, 16);
+    t.setEnvParams(identityEnv());
+    const TempItem untouched;
+    QSignalSpy spy(&t, &Temperature::tempItemsChanged);
+    t.addTempItem(DataType::ShapePoint, {{3, 4}, {3, 4}}, identityEnv());
+    t.addTempItem(DataType::ShapeRectangle, {{0, 0}, {5, 5}}, identityEnv());
+    t.setTempItemEnvParams(1, identityEnv());
+    EXPECT_GE(spy.count(), 3) << "the screens still hear of every edit";
+    for (const TempItem &item : t.tempItems()) {
+        EXPECT_EQ(item.maxTemp, untouched.maxTemp);
+        EXPECT_EQ(item.avgTemp, untouched.avgTemp);
+    }
+
+    const auto f = scene(16, 8);
+    feed(t, f);
+    EXPECT_EQ(t.tempItems().at(0).maxTemp, celsius(f.back()));
+    EXPECT_EQ(t.tempItems().at(1).maxTemp, celsius(f[4 * 16 + 3]));
+
+    // A new geometry: the last frame no longer fits, and the next item waits for a frame again.
+    const float before = t.tempItems().at(0).maxTemp;
+    t.setSize(8, 8, 16);
+    t.addTempItem(DataType::ShapePoint, {{1, 1}, {1, 1}}, identityEnv());
+    EXPECT_EQ(t.tempItems().at(0).maxTemp, before);
+    EXPECT_EQ(t.tempItems().at(3).maxTemp, untouched.maxTemp);
+}
+
 TEST_F(TemperatureTest, IndexReuseAndEleventhItemRefused)
 {
     Temperature t;
