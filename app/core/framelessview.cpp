@@ -74,6 +74,32 @@ FrameLessView::HitArea FrameLessView::borderHit(const QSize &size, const QPoint 
     return HitNowhere;
 }
 
+namespace
+{
+
+// Whether an open popup (menu, framed box, message box) covers a scene point. Popups live in the
+// window's overlay, drawn above the title bar; a press on one is the popup's, not a window drag.
+// Only the popups themselves count: a modal dimmer does not stop the window from being moved.
+bool popupAt(const QQuickItem *content, const QPointF &scenePos)
+{
+    if (!content)
+        return false;
+    const QList<QQuickItem *> layers = content->childItems();
+    for (const QQuickItem *layer : layers) {
+        if (!layer->isVisible() || !layer->inherits("QQuickOverlay"))
+            continue;
+        const QList<QQuickItem *> popups = layer->childItems();
+        for (const QQuickItem *popup : popups) {
+            if (popup->isVisible() && popup->inherits("QQuickPopupItem") &&
+                popup->contains(popup->mapFromScene(scenePos)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 FrameLessView::HitArea FrameLessView::hitTest(const QPoint &pos) const
 {
     if (!m_isMax && !m_isFull) {
@@ -90,7 +116,7 @@ FrameLessView::HitArea FrameLessView::hitTest(const QPoint &pos) const
         pos.y() > title.top() + title.height())
         return HitClient;
     const QPointF local = m_titleItem->mapFromScene(QPointF(pos));
-    if (m_titleItem->childAt(local.x(), local.y()))
+    if (m_titleItem->childAt(local.x(), local.y()) || popupAt(contentItem(), QPointF(pos)))
         return HitClient;
     return HitCaption;
 }

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -96,6 +98,25 @@ TEST_F(FrameLessViewTitle, TitleAreaDragsButButtonsAndBandsWin)
     };
     for (const BandCase &c : normal)
         EXPECT_EQ(view.hitTest(c.pos), c.expected) << "at " << c.pos.x() << "," << c.pos.y();
+}
+
+TEST_F(FrameLessViewTitle, OpenPopupOverTheTitleAreaGetsItsPresses)
+{
+    // A tall box centred in a small window reaches into the title bar: its close button must work.
+    view.setTitleItem(title);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                      "Popup { x: 300; y: -10; width: 400; height: 300; modal: true; padding: 0 }",
+                      QUrl("popup.qml"));
+    std::unique_ptr<QObject> popup(component.create());
+    ASSERT_TRUE(popup) << component.errorString().toStdString();
+    popup->setProperty("parent", QVariant::fromValue(root));
+    EXPECT_EQ(view.hitTest(QPoint(500, 30)), Hit::HitCaption) << "a closed popup takes nothing";
+    QMetaObject::invokeMethod(popup.get(), "open");
+    ASSERT_TRUE(popup->property("visible").toBool());
+    EXPECT_EQ(view.hitTest(QPoint(500, 30)), Hit::HitClient);
+    EXPECT_EQ(view.hitTest(QPoint(800, 30)), Hit::HitCaption) << "beside the popup, under its dimmer";
+    QMetaObject::invokeMethod(popup.get(), "close");
 }
 
 TEST_F(FrameLessViewTitle, MaximisedWindowHasNoResizeBands)
