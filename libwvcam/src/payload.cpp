@@ -1,5 +1,7 @@
 #include "payload.h"
 
+#include "log.h"
+
 #include <cstring>
 
 namespace uvc
@@ -53,6 +55,14 @@ void PayloadAssembler::complete()
 {
     if (overflow_) {
         ++stats_.overflow_frames;
+        discard();
+        return;
+    }
+    if (fill_.bytes < min_frame_bytes_) {
+        // Debug level only: a bad link drops frames at the camera rate.
+        ++stats_.short_frames;
+        WVCAM_LOGD("short frame dropped: %zu of %zu bytes (%llu so far)", fill_.bytes, min_frame_bytes_,
+                   static_cast<unsigned long long>(stats_.short_frames));
         discard();
         return;
     }

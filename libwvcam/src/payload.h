@@ -34,6 +34,7 @@ struct PayloadStats {
     uint64_t error_payloads = 0;  // ERR bit set
     uint64_t bad_headers = 0;     // header length < 2, > payload, or short for its PTS/SCR flags
     uint64_t overflow_frames = 0; // dropped: more data than the frame buffer holds
+    uint64_t short_frames = 0;    // dropped: ended before the fixed frame size was collected
     uint64_t meta_truncated = 0;
 };
 
@@ -49,6 +50,9 @@ public:
         sink_ = sink;
         ctx_ = ctx;
     }
+    // Uncompressed formats have a fixed frame size; a frame ended (EOF or FID toggle) with fewer
+    // bytes lost payloads on the way and is dropped. 0 = sizes vary (compressed), no check.
+    void set_min_frame_bytes(size_t bytes) { min_frame_bytes_ = bytes; }
     void feed(const uint8_t *payload, size_t size);
     const PayloadStats &stats() const { return stats_; }
     size_t collected() const { return fill_.bytes; }
@@ -61,6 +65,7 @@ private:
     FrameBuffers fill_;
     uint8_t fid_ = 0;
     bool overflow_ = false; // the frame being collected outgrew its buffer and will be dropped
+    size_t min_frame_bytes_ = 0;
     Sink sink_ = nullptr;
     void *ctx_ = nullptr;
     PayloadStats stats_;

@@ -339,6 +339,34 @@ void cancel_status(DeviceHandle *devh)
 
 // ---- streaming ----------------------------------------------------------------------------------
 
+// Bytes of one frame of an uncompressed format, whose size is fixed by the frame descriptor; 0 for
+// compressed or frame-based formats, whose frames vary in size.
+size_t fixed_frame_bytes(const FormatDesc &fmt, FrameFormat format, uint32_t width, uint32_t height)
+{
+    constexpr uint8_t kUncompressedSubtype = 0x04;
+    if (fmt.subtype != kUncompressedSubtype)
+        return 0;
+    const size_t pixels = size_t(width) * height;
+    switch (format) {
+    case kFormatYuyv:
+    case kFormatUyvy:
+    case kFormatGray16:
+        return pixels * 2;
+    case kFormatGray8:
+    case kFormatBy8:
+    case kFormatBa81:
+    case kFormatSgrbg8:
+    case kFormatSgbrg8:
+    case kFormatSrggb8:
+    case kFormatSbggr8:
+        return pixels;
+    case kFormatNv12:
+        return pixels * 3 / 2;
+    default:
+        return 0;
+    }
+}
+
 void frame_complete(void *ctx, FrameBuffers &frame)
 {
     auto *s = static_cast<Stream *>(ctx);
@@ -886,6 +914,8 @@ int start_streaming(DeviceHandle *devh, const StreamCtrl &ctrl_in, FrameCallback
         s->width = f->width;
         s->height = f->height;
     }
+    // A short frame of a fixed-size format would reach the caller with a stale tail.
+    s->assembler.set_min_frame_bytes(fixed_frame_bytes(*fmt, s->format, s->width, s->height));
 
     // Find the interface's alternate settings and the stream's endpoint.
     const InterfaceView *itf = nullptr;

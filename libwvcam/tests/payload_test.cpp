@@ -98,6 +98,23 @@ TEST(PayloadAssembly, OversizeFrameIsDroppedAndTheNextOneArrives)
     EXPECT_EQ(col.frames.back(), "12345678");
 }
 
+TEST(PayloadAssembly, ShortFramesOfAFixedSizeAreDropped)
+{
+    // Frames of 4 bytes; a frame ended early (lost payloads) by EOF or by a FID toggle is dropped,
+    // full frames on either side arrive whole, and a longer frame is left to the caller's checks.
+    uvc::PayloadAssembler a(64, 16);
+    a.set_min_frame_bytes(4);
+    Collector col;
+    a.set_sink(&Collector::sink, &col);
+    for (const auto &p :
+         {payload(0, "ab"), payload(E, "cd"), payload(F | E, "ef"), payload(0, "gh"), payload(0, "ij"),
+          payload(F, "kl"), payload(0, "mn"), payload(0, "op"), payload(E, "q")})
+        a.feed(p.data(), p.size());
+    EXPECT_EQ(col.frames, (std::vector<std::string>{"abcd", "ghij", "mnopq"}));
+    EXPECT_EQ(a.stats().short_frames, 2u);
+    EXPECT_EQ(a.stats().frames, 3u);
+}
+
 TEST(PayloadAssembly, MetadataIsBoundedByItsBuffer)
 {
     uvc::PayloadAssembler a(64, 4);

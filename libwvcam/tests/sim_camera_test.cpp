@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -438,6 +439,68 @@ TEST_F(SimCamera, PayloadFaultsOnTheWire)
     ASSERT_EQ(s.get(), 0);
     EXPECT_EQ(s.buf, rendered(dev, 0, 4));
     s.stop();
+}
+
+TEST_F(SimCamera, ShortFramesAreNeverHandedOn)
+{
+    // Lost payloads end a raw frame early; handed on, its missing tail would read as stale bytes.
+    for (const char *transfer : {"bulk", "iso"}) {
+        SCOPED_TRACE(transfer);
+        ASSERT_EQ(velquor_sim_reset("none"), 0);
+        const std::string model = std::string("{\"model\":\"w6\",\"transfer\":\"") + transfer + "\"}";
+        const int dev = velquor_sim_plug(model.c_str());
+        ASSERT_GT(dev, 0);
+        Streaming s;
+        ASSERT_TRUE(s.start(dev));
+        velquor_sim_step(dev, 1);
+        ASSERT_EQ(s.get(), 0);
+        EXPECT_EQ(s.buf, rendered(dev, 0, 0));
+
+        velquor_sim_fault(dev, "short_frame", -1);
+        for (uint64_t n = 2; n <= 4; ++n) {
+            velquor_sim_step(dev, 1);
+            ASSERT_TRUE(wait_sent(dev, n));
+        }
+        EXPECT_EQ(s.get(), WVCAM_ERR_FRAME_TIMEOUT);
+
+        velquor_sim_clear_faults(dev);
+        velquor_sim_step(dev, 1);
+        ASSERT_EQ(s.get(), 0);
+        EXPECT_EQ(s.buf, rendered(dev, 0, 4));
+        s.stop();
+    }
+}
+
+TEST_F(SimCamera, ShortMjpegFramesStillArrive)
+{
+    // Compressed frames vary in size: only the raw stream of the dual camera drops short ones.
+    ASSERT_EQ(velquor_sim_reset("w8"), 0);
+    const int dev = only_device();
+    Chain chain;
+    ASSERT_EQ(chain.open(kW8), 0);
+    camera_stream_param req[2] = {ir_request(300), ir_request(300)};
+    req[0].fps = 15;
+    req[0].interface_count = 2;
+    req[1].format = "MJPEG";
+    req[1].width = 1280;
+    req[1].height = 960;
+    req[1].frame_bytes = kVlBytes;
+    req[1].fps = 15;
+    req[1].interface_count = 2;
+    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+
+    velquor_sim_fault(dev, "short_frame", -1);
+    velquor_sim_step(dev, 1);
+    std::vector<uint8_t> ir(kIrBytes), vl(kVlBytes, 0x11);
+    int32_t zero = 0, one = 1;
+    EXPECT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())),
+              WVCAM_ERR_FRAME_TIMEOUT);
+    ASSERT_EQ(chain.video->frame_get(chain.handle, &one, vl.data(), int32_t(vl.size())), 0);
+    const std::vector<uint8_t> jpeg = rendered(dev, 1, 0);
+    const size_t half = jpeg.size() / 2;
+    EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.begin() + long(half), vl.begin()));
+    EXPECT_EQ(vl[half], 0x11);
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
 }
 
 TEST_F(SimCamera, LatestFrameAndWaitCounts)
