@@ -126,6 +126,22 @@ int Transfer::scan()
         int a = 0;
         const bool connected = m_connected.load();
         const int selectedType = m_deviceType.load();
+        // The open camera may have moved down its same-device index, when an equal camera listed
+        // before it left the bus. It then cannot be opened again for identification; such a failure
+        // in its group stands for the open camera, rather than dropping it and losing the stream.
+        bool selectedIndexGone = false;
+        bool selectedTaken = false;
+
+        auto sameGroup = [&](const DeviceEntry_t &e, int deviceType) {
+            return connected && selectedType == deviceType && e.pid == m_selected.pid &&
+                   e.vid == m_selected.vid;
+        };
+        auto groupLacksSelectedIndex = [&](const DeviceEntry_t *list, int deviceType) {
+            int members = 0;
+            for (int i = 0; i < kDeviceListSize; ++i)
+                members += list[i].valid && sameGroup(list[i], deviceType);
+            return members > 0 && members <= m_selected.sameIndex;
+        };
 
         auto take = [&](DeviceEntry_t *list, int i, int deviceType) {
             if (a >= kMaxDevices)
@@ -134,8 +150,7 @@ int Transfer::scan()
             IndexRow &row = index[a];
             row = IndexRow{i, deviceType, 0, e.sameIndex};
             DeviceInfo info;
-            if (connected && selectedType == deviceType && e.pid == m_selected.pid &&
-                e.vid == m_selected.vid && e.sameIndex == m_selected.sameIndex) {
+            if (sameGroup(e, deviceType) && e.sameIndex == m_selected.sameIndex) {
                 // The open camera is not opened again; it keeps what was read when it was listed.
                 info = m_deviceInfo;
                 row.productType = m_productType;
@@ -144,8 +159,13 @@ int Transfer::scan()
                 info.vid = hex(e.vid);
                 info.index = a;
                 if (!identifyDevice(row, info, basic, main)) {
-                    row = IndexRow{};
-                    return;
+                    if (!(selectedIndexGone && !selectedTaken && sameGroup(e, deviceType))) {
+                        row = IndexRow{};
+                        return;
+                    }
+                    selectedTaken = true;
+                    info = m_deviceInfo;
+                    row.productType = m_productType;
                 }
             }
             names.append(info.deviceName);
@@ -153,6 +173,7 @@ int Transfer::scan()
             ++a;
         };
 
+        selectedIndexGone = groupLacksSelectedIndex(basic, 1);
         for (int i = 0; i < kDeviceListSize; ++i)
             if (isW6MaxCandidate(basic[i]))
                 take(basic, i, 1);
@@ -162,6 +183,7 @@ int Transfer::scan()
             qDebug() << "Transfer::uvc mt957 scan failed";
             return 0;
         }
+        selectedIndexGone = selectedIndexGone || groupLacksSelectedIndex(main, 2);
         for (int j = 0; j < kDeviceListSize; ++j)
             if (isMainFamily(main[j]))
                 take(main, j, 2);

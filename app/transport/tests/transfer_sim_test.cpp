@@ -774,3 +774,41 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Two equal cameras, the second streaming: when the first leaves, the streaming one moves down to
+// same-device index 0. It stays listed and streaming; only its own unplug is a lost connection.
+TEST_F(TransferSim, StreamingCameraKeptWhenAnEqualOneBeforeItLeaves)
+{
+    const QString kA1 = QStringLiteral("W6_A1"), kA2 = QStringLiteral("W6_A2");
+    struct Case {
+        int unplug;
+        QStringList names;
+        QStringList events;
+    } cases[] = {
+        {0, {kA2}, {"deviceInfoChanged(1)"}},
+        {1, {kA1}, {"lostConnected", "notice6(Lost connection)", "deviceInfoChanged(1)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.unplug);
+        bus(R"([{"model":"w6","serial":"A1"},{"model":"w6","serial":"A2"}])");
+        ASSERT_EQ(transfer->scan(), 2);
+        const std::vector<int> ids = deviceIds();
+        ASSERT_TRUE(openAndStream(transfer, kA2));
+        ASSERT_TRUE(rec.waitFrames(2));
+        rec.take();
+        ASSERT_EQ(velquor_sim_unplug(ids[c.unplug]), 0);
+        EXPECT_EQ(transfer->scan(), 1);
+        EXPECT_EQ(Transfer::deviceNames(), c.names);
+        EXPECT_EQ(rec.take(), c.events);
+        if (c.unplug == 0) {
+            // Later scans keep it too, and frames go on.
+            EXPECT_EQ(transfer->scan(), 1);
+            EXPECT_EQ(rec.take(), QStringList());
+            rec.resetFrames();
+            EXPECT_TRUE(rec.waitFrames(5)) << "the stream stopped";
+            EXPECT_TRUE(transfer->isStreaming());
+        }
+        EXPECT_TRUE(closeDev(transfer));
+        rec.resetFrames();
+    }
+}
