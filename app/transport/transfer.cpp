@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -54,6 +56,17 @@ void logBoth(int level, const char *text)
 {
     log_printf(level, "%s", text);
     qDebug().noquote() << text;
+}
+
+// Log lines of Transfer go to the program log and, with the same text, to Qt's debug output.
+__attribute__((format(printf, 2, 3))) void logBothf(int level, const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logBoth(level, text);
 }
 
 } // namespace
@@ -246,7 +259,7 @@ bool Transfer::openDevice(QString dev_idx)
         // meanwhile; released before any signal or notice.
         std::lock_guard<std::mutex> lock(g_scanMutex);
         row = g_deviceNames.lastIndexOf(dev_idx);
-        log_printf(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
+        logBothf(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
         if (row >= 0) {
             const IndexRow &r = m_index[row];
             m_selected = r.deviceType == 1 ? m_basicList[r.listIndex] : m_mainList[r.listIndex];
@@ -255,9 +268,9 @@ bool Transfer::openDevice(QString dev_idx)
             m_selected.productType = r.productType;
             m_connectedName = dev_idx;
             m_deviceInfo = g_deviceInfoMap.value(dev_idx);
-            log_printf(1, "OpenDevice:pid:%x,vid:%x,sameId:%d,name:%s,type:%d,%d,deviceName:%s",
-                       m_selected.pid, m_selected.vid, m_selected.sameIndex, m_selected.name, m_productType,
-                       r.deviceType, dev_idx.toLocal8Bit().constData());
+            logBothf(1, "OpenDevice:pid:%x,vid:%x,sameId:%d,name:%s,type:%d,%d,deviceName:%s", m_selected.pid,
+                     m_selected.vid, m_selected.sameIndex, m_selected.name, m_productType, r.deviceType,
+                     dev_idx.toLocal8Bit().constData());
             FrameParams_t geometry{};
             if (r.deviceType == 1) {
                 // W6 MAX: UvcTransferAsic_384_640::camera_open.
@@ -293,8 +306,8 @@ bool Transfer::openAndStream(QString dev_idx)
 bool Transfer::startStreaming()
 {
     if (m_streaming.load() || !m_connected.load()) {
-        log_printf(1, "Transfer::stream_start failed: invalid status:%d,%d", int(m_streaming.load()),
-                   int(m_connected.load()));
+        logBothf(1, "Transfer::stream_start failed: invalid status:%d,%d", int(m_streaming.load()),
+                 int(m_connected.load()));
         notify(DataType::UI_SIG_MSG, tr("Start stream failed: invalid status"));
         return false;
     }
@@ -313,7 +326,7 @@ bool Transfer::startStreaming()
         busy.store(false);
     m_streaming.store(true);
     emit streamStatusChanged(true);
-    log_printf(1, "Transfer::stream_start ret:%d", 1);
+    logBothf(1, "Transfer::stream_start ret:%d", 1);
     m_frameThread = std::thread([this, generation] { frameThread(generation); });
     return true;
 }
@@ -419,7 +432,7 @@ bool Transfer::ffc_manual()
     if (m_deviceType.load() == 2)
         result = m_mt957.ffc_manual_params_set(0);
     // W6 MAX: UvcTransferAsic_384_640::shutter_update for device type 1.
-    log_printf(4, "set manual ffc result:%d", int(result));
+    logBothf(4, "set manual ffc result:%d", int(result));
     return result;
 }
 
@@ -473,9 +486,9 @@ bool Transfer::resize()
     // W6 MAX: UvcTransferBasic::frame_params_get with the selected entry for device type 1.
     if (m_deviceType.load() != 1)
         MT957Transfer::frame_params_get(m_productType, head);
-    log_printf(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", frame_format_name(head.format), unsigned(head.width),
-               unsigned(head.height), unsigned(head.fps), unsigned(head.tempFrame), unsigned(head.imageBytes),
-               unsigned(head.tempBytes), unsigned(head.rawBytes));
+    logBothf(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", frame_format_name(head.format), unsigned(head.width),
+             unsigned(head.height), unsigned(head.fps), unsigned(head.tempFrame), unsigned(head.imageBytes),
+             unsigned(head.tempBytes), unsigned(head.rawBytes));
     const FrameParams_t header = head;
     bool complete = true;
     for (FrameParams_t &slot : m_ring) {
