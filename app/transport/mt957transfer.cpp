@@ -55,6 +55,15 @@ QString text_of(const char *buffer, int size)
 
 } // namespace
 
+bool LibraryBinding::loadLocked()
+{
+    if (m_library.isLoaded())
+        return true;
+    // QLibrary remembers a failed load and never tries again; a fresh file name makes it.
+    m_library.setFileName(m_path);
+    return m_library.load();
+}
+
 void LibraryBinding::reportMissing(const char *name)
 {
     qDebug().noquote() << QStringLiteral("fun is null: ") + QLatin1String(name);

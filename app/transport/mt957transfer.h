@@ -13,23 +13,40 @@
 
 // One camera library bound at run time by its path relative to the working folder. Exports are
 // looked up at every use and never kept; a missing one writes "fun is null: " and its name to
-// Qt's debug output and gives null.
+// Qt's debug output and gives null. A library that did not load is tried again at every lookup.
+// Lookups come from several threads (scan, gain commands, Transfer's thread).
 class LibraryBinding
 {
 public:
-    explicit LibraryBinding(const QString &path) : m_library(path) {}
-    bool load() { return m_library.isLoaded() || m_library.load(); }
-    QString errorString() const { return m_library.errorString(); }
+    explicit LibraryBinding(const QString &path) : m_path(path), m_library(path) {}
+    bool load()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return loadLocked();
+    }
+    QString errorString() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_library.errorString();
+    }
     template <typename F> F resolve(const char *name)
     {
-        QFunctionPointer f = load() ? m_library.resolve(name) : nullptr;
+        QFunctionPointer f = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (loadLocked())
+                f = m_library.resolve(name);
+        }
         if (!f)
             reportMissing(name);
         return reinterpret_cast<F>(f);
     }
 
 private:
+    bool loadLocked();
     static void reportMissing(const char *name);
+    const QString m_path;
+    mutable std::mutex m_mutex;
     QLibrary m_library;
 };
 

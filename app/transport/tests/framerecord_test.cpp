@@ -3,6 +3,7 @@
 #include "mt957transfer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,18 @@ TEST(Binding, MissingExportIsReportedAndNull)
     EXPECT_NE(sensor.resolve<void (*)()>("ir_control_handle_create"), nullptr);
     qInstallMessageHandler(nullptr);
     EXPECT_EQ(messages, (QStringList{"fun is null: wvcam_version", "fun is null: no_such_export"}));
+}
+
+TEST(Binding, LibraryMissingAtFirstIsLoadedOnceItAppears)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("libvq_late"));
+    LibraryBinding late(path);
+    EXPECT_FALSE(late.load());
+    EXPECT_EQ(late.resolve<void (*)()>("ir_control_handle_create"), nullptr);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("QB428/libwvsensor.so"), path + QStringLiteral(".so")));
+    EXPECT_NE(late.resolve<void (*)()>("ir_control_handle_create"), nullptr);
+    EXPECT_TRUE(late.load());
 }
 
 TEST(Binding, BackEndWithoutLibrariesFailsEveryOperation)
