@@ -51,7 +51,8 @@ Rectangle {
         var p = String(path)
         if (p === "")
             return ""
-        return "file://" + (p.charAt(0) === "/" ? "" : "/") + encodeURI(p)
+        // encodeURI leaves "#" and "?", which a URL would take for a fragment or a query.
+        return "file://" + (p.charAt(0) === "/" ? "" : "/") + encodeURI(p).replace(/#/g, "%23").replace(/\?/g, "%3F")
     }
 
     Item {

@@ -232,6 +232,8 @@ Rectangle {
                                 top: root.envRange(parent.key)[1]
                                 decimals: 2
                                 notation: DoubleValidator.StandardNotation
+                                // Values are shown and read with a point whatever the system locale.
+                                locale: "C"
                             }
                             // Shows the value while not being edited.
                             Binding on text {
@@ -305,6 +307,7 @@ Rectangle {
                             top: global.tempUnitFromC(root.alarmTemp[1])
                             decimals: 1
                             notation: DoubleValidator.StandardNotation
+                            locale: "C"
                         }
                         Binding on text {
                             when: !lowerField.activeFocus
@@ -340,6 +343,7 @@ Rectangle {
                             top: global.tempUnitFromC(600)
                             decimals: 1
                             notation: DoubleValidator.StandardNotation
+                            locale: "C"
                         }
                         Binding on text {
                             when: !upperField.activeFocus

@@ -582,6 +582,9 @@ TEST_F(ScreensTest, CaptureFolderChoiceKeepsAbsolutePaths)
     for (const Case &c : cases)
         EXPECT_EQ(w->str(QString("leftMenu.urlToLocalPath('%1')").arg(c.url)), QString::fromUtf8(c.path)) << c.url;
     EXPECT_EQ(w->str("leftMenu.urlToLocalPath(leftMenu.pathToUrl('/tmp/a b#c'))"), "/tmp/a b#c");
+    // The dialog opens at the stored folder, even one whose name holds "#" or "?".
+    w->eval("leftMenu.folderDialog.folder = leftMenu.pathToUrl('/tmp/a b#c?d')");
+    EXPECT_EQ(w->eval("leftMenu.folderDialog.folder").toUrl().toLocalFile(), "/tmp/a b#c?d");
     // Accepting the dialog stores the local path.
     w->eval("leftMenu.folderDialog.folder = 'file:///tmp/velquor%20album', leftMenu.folderDialog.accepted()");
     EXPECT_EQ(w->str("recording.capturePath"), "/tmp/velquor album");
@@ -612,6 +615,35 @@ TEST_F(ScreensTest, SettingsMenuOpensItsBoxes)
     EXPECT_EQ(w->str("msgPopup.btnCancle.text"), "Abbrechen");
     w->eval("leftMenu.settingMenu.languageMenu.itemAt(1).triggered()");
     EXPECT_EQ(w->str("msgPopup.btnCancle.text"), "Cancel");
+}
+
+// The panel shows its values with a point (toFixed) and reads them back with Number(): its fields
+// must accept that form under a locale whose decimal mark is a comma.
+TEST_F(ScreensTest, PanelFieldsTakeAPointUnderACommaLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    w = std::make_unique<ScreenHarness>(dir.path());
+    QLocale::setDefault(before);
+    ASSERT_TRUE(w->ready()) << w->errors();
+    w->showAndWait();
+    w->eval("rightMenu.contentVisible = true, rightMenu.toggleAlarm()");
+    const struct {
+        const char *field;
+        const char *typed;
+        const char *stored;
+        double value;
+    } cases[] = {
+        {"rightMenu.envFields.itemAt(0).field", "2.5", "controller.envParams.dist", 2.5},
+        {"rightMenu.upperField", "45.5", "temperature.tempItems[0].alarmTemp[1]", 45.5},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(w->eval(QString(c.field) + ".acceptableInput").toBool()) << c.field << " refuses its own value";
+        w->eval(QString("%1.forceActiveFocus(), %1.selectAll()").arg(c.field));
+        typeText(w->view.get(), c.typed);
+        QTest::keyClick(w->view.get(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(w->eval(c.stored).toDouble(), c.value) << c.field;
+    }
 }
 
 } // namespace
