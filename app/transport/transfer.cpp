@@ -47,6 +47,15 @@ bool isMainFamily(const DeviceEntry_t &e)
     return e.valid && (e.vid == kMainVendor || e.vid == 0x04B4 || e.vid == 0x20B4);
 }
 
+// Listed cameras with the same product and vendor ID as `e`.
+int groupSize(const DeviceEntry_t *list, const DeviceEntry_t &e)
+{
+    int n = 0;
+    for (int i = 0; i < kDeviceListSize; ++i)
+        n += list[i].valid && list[i].pid == e.pid && list[i].vid == e.vid;
+    return n;
+}
+
 QString hex(uint16_t v)
 {
     return QStringLiteral("0x") + QString::number(v, 16);
@@ -139,21 +148,16 @@ int Transfer::scan()
         int a = 0;
         const bool connected = m_connected.load();
         const int selectedType = m_deviceType.load();
-        // The open camera may have moved down its same-device index, when an equal camera listed
-        // before it left the bus. It then cannot be opened again for identification; such a failure
-        // in its group stands for the open camera, rather than dropping it and losing the stream.
-        bool selectedIndexGone = false;
+        // Equal cameras are told apart by their position among each other only. When cameras of
+        // the open camera's kind left since it was opened, its position may have moved down: then
+        // every one of them is identified, and the one that cannot be opened again (or reads as the
+        // open camera) is the open camera, rather than it being dropped and the stream lost.
+        bool groupMoved = false;
         bool selectedTaken = false;
 
         auto sameGroup = [&](const DeviceEntry_t &e, int deviceType) {
             return connected && selectedType == deviceType && e.pid == m_selected.pid &&
                    e.vid == m_selected.vid;
-        };
-        auto groupLacksSelectedIndex = [&](const DeviceEntry_t *list, int deviceType) {
-            int members = 0;
-            for (int i = 0; i < kDeviceListSize; ++i)
-                members += list[i].valid && sameGroup(list[i], deviceType);
-            return members > 0 && members <= m_selected.sameIndex;
         };
 
         auto take = [&](DeviceEntry_t *list, int i, int deviceType) {
@@ -163,7 +167,8 @@ int Transfer::scan()
             IndexRow &row = index[a];
             row = IndexRow{i, deviceType, 0, e.sameIndex};
             DeviceInfo info;
-            if (sameGroup(e, deviceType) && e.sameIndex == m_selected.sameIndex) {
+            const bool inGroup = sameGroup(e, deviceType);
+            if (inGroup && !groupMoved && e.sameIndex == m_selected.sameIndex) {
                 // The open camera is not opened again; it keeps what was read when it was listed.
                 info = m_deviceInfo;
                 row.productType = m_productType;
@@ -171,14 +176,15 @@ int Transfer::scan()
                 info.pid = hex(e.pid);
                 info.vid = hex(e.vid);
                 info.index = a;
-                if (!identifyDevice(row, info, basic, main)) {
-                    if (!(selectedIndexGone && !selectedTaken && sameGroup(e, deviceType))) {
-                        row = IndexRow{};
-                        return;
-                    }
+                if (identifyDevice(row, info, basic, main)) {
+                    selectedTaken = selectedTaken || (inGroup && info.deviceName == m_connectedName);
+                } else if (inGroup && groupMoved && !selectedTaken) {
                     selectedTaken = true;
                     info = m_deviceInfo;
                     row.productType = m_productType;
+                } else {
+                    row = IndexRow{};
+                    return;
                 }
             }
             names.append(info.deviceName);
@@ -186,7 +192,7 @@ int Transfer::scan()
             ++a;
         };
 
-        selectedIndexGone = groupLacksSelectedIndex(basic, 1);
+        groupMoved = connected && selectedType == 1 && groupSize(basic, m_selected) < m_selectedGroupSize;
         for (int i = 0; i < kDeviceListSize; ++i)
             if (isW6MaxCandidate(basic[i]))
                 take(basic, i, 1);
@@ -196,7 +202,7 @@ int Transfer::scan()
             qDebug() << "Transfer::uvc mt957 scan failed";
             return 0;
         }
-        selectedIndexGone = selectedIndexGone || groupLacksSelectedIndex(main, 2);
+        groupMoved = connected && selectedType == 2 && groupSize(main, m_selected) < m_selectedGroupSize;
         for (int j = 0; j < kDeviceListSize; ++j)
             if (isMainFamily(main[j]))
                 take(main, j, 2);
@@ -262,7 +268,9 @@ bool Transfer::openDevice(QString dev_idx)
         logBothf(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
         if (row >= 0) {
             const IndexRow &r = m_index[row];
-            m_selected = r.deviceType == 1 ? m_basicList[r.listIndex] : m_mainList[r.listIndex];
+            const DeviceEntry_t *list = r.deviceType == 1 ? m_basicList : m_mainList;
+            m_selected = list[r.listIndex];
+            m_selectedGroupSize = groupSize(list, m_selected);
             m_deviceType.store(r.deviceType);
             m_productType = r.productType;
             m_selected.productType = r.productType;

@@ -96,6 +96,8 @@ private:
     std::atomic<bool> m_streaming{false};
     std::thread m_frameThread;
     DeviceEntry_t m_selected{};
+    // Listed cameras of the selected one's product and vendor ID when it was opened.
+    int m_selectedGroupSize = 0;
     std::atomic<int> m_deviceType{0};
     int m_productType = 0;
     DeviceInfo m_deviceInfo;

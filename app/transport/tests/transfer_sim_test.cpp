@@ -764,6 +764,57 @@ TEST_F(TransferSim, ScanningStreamingAndGainTogether)
     EXPECT_FALSE(transfer->setGain(1));
 }
 
+// Equal cameras, the second streaming: when one before it leaves, the streaming one moves down its
+// same-device index. It stays listed and streaming, the others keep their names and open as
+// themselves; only its own unplug is a lost connection.
+TEST_F(TransferSim, StreamingCameraKeptWhenAnEqualOneBeforeItLeaves)
+{
+    const QString kA1 = QStringLiteral("W6_A1"), kA2 = QStringLiteral("W6_A2"), kA3 = QStringLiteral("W6_A3");
+    const char *two = R"([{"model":"w6","serial":"A1"},{"model":"w6","serial":"A2"}])";
+    const char *three =
+        R"([{"model":"w6","serial":"A1"},{"model":"w6","serial":"A2"},{"model":"w6","serial":"A3"}])";
+    struct Case {
+        const char *bus;
+        int unplug;
+        QStringList names;
+        QStringList events;
+    } cases[] = {
+        {two, 0, {kA2}, {"deviceInfoChanged(1)"}},
+        {three, 0, {kA2, kA3}, {"deviceInfoChanged(2)"}},
+        {two, 1, {kA1}, {"lostConnected", "notice6(Lost connection)", "deviceInfoChanged(1)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bus + std::string(" unplug ") + std::to_string(c.unplug));
+        bus(c.bus);
+        ASSERT_EQ(transfer->scan(), c.names.size() + 1);
+        const std::vector<int> ids = deviceIds();
+        ASSERT_TRUE(openAndStream(transfer, kA2));
+        ASSERT_TRUE(rec.waitFrames(2));
+        rec.take();
+        ASSERT_EQ(velquor_sim_unplug(ids[c.unplug]), 0);
+        EXPECT_EQ(transfer->scan(), c.names.size());
+        EXPECT_EQ(Transfer::deviceNames(), c.names);
+        EXPECT_EQ(rec.take(), c.events);
+        if (c.unplug == 0) {
+            // Later scans keep it too, and frames go on.
+            EXPECT_EQ(transfer->scan(), c.names.size());
+            EXPECT_EQ(rec.take(), QStringList());
+            rec.resetFrames();
+            EXPECT_TRUE(rec.waitFrames(5)) << "the stream stopped";
+            EXPECT_TRUE(transfer->isStreaming());
+        }
+        EXPECT_TRUE(closeDev(transfer));
+        if (c.names.contains(kA3)) {
+            // The camera listed as A3 is A3.
+            ASSERT_TRUE(open(transfer, kA3));
+            EXPECT_TRUE(start(transfer));
+            EXPECT_GT(velquor_sim_frames_sent(ids[2], 0), 0);
+            EXPECT_TRUE(closeDev(transfer));
+        }
+        rec.resetFrames();
+    }
+}
+
 int main(int argc, char **argv)
 {
     // The calibration cache goes to a configuration folder of this run only.
@@ -773,42 +824,4 @@ int main(int argc, char **argv)
     QDir().mkpath(appConfigDir());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
-}
-
-// Two equal cameras, the second streaming: when the first leaves, the streaming one moves down to
-// same-device index 0. It stays listed and streaming; only its own unplug is a lost connection.
-TEST_F(TransferSim, StreamingCameraKeptWhenAnEqualOneBeforeItLeaves)
-{
-    const QString kA1 = QStringLiteral("W6_A1"), kA2 = QStringLiteral("W6_A2");
-    struct Case {
-        int unplug;
-        QStringList names;
-        QStringList events;
-    } cases[] = {
-        {0, {kA2}, {"deviceInfoChanged(1)"}},
-        {1, {kA1}, {"lostConnected", "notice6(Lost connection)", "deviceInfoChanged(1)"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.unplug);
-        bus(R"([{"model":"w6","serial":"A1"},{"model":"w6","serial":"A2"}])");
-        ASSERT_EQ(transfer->scan(), 2);
-        const std::vector<int> ids = deviceIds();
-        ASSERT_TRUE(openAndStream(transfer, kA2));
-        ASSERT_TRUE(rec.waitFrames(2));
-        rec.take();
-        ASSERT_EQ(velquor_sim_unplug(ids[c.unplug]), 0);
-        EXPECT_EQ(transfer->scan(), 1);
-        EXPECT_EQ(Transfer::deviceNames(), c.names);
-        EXPECT_EQ(rec.take(), c.events);
-        if (c.unplug == 0) {
-            // Later scans keep it too, and frames go on.
-            EXPECT_EQ(transfer->scan(), 1);
-            EXPECT_EQ(rec.take(), QStringList());
-            rec.resetFrames();
-            EXPECT_TRUE(rec.waitFrames(5)) << "the stream stopped";
-            EXPECT_TRUE(transfer->isStreaming());
-        }
-        EXPECT_TRUE(closeDev(transfer));
-        rec.resetFrames();
-    }
 }
