@@ -5,9 +5,11 @@ import "../BasicComponent"
 // whole-image temperature range, labels of the two limits and a lock for that range.
 Item {
     id: root
-    visible: span.length > 2 && span[2] === true
+    visible: shown
 
     readonly property var span: controller.isoColorSpan
+    // The band's own on/off flag; `visible` also drops while the centre shows something else.
+    readonly property bool shown: span.length > 2 && span[2] === true
     readonly property var paletteNames: ["WhiteHot", "BlackHot", "Ironbow", "RedHot", "Rainbow", "Jungle", "Aurora",
                                          "City", "Night", "Sepia", "Lava", "Medical", "GloryHot", "BlueCold"]
     readonly property string paletteName: paletteNames[Math.max(0, Math.min(13, Math.floor(controller.paletteColor / 100) - 1))]
@@ -59,7 +61,7 @@ Item {
     Timer {
         id: updateTimer
         interval: 200
-        onTriggered: controller.isoColorSpan = [slider.first.value, slider.second.value, root.visible, root.locked]
+        onTriggered: controller.isoColorSpan = [slider.first.value, slider.second.value, root.shown, root.locked]
     }
 
     Text {

@@ -306,6 +306,11 @@ TEST_F(ScreensTest, IsothermBandSendsTheLastPositionOncePerInterval)
     EXPECT_FALSE(w->eval(iso + ".slider.enabled").toBool());
     EXPECT_DOUBLE_EQ(w->eval(iso + ".rangeMin").toDouble(), low);
     EXPECT_DOUBLE_EQ(w->eval(iso + ".rangeMax").toDouble(), high);
+
+    // An update due while the centre turns to another page keeps the band switched on.
+    w->eval(iso + ".toggleLock(), centralModule.displayMode = BasicData.DisplayVideo");
+    ASSERT_TRUE(sent.wait(1000));
+    EXPECT_TRUE(controller->property("isoColorSpan").toList().value(2).toBool());
 }
 
 TEST_F(ScreensTest, AlarmColoursOfTheExtremeLabels)
