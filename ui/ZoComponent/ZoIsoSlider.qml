@@ -45,6 +45,10 @@ Item {
         scheduleUpdate()
     }
     function applySpan() {
+        // The Controller repeats its span with every measurement update; a move not yet sent
+        // must not be put back to the older value (the pending send would then carry that).
+        if (updateTimer.running)
+            return
         if (span.length > 1) {
             slider.first.value = span[0]
             slider.second.value = span[1]

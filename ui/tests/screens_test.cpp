@@ -288,6 +288,10 @@ TEST_F(ScreensTest, IsothermBandSendsTheLastPositionOncePerInterval)
                              "second.value = 0.9, %1.slider.second.moved()"})
         w->eval(QString(iso + ".slider." + move).arg(iso));
     EXPECT_EQ(sent.count(), 0) << "nothing is sent during the interval";
+    // The Controller repeats its span with each measurement update meanwhile: the move stays.
+    emit controller->isoColorSpanChanged();
+    EXPECT_NEAR(w->eval(iso + ".highFraction").toDouble(), 0.9, 1e-9);
+    sent.clear();
     ASSERT_TRUE(sent.wait(1000));
     EXPECT_EQ(sent.count(), 1);
     QVariantList span = controller->property("isoColorSpan").toList();
