@@ -78,6 +78,21 @@ camera_stream_param ir_request(int32_t wait_ms = 2000)
     return p;
 }
 
+// The W8's two streams: infrared plus the visible interface in `visible_format`.
+void dual_request(camera_stream_param (&req)[2], const char *visible_format, int32_t wait_ms)
+{
+    req[0] = ir_request(wait_ms);
+    req[1] = ir_request(wait_ms);
+    req[0].fps = 15;
+    req[0].interface_count = 2;
+    req[1].format = visible_format;
+    req[1].width = 1280;
+    req[1].height = 960;
+    req[1].frame_bytes = kVlBytes;
+    req[1].fps = 15;
+    req[1].interface_count = 2;
+}
+
 std::vector<uint8_t> rendered(int device, int vc, uint64_t frame)
 {
     std::vector<uint8_t> buf(kVlBytes);
@@ -225,15 +240,8 @@ TEST_F(SimCamera, TwoStreamsOfTheDualCamera)
     const int dev = only_device();
     Chain chain;
     ASSERT_EQ(chain.open(kW8), 0);
-    camera_stream_param req[2] = {ir_request(), ir_request()};
-    req[0].fps = 15;
-    req[0].interface_count = 2;
-    req[1].format = "UNKNOWN"; // the visible interface's own format
-    req[1].width = 1280;
-    req[1].height = 960;
-    req[1].frame_bytes = kVlBytes;
-    req[1].fps = 15;
-    req[1].interface_count = 2;
+    camera_stream_param req[2];
+    dual_request(req, "UNKNOWN", 2000); // the visible interface's own format
     ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
 
     std::vector<uint8_t> ir(kIrBytes), vl(kVlBytes);
@@ -478,15 +486,8 @@ TEST_F(SimCamera, ShortMjpegFramesStillArrive)
     const int dev = only_device();
     Chain chain;
     ASSERT_EQ(chain.open(kW8), 0);
-    camera_stream_param req[2] = {ir_request(300), ir_request(300)};
-    req[0].fps = 15;
-    req[0].interface_count = 2;
-    req[1].format = "MJPEG";
-    req[1].width = 1280;
-    req[1].height = 960;
-    req[1].frame_bytes = kVlBytes;
-    req[1].fps = 15;
-    req[1].interface_count = 2;
+    camera_stream_param req[2];
+    dual_request(req, "MJPEG", 300);
     ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
 
     velquor_sim_fault(dev, "short_frame", -1);

@@ -3,6 +3,8 @@
 // the palette and the rotation, and the camera is unplugged through the simulator's control
 // socket. Controls are found by their accessible names; screenshots go to the build tree.
 
+#include "waitfor.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
@@ -51,18 +53,6 @@ int sceneKelvin(int x, int y)
 }
 // The temperature a raw word of the scene stands for: (kelvin << 6 >> 6) - 273.15.
 double sceneCelsius(int x, int y) { return sceneKelvin(x, y) - 273.15; }
-
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 QString artefactDir()
 {

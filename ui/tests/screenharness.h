@@ -7,6 +7,7 @@
 #include "imageprovider.h"
 #include "qmllanguage.h"
 #include "uiinteration.h"
+#include "waitfor.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -20,18 +21,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-inline bool waitFor(const std::function<bool()> &cond, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class ScreenHarness
 {
