@@ -806,8 +806,10 @@ TEST_F(TransferSim, StreamingCameraKeptWhenAnEqualOneBeforeItLeaves)
         EXPECT_TRUE(closeDev(transfer));
         if (c.names.contains(kA3)) {
             // The camera listed as A3 is A3.
+            rec.resetFrames();
             ASSERT_TRUE(open(transfer, kA3));
             EXPECT_TRUE(start(transfer));
+            EXPECT_TRUE(rec.waitFrames(1));
             EXPECT_GT(velquor_sim_frames_sent(ids[2], 0), 0);
             EXPECT_TRUE(closeDev(transfer));
         }
