@@ -15,7 +15,7 @@ file(GLOB _ui_ts CONFIGURE_DEPENDS ${_ui_src}/translation/*.ts)
 # One resource file listing the sources in place, keyed by their path below the project root
 # ("qrc:/ui/main.qml", "qrc:/image/close.svg", ...).
 set(_ui_qrc_text "<RCC>\n  <qresource prefix=\"/\">\n")
-foreach(_f ${_ui_qml} ${_ui_images} ${_ui_fonts} ${_ui_ts})
+foreach(_f ${_ui_qml} ${_ui_images} ${_ui_fonts})
     file(RELATIVE_PATH _rel ${_ui_src} ${_f})
     string(APPEND _ui_qrc_text "    <file alias=\"${_rel}\">${_f}</file>\n")
 endforeach()
@@ -41,7 +41,7 @@ file(CONFIGURE OUTPUT ${_ui_gen}/velquor_translations.qrc CONTENT "${_ui_qm_qrc_
 
 add_custom_command(OUTPUT ${_ui_gen}/qrc_velquor_ui.cpp
     COMMAND Qt5::rcc --name velquor_ui ${_ui_gen}/velquor_ui.qrc -o ${_ui_gen}/qrc_velquor_ui.cpp
-    DEPENDS ${_ui_gen}/velquor_ui.qrc ${_ui_qml} ${_ui_images} ${_ui_fonts} ${_ui_ts}
+    DEPENDS ${_ui_gen}/velquor_ui.qrc ${_ui_qml} ${_ui_images} ${_ui_fonts}
     COMMENT "rcc velquor_ui"
     VERBATIM)
 add_custom_command(OUTPUT ${_ui_gen}/qrc_velquor_translations.cpp
