@@ -897,10 +897,11 @@ void Controller::processFrame(const FrameParams_t *frame)
         if (f.vlFormat == DataType::RGBA) {
             m_imageProcessor.fusionProcess(y8, temp, f.vl, out);
         } else {
-            QByteArray rgba(vn * 4, '\0');
-            ImageProcessor::rgb2rgba(f.vl, vn, reinterpret_cast<uint8_t *>(rgba.data()));
-            m_imageProcessor.fusionProcess(y8, temp, reinterpret_cast<const uint8_t *>(rgba.constData()),
-                                           out);
+            if (m_vlRgba.size() != vn * 4)
+                m_vlRgba.resize(vn * 4); // every byte is written below
+            uint8_t *rgba = reinterpret_cast<uint8_t *>(m_vlRgba.data());
+            ImageProcessor::rgb2rgba(f.vl, vn, rgba);
+            m_imageProcessor.fusionProcess(y8, temp, rgba, out);
         }
         const int half = m_output.size() / 2;
         vlImage = QImage(out + half, m_vlWidth, m_vlHeight, m_vlWidth * 4, QImage::Format_RGBA8888).copy();

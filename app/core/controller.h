@@ -229,6 +229,7 @@ private:
     ImageProcessor m_imageProcessor;
     QByteArray m_y8;
     QByteArray m_output;
+    QByteArray m_vlRgba; // packed-RGB visible frames expanded for the renderer
     QVector<QPair<int, QSet<int>>> m_undoStack;
     QVector<QPair<int, QSet<int>>> m_redoStack;
     int m_strokeType = 0;

@@ -22,6 +22,17 @@ void reportError(const char *text)
     qDebug().noquote() << text;
 }
 
+// The argument check of the grey converters; a failure is reported under the converter's name.
+bool convertible(const char *name, const void *source, int n, const void *destination)
+{
+    const char *fault =
+        !source || !destination ? " data is nullptr" : (n <= 0 ? " pixel number is 0" : nullptr);
+    if (!fault)
+        return true;
+    reportError((QByteArrayLiteral("ImageProcessor::") + name + fault).constData());
+    return false;
+}
+
 uint8_t clampByte(int v)
 {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
@@ -155,14 +166,8 @@ bool ImageProcessor::applySharpness(const uint8_t *source, uint8_t *destination,
 
 bool ImageProcessor::yuyv2y8(const uint8_t *source, int n, uint8_t *destination)
 {
-    if (!source || !destination) {
-        reportError("ImageProcessor::yuyv2y8 data is nullptr");
+    if (!convertible("yuyv2y8", source, n, destination))
         return false;
-    }
-    if (n <= 0) {
-        reportError("ImageProcessor::yuyv2y8 pixel number is 0");
-        return false;
-    }
     for (int i = 0; i < n; ++i)
         destination[i] = source[2 * i];
     return true;
@@ -170,14 +175,8 @@ bool ImageProcessor::yuyv2y8(const uint8_t *source, int n, uint8_t *destination)
 
 bool ImageProcessor::y16_to_y8(const uint16_t *source, int n, uint8_t *destination)
 {
-    if (!source || !destination) {
-        reportError("ImageProcessor::y16_to_y8 data is nullptr");
+    if (!convertible("y16_to_y8", source, n, destination))
         return false;
-    }
-    if (n <= 0) {
-        reportError("ImageProcessor::y16_to_y8 pixel number is 0");
-        return false;
-    }
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(source);
     for (int i = 0; i < n; ++i)
         destination[i] = bytes[2 * i]; // the low byte of a little-endian sample
@@ -186,14 +185,8 @@ bool ImageProcessor::y16_to_y8(const uint16_t *source, int n, uint8_t *destinati
 
 bool ImageProcessor::y16_to_y14(const uint16_t *source, int n, uint16_t *destination)
 {
-    if (!source || !destination) {
-        reportError("ImageProcessor::y16_to_y14 data is nullptr");
+    if (!convertible("y16_to_y14", source, n, destination))
         return false;
-    }
-    if (n <= 0) {
-        reportError("ImageProcessor::y16_to_y14 pixel number is 0");
-        return false;
-    }
     for (int i = 0; i < n; ++i)
         destination[i] = static_cast<uint16_t>(source[i] >> 2);
     return true;
