@@ -1,5 +1,6 @@
 #include "payload.h"
 
+#include "bytes.h"
 #include "log.h"
 
 #include <cstring>
@@ -14,11 +15,6 @@ constexpr uint8_t kEof = 0x02;
 constexpr uint8_t kPts = 0x04;
 constexpr uint8_t kScr = 0x08;
 constexpr uint8_t kErr = 0x40;
-
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 } // namespace
 
 void FrameBuffers::allocate(size_t frame_capacity, size_t meta_cap)
@@ -105,7 +101,7 @@ void PayloadAssembler::feed(const uint8_t *payload, size_t size)
     }
     if (flags & kScr) {
         fill_.scr_stc = le32(payload + off);
-        fill_.scr_sof = uint16_t(payload[off + 4] | (payload[off + 5] << 8));
+        fill_.scr_sof = le16(payload + off + 4);
         fill_.has_scr = true;
         off += 6;
     }

@@ -1,6 +1,7 @@
 // Standard command packets, CRCs and the flash download over the I2C channel.
 #include "std_cmd.h"
 
+#include "bytes.h"
 #include "crc.h"
 #include "data_rw.h"
 #include "handle.h"
@@ -24,16 +25,8 @@ constexpr int kModeCache = 2;
 // Cameras report a new mode within tens of milliseconds; one that has not after this long is stuck.
 constexpr auto kModeSwitchLimit = std::chrono::milliseconds(5000);
 
-void put16(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v)
-{
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
+using uvc::put16;
+using uvc::put32;
 
 const char *kWriteFn = "wvbus_usb_standard_cmd_write";
 const char *kReadFn = "wvbus_usb_standard_cmd_read";
@@ -220,7 +213,7 @@ int nor_flash_read_crc(wvcam_handle *h, uint8_t param, uint32_t length, uint32_t
     int rc = standard_cmd_read(h, header, 4, reply);
     if (rc != WVCAM_OK)
         return rc;
-    *crc = uint32_t(reply[0]) | uint32_t(reply[1]) << 8 | uint32_t(reply[2]) << 16 | uint32_t(reply[3]) << 24;
+    *crc = uvc::le32(reply);
     return WVCAM_OK;
 }
 

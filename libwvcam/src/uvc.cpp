@@ -1,5 +1,6 @@
 #include "uvc.h"
 
+#include "bytes.h"
 #include "log.h"
 #include "payload.h"
 
@@ -36,25 +37,6 @@ constexpr uint8_t kReqGetCur = 0x81;
 constexpr uint8_t kReqGetMax = 0x83;
 constexpr uint16_t kProbeControl = 0x0100;
 constexpr uint16_t kCommitControl = 0x0200;
-
-uint16_t le16(const uint8_t *p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void put16(uint8_t *p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 int map_usb_error(int rc)
 {

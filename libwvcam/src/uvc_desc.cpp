@@ -1,5 +1,7 @@
 #include "uvc_desc.h"
 
+#include "bytes.h"
+
 #include <libusb.h>
 
 #include <algorithm>
@@ -16,15 +18,6 @@ constexpr uint8_t kClassImage = 6;
 constexpr uint8_t kClassVendor = 255;
 constexpr uint8_t kSubclassControl = 1;
 constexpr uint8_t kSubclassStreaming = 2;
-
-uint16_t le16(const uint8_t *p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 uint64_t bitmask(const uint8_t *p, size_t n)
 {
