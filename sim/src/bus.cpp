@@ -134,37 +134,28 @@ static int plugDevice(std::shared_ptr<SimDevice> d, bool keepIdentity = false)
         std::lock_guard<std::mutex> lock(b.mtx);
         pruneGone(b);
         if (keepIdentity) {
-            finishDevice(*d);
-            b.devices.push_back(d);
             b.nextId = std::max(b.nextId, d->id + 1);
-        }
-    }
-    if (keepIdentity) {
-        wakeAll();
-        return d->id;
-    }
-    {
-        std::lock_guard<std::mutex> lock(b.mtx);
-        pruneGone(b);
-        d->id = b.nextId++;
-        d->address = b.nextAddress;
-        b.nextAddress = static_cast<uint8_t>(b.nextAddress >= 127 ? 2 : b.nextAddress + 1);
-        for (uint8_t port = 1;; ++port) {
-            bool used = false;
-            for (auto &o : b.devices)
-                used = used || o->portNumber == port;
-            if (!used) {
-                d->portNumber = port;
-                break;
+        } else {
+            d->id = b.nextId++;
+            d->address = b.nextAddress;
+            b.nextAddress = static_cast<uint8_t>(b.nextAddress >= 127 ? 2 : b.nextAddress + 1);
+            for (uint8_t port = 1;; ++port) {
+                bool used = false;
+                for (auto &o : b.devices)
+                    used = used || o->portNumber == port;
+                if (!used) {
+                    d->portNumber = port;
+                    break;
+                }
             }
-        }
-        if (d->serial.empty()) {
-            int same = 1;
-            for (auto &o : b.devices)
-                same += o->pid == d->pid && o->vid == d->vid;
-            char s[32];
-            snprintf(s, sizeof s, "VQ%04X%04d", d->pid, same);
-            d->serial = s;
+            if (d->serial.empty()) {
+                int same = 1;
+                for (auto &o : b.devices)
+                    same += o->pid == d->pid && o->vid == d->vid;
+                char s[32];
+                snprintf(s, sizeof s, "VQ%04X%04d", d->pid, same);
+                d->serial = s;
+            }
         }
         finishDevice(*d);
         b.devices.push_back(d);

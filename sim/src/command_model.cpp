@@ -43,25 +43,6 @@ uint32_t crc32Bitwise(const uint8_t *p, size_t n)
     return crc;
 }
 
-uint16_t get16(const uint8_t *p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t get32(const uint8_t *p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void set16(uint8_t *p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void set32(uint8_t *p, uint32_t v)
-{
-    set16(p, v & 0xFFFF);
-    set16(p + 2, v >> 16);
-}
-
 // memcpy that accepts an empty source (a vector's data() may be null then).
 void copyBytes(void *dst, const void *src, size_t n)
 {
@@ -142,15 +123,7 @@ struct CommandState {
     int busyPerCommand = 0;
     long unplugAt = 0;
 
-    bool take(const char *kind)
-    {
-        auto it = faults.find(kind);
-        if (it == faults.end() || it->second == 0)
-            return false;
-        if (it->second > 0 && --it->second == 0)
-            faults.erase(it);
-        return true;
-    }
+    bool take(const char *kind) { return takeCount(faults, kind); }
 };
 
 class CommandModel

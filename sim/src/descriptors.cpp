@@ -37,18 +37,13 @@ unsigned char *copyExtra(const std::vector<uint8_t> &v, int *len)
     return p;
 }
 
-uint16_t le16(const uint8_t *p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
 } // namespace
 
 int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out)
 {
     if (raw.size() < LIBUSB_DT_CONFIG_SIZE || raw[1] != LIBUSB_DT_CONFIG)
         return LIBUSB_ERROR_IO;
-    size_t total = std::min<size_t>(le16(&raw[2]), raw.size());
+    size_t total = std::min<size_t>(get16(&raw[2]), raw.size());
     std::vector<uint8_t> configExtra;
     std::vector<RawInterface> ifaces;
     std::vector<uint8_t> *extra = &configExtra;
@@ -90,7 +85,7 @@ int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out)
         return LIBUSB_ERROR_NO_MEM;
     c->bLength = raw[0];
     c->bDescriptorType = raw[1];
-    c->wTotalLength = le16(&raw[2]);
+    c->wTotalLength = get16(&raw[2]);
     c->bNumInterfaces = static_cast<uint8_t>(ifaces.size());
     c->bConfigurationValue = raw[5];
     c->iConfiguration = raw[6];
@@ -129,7 +124,7 @@ int parseConfig(const std::vector<uint8_t> &raw, libusb_config_descriptor **out)
                     eps[e].bDescriptorType = ed[1];
                     eps[e].bEndpointAddress = ed[2];
                     eps[e].bmAttributes = ed[3];
-                    eps[e].wMaxPacketSize = le16(&ed[4]);
+                    eps[e].wMaxPacketSize = get16(&ed[4]);
                     eps[e].bInterval = ed[6];
                     if (ed[0] >= LIBUSB_DT_ENDPOINT_AUDIO_SIZE) {
                         eps[e].bRefresh = ed[7];

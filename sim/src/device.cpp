@@ -8,7 +8,7 @@
 namespace vqsim
 {
 
-bool SimDevice::takeFault(const char *kind)
+bool takeCount(std::map<std::string, int> &faults, const char *kind)
 {
     auto it = faults.find(kind);
     if (it == faults.end() || it->second == 0)
@@ -16,6 +16,11 @@ bool SimDevice::takeFault(const char *kind)
     if (it->second > 0 && --it->second == 0)
         faults.erase(it);
     return true;
+}
+
+bool SimDevice::takeFault(const char *kind)
+{
+    return takeCount(faults, kind);
 }
 
 bool SimDevice::hasFault(const char *kind) const

@@ -326,19 +326,6 @@ int syncTransfer(libusb_device_handle *h, uint8_t ep, uint8_t type, unsigned cha
 
 } // namespace
 
-namespace vqsim
-{
-TransferPriv *priv(libusb_transfer *t)
-{
-    return &block(t)->priv;
-}
-
-void wakeContext(libusb_context *ctx)
-{
-    notify(ctx);
-}
-} // namespace vqsim
-
 // ---------------------------------------------------------------------------------------------
 // Library, contexts, options
 
@@ -638,14 +625,14 @@ API int libusb_get_device_descriptor(libusb_device *dev, struct libusb_device_de
         return LIBUSB_ERROR_IO;
     desc->bLength = b[0];
     desc->bDescriptorType = b[1];
-    desc->bcdUSB = static_cast<uint16_t>(b[2] | b[3] << 8);
+    desc->bcdUSB = get16(&b[2]);
     desc->bDeviceClass = b[4];
     desc->bDeviceSubClass = b[5];
     desc->bDeviceProtocol = b[6];
     desc->bMaxPacketSize0 = b[7];
-    desc->idVendor = static_cast<uint16_t>(b[8] | b[9] << 8);
-    desc->idProduct = static_cast<uint16_t>(b[10] | b[11] << 8);
-    desc->bcdDevice = static_cast<uint16_t>(b[12] | b[13] << 8);
+    desc->idVendor = get16(&b[8]);
+    desc->idProduct = get16(&b[10]);
+    desc->bcdDevice = get16(&b[12]);
     desc->iManufacturer = b[14];
     desc->iProduct = b[15];
     desc->iSerialNumber = b[16];
@@ -744,7 +731,7 @@ API int libusb_get_ss_endpoint_companion_descriptor(libusb_context *,
             d->bDescriptorType = p[1];
             d->bMaxBurst = p[2];
             d->bmAttributes = p[3];
-            d->wBytesPerInterval = static_cast<uint16_t>(p[4] | p[5] << 8);
+            d->wBytesPerInterval = get16(p + 4);
             *out = d;
             return 0;
         }
@@ -1216,9 +1203,9 @@ API int libusb_submit_transfer(struct libusb_transfer *t)
         Setup s;
         s.bmRequestType = t->buffer[0];
         s.bRequest = t->buffer[1];
-        s.wValue = static_cast<uint16_t>(t->buffer[2] | t->buffer[3] << 8);
-        s.wIndex = static_cast<uint16_t>(t->buffer[4] | t->buffer[5] << 8);
-        s.wLength = static_cast<uint16_t>(t->buffer[6] | t->buffer[7] << 8);
+        s.wValue = get16(t->buffer + 2);
+        s.wIndex = get16(t->buffer + 4);
+        s.wLength = get16(t->buffer + 6);
         if (t->length - LIBUSB_CONTROL_SETUP_SIZE < s.wLength)
             return LIBUSB_ERROR_INVALID_PARAM;
         int r;
@@ -1356,7 +1343,7 @@ API int libusb_get_string_descriptor_ascii(libusb_device_handle *h, uint8_t inde
         return r;
     if (r < 4)
         return LIBUSB_ERROR_IO;
-    uint16_t lang = static_cast<uint16_t>(buf[2] | buf[3] << 8);
+    uint16_t lang = get16(buf + 2);
     r = libusb_control_transfer(h, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
                                 static_cast<uint16_t>(LIBUSB_DT_STRING << 8 | index), lang, buf, sizeof buf,
                                 1000);

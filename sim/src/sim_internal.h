@@ -123,6 +123,29 @@ void registerBuiltinModels();
 // Lets velquor_sim_fault accept a fault a device model checks with takeFault (e.g. "bad_crc").
 void registerFaultKind(const std::string &kind);
 
+// Little-endian fields of descriptors, UVC records and command packets.
+inline uint16_t get16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t get32(const uint8_t *p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline void set16(uint8_t *p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void set32(uint8_t *p, uint32_t v)
+{
+    set16(p, v & 0xFFFF);
+    set16(p + 2, v >> 16);
+}
+
+// Consumes one count of a fault (count -1: every time); true when the fault fires.
+bool takeCount(std::map<std::string, int> &faults, const char *kind);
+
 // Per-context libusb objects (the opaque structs of libusb.h).
 } // namespace vqsim
 
@@ -149,17 +172,14 @@ struct TransferPriv {
     std::atomic<libusb_context *> ctx{nullptr};
     std::atomic<bool> inFlight{false}; // changed under the context's mutex
     bool cancelRequested = false;
-    bool orphaned = false; // handle closed under it
     Clock::time_point deadline = Clock::time_point::max();
-    // Control transfers are answered at submit; they complete at `readyAt` unless unanswered.
+    // Control transfers are answered at submit; they complete on the next event pass unless unanswered.
     bool controlAnswered = false;
     int controlResult = 0;
-    uint64_t seq = 0;
     libusb_transfer_status doneStatus = LIBUSB_TRANSFER_COMPLETED;
     size_t isoCount = 0;
 };
 
-TransferPriv *priv(libusb_transfer *t);
 
 // Bus-wide state.
 struct Bus {

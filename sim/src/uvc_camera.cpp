@@ -58,21 +58,36 @@ void put32(std::vector<uint8_t> &v, uint32_t x)
     put16(v, x & 0xFFFF);
     put16(v, x >> 16);
 }
-void set16(std::vector<uint8_t> &v, size_t at, uint32_t x)
+struct HotCentre {
+    long long x, y;
+};
+
+// Where the hot spot of frame n sits: it moves by (move_dx, move_dy) per frame and wraps around.
+HotCentre hotCentre(const velquor_sim_scene &s, int width, int height, uint64_t frame)
 {
-    v[at] = static_cast<uint8_t>(x);
-    v[at + 1] = static_cast<uint8_t>(x >> 8);
+    long long hx = (static_cast<long long>(s.hot_x) +
+                    static_cast<long long>(frame % static_cast<uint64_t>(width)) * s.move_dx) %
+                   width;
+    long long hy = (static_cast<long long>(s.hot_y) +
+                    static_cast<long long>(frame % static_cast<uint64_t>(height)) * s.move_dy) %
+                   height;
+    if (hx < 0)
+        hx += width;
+    if (hy < 0)
+        hy += height;
+    return {hx, hy};
 }
-void wr32(uint8_t *p, uint32_t x)
+
+int kelvinAt(const velquor_sim_scene &s, int width, int height, HotCentre hot, int x, int y)
 {
-    p[0] = static_cast<uint8_t>(x);
-    p[1] = static_cast<uint8_t>(x >> 8);
-    p[2] = static_cast<uint8_t>(x >> 16);
-    p[3] = static_cast<uint8_t>(x >> 24);
-}
-uint32_t rd32(const uint8_t *p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    int k = s.base_k;
+    if (width > 1)
+        k += s.gradient_x_k * x / (width - 1);
+    if (height > 1)
+        k += s.gradient_y_k * y / (height - 1);
+    if (std::llabs(x - hot.x) <= s.hot_radius && std::llabs(y - hot.y) <= s.hot_radius)
+        k = s.hot_k;
+    return k;
 }
 
 struct StreamFn {
@@ -190,7 +205,7 @@ public:
             c.insert(c.end(), {26,   0x24, 0x06, 3,    0x56, 0x51, 0x53, 0x49, 0x4D, 0x45, 0x58, 0x54, 0x8A,
                                0x1E, 0x4C, 0x37, 0x9F, 0x21, 0x6B, 0x05, 1,    1,    2,    1,    0x01, 0});
             c.insert(c.end(), {9, 0x24, 0x03, 4, 0x01, 0x01, 0, 3, 0});
-            set16(c, hdr + 5, static_cast<uint32_t>(c.size() - hdr));
+            set16(&c[hdr + 5], static_cast<uint32_t>(c.size() - hdr));
             c.insert(c.end(), {7, LIBUSB_DT_ENDPOINT, f.statusEp, 0x03, 16, 0, 8});
             c.insert(c.end(), {5, 0x25, 0x03, 16, 0});
 
@@ -216,7 +231,7 @@ public:
             c.push_back(1);
             put32(c, f.interval);
             c.insert(c.end(), {6, 0x24, 0x0D, 1, 1, 4});
-            set16(c, in + 4, static_cast<uint32_t>(c.size() - in));
+            set16(&c[in + 4], static_cast<uint32_t>(c.size() - in));
             if (!iso_) {
                 c.insert(c.end(), {7, LIBUSB_DT_ENDPOINT, f.streamEp, 0x02, 0x00, 0x02, 0});
             } else {
@@ -230,7 +245,7 @@ public:
                 }
             }
         }
-        set16(c, 2, static_cast<uint32_t>(c.size()));
+        set16(&c[2], static_cast<uint32_t>(c.size()));
     }
 
     void fillRecord(uint8_t *r, uint8_t format, uint8_t frame, uint32_t interval, const StreamFn &f) const
@@ -239,11 +254,11 @@ public:
         r[0] = 1; // bmHint: frame interval fixed
         r[2] = format;
         r[3] = frame;
-        wr32(r + 4, interval);
-        wr32(r + 18, f.frameBytes);
-        wr32(r + 22, iso_ ? kIsoPacket : kBulkPayload);
+        set32(r + 4, interval);
+        set32(r + 18, f.frameBytes);
+        set32(r + 22, iso_ ? kIsoPacket : kBulkPayload);
         if (ctlLen() == 34) {
-            wr32(r + 26, kClockHz);
+            set32(r + 26, kClockHz);
             r[30] = 3;
             r[31] = 1;
             r[32] = 1;
@@ -401,7 +416,8 @@ public:
     {
         const int w = spec_.width, h = spec_.height;
         const StreamFn &f = fns_[0];
-        out.assign(f.frameBytes, 0);
+        // Picture and temperature words cover every pixel; only the info rows need clearing.
+        out.resize(f.frameBytes);
         int minK = scene_.base_k,
             maxK = scene_.base_k + std::max(0, scene_.gradient_x_k) + std::max(0, scene_.gradient_y_k);
         minK += std::min(0, scene_.gradient_x_k) + std::min(0, scene_.gradient_y_k);
@@ -411,9 +427,11 @@ public:
         size_t tempOffset = static_cast<size_t>(w) * h * 2 + (spec_.family == Family::Main ? 2u * w * 2 : 0u);
         uint8_t *img = out.data();
         uint8_t *temp = out.data() + tempOffset;
+        std::fill(out.begin() + static_cast<long>(w) * h * 2, out.begin() + static_cast<long>(tempOffset), 0);
+        const HotCentre hot = hotCentre(scene_, w, h, n);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                int k = velquor_sim_scene_kelvin(&scene_, w, h, n, x, y);
+                int k = kelvinAt(scene_, w, h, hot, x, y);
                 uint32_t word = static_cast<uint32_t>(std::max(0, std::min(k, 1023))) << 6;
                 size_t i = static_cast<size_t>(y) * w + x;
                 temp[2 * i] = static_cast<uint8_t>(word);
@@ -427,18 +445,19 @@ public:
     {
         if (vcIndex < 0 || static_cast<size_t>(vcIndex) >= fns_.size())
             return LIBUSB_ERROR_NOT_FOUND;
-        std::vector<uint8_t> tmp;
+        std::vector<uint8_t> ir;
+        const std::vector<uint8_t> *frame = &ir;
         if (!fns_[static_cast<size_t>(vcIndex)].mjpeg) {
-            renderIr(n, tmp);
+            renderIr(n, ir);
         } else {
             const auto &frames = visibleFrames();
             if (frames.empty())
                 return LIBUSB_ERROR_NOT_FOUND;
-            tmp = frames[n % frames.size()];
+            frame = &frames[n % frames.size()];
         }
         if (buf)
-            memcpy(buf, tmp.data(), std::min(size, tmp.size()));
-        return static_cast<long>(tmp.size());
+            memcpy(buf, frame->data(), std::min(size, frame->size()));
+        return static_cast<long>(frame->size());
     }
 
     // Starts frame f.frameNo when the clock allows; false when the host must wait until *next.
@@ -536,8 +555,8 @@ public:
             info |= 0x40;
         dst[0] = kHeader;
         dst[1] = info;
-        wr32(dst + 2, f.pts);
-        wr32(dst + 6, ticks(now));
+        set32(dst + 2, f.pts);
+        set32(dst + 6, ticks(now));
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - plugTime_).count();
         dst[10] = static_cast<uint8_t>(ms);
         dst[11] = static_cast<uint8_t>((ms >> 8) & 0x07);
@@ -772,12 +791,12 @@ const std::vector<std::vector<uint8_t>> &visibleFrames()
         }
         uint8_t head[8];
         if (fread(head, 1, 8, fp) == 8 && memcmp(head, "VQMJ", 4) == 0) {
-            uint32_t count = rd32(head + 4);
+            uint32_t count = get32(head + 4);
             for (uint32_t i = 0; i < count && i < 256; ++i) {
                 uint8_t lb[4];
                 if (fread(lb, 1, 4, fp) != 4)
                     break;
-                uint32_t n = rd32(lb);
+                uint32_t n = get32(lb);
                 if (n == 0 || n > 1280u * 960u * 4u)
                     break;
                 std::vector<uint8_t> j(n);
@@ -801,22 +820,5 @@ velquor_sim_scene_kelvin(const velquor_sim_scene *s, int width, int height, uint
 {
     if (!s || width <= 0 || height <= 0)
         return 0;
-    int k = s->base_k;
-    if (width > 1)
-        k += s->gradient_x_k * x / (width - 1);
-    if (height > 1)
-        k += s->gradient_y_k * y / (height - 1);
-    long long hx = (static_cast<long long>(s->hot_x) +
-                    static_cast<long long>(frame % static_cast<uint64_t>(width)) * s->move_dx) %
-                   width;
-    long long hy = (static_cast<long long>(s->hot_y) +
-                    static_cast<long long>(frame % static_cast<uint64_t>(height)) * s->move_dy) %
-                   height;
-    if (hx < 0)
-        hx += width;
-    if (hy < 0)
-        hy += height;
-    if (std::llabs(x - hx) <= s->hot_radius && std::llabs(y - hy) <= s->hot_radius)
-        k = s->hot_k;
-    return k;
+    return vqsim::kelvinAt(*s, width, height, vqsim::hotCentre(*s, width, height, frame), x, y);
 }
