@@ -4,9 +4,10 @@ velquor_component(qrapho SOURCES
     LIBS vq_datatype vq_applogger librapho)
 
 if(VELQUOR_BUILD_TESTS)
+    find_package(ZLIB REQUIRED)
     velquor_test(qrapho_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/qrapho_test.cpp
         ${PROJECT_SOURCE_DIR}/platform/rapho/tests/rapho_test_util.cpp
-        LIBS vq_qrapho GTest::gtest NO_GTEST_MAIN TIMEOUT 120)
+        LIBS vq_qrapho GTest::gtest ZLIB::ZLIB NO_GTEST_MAIN TIMEOUT 120)
     target_include_directories(qrapho_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/rapho/tests)
 endif()
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace rapho_test
 {
 
@@ -20,17 +22,6 @@ const uint8_t kTiny[] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0xff, 0xc4, 0x00, 0x17, 0x10, 0x00, 0x03, 0x01, 0x00, 0x00, 0x00,
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x17, 0x63, 0xa1, 0xff, 0xda, 0x00,
     0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0x8b, 0xd8, 0xe0, 0x5e, 0xc7, 0x0f, 0xff, 0xd9};
-
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
 
 template <typename T> T *heapCopy(const std::vector<T> &v)
 {
@@ -252,7 +243,7 @@ void fixCrc(std::vector<uint8_t> &f, const SegmentRef &s)
 {
     uint8_t *h = &f[s.offset + 4];
     const size_t payload = s.size - 4 - 20;
-    const uint32_t crc = crc32(h + 20, payload, crc32(h, 16));
+    const uint32_t crc = uint32_t(crc32(crc32(0, h, 16), h + 20, uInt(payload)));
     for (int i = 0; i < 4; ++i)
         h[16 + i] = uint8_t(crc >> (8 * i));
 }

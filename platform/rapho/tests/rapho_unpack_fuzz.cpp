@@ -6,19 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include <zlib.h>
+
 namespace
 {
-
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc)
-{
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return ~crc;
-}
 
 void fixCrcs(std::vector<uint8_t> &f)
 {
@@ -29,7 +20,7 @@ void fixCrcs(std::vector<uint8_t> &f)
             break;
         uint8_t *h = &f[pos + 4];
         if (len >= 22 && std::memcmp(h, "RAPHO", 6) == 0) {
-            const uint32_t crc = crc32(h + 20, len - 22, crc32(h, 16, 0));
+            const uint32_t crc = uint32_t(crc32(crc32(0, h, 16), h + 20, uInt(len - 22)));
             for (int i = 0; i < 4; ++i)
                 h[16 + i] = uint8_t(crc >> (8 * i));
         }
