@@ -315,22 +315,26 @@ int action(wvorder_handle *h, const char *what, uint32_t id, uint32_t arg = 0)
     return run(h, what, [&] { return send_write(h, Header(kAction, kDo, id, arg), nullptr, 0); });
 }
 
-int get_i32(wvorder_handle *h, const char *what, uint32_t id, int32_t *out)
+int get_i32(wvorder_handle *h, const char *what, uint32_t id, int32_t *out, uint32_t kind = 0)
 {
+    if (!out)
+        return WVORDER_ERR_PARAM;
     uint32_t v = 0;
-    int rc = get_u32(h, what, id, 0, &v);
+    int rc = get_u32(h, what, id, kind, &v);
     if (rc == 0)
         *out = int32_t(v);
     return rc;
 }
 
-// Writes `length` bytes of class `cls` in pieces: op `piece_op`, arg0 `id`, arg1 the offset.
-int write_pieces(wvorder_handle *h, uint8_t cls, uint8_t piece_op, uint32_t id, const uint8_t *data,
-                 uint32_t length, uint32_t offset, uint64_t total)
+// Writes `length` bytes in pieces, arg1 of `hdr` the offset of each; reports progress towards a
+// `total` (0: none).
+int write_pieces(wvorder_handle *h, Header hdr, const uint8_t *data, uint32_t length, uint32_t offset,
+                 uint64_t total)
 {
     for (uint32_t done = 0; done < length;) {
         const uint32_t n = std::min(kMaxWrite, length - done);
-        int rc = send_write(h, Header(cls, piece_op, id, offset + done), data + done, n);
+        hdr.set_arg1(offset + done);
+        int rc = send_write(h, hdr, data + done, n);
         if (rc != 0)
             return rc;
         done += n;
@@ -442,15 +446,15 @@ int adv_device_close(wvorder_handle *h)
 
 int adv_detect_device_status_get(wvorder_handle *h, int32_t *status)
 {
-    return status ? get_i32(h, __func__, kDetected, status) : WVORDER_ERR_PARAM;
+    return get_i32(h, __func__, kDetected, status);
 }
 int adv_firmware_type_get(wvorder_handle *h, int32_t *type)
 {
-    return type ? get_i32(h, __func__, kFirmwareType, type) : WVORDER_ERR_PARAM;
+    return get_i32(h, __func__, kFirmwareType, type);
 }
 int basic_device_current_status_get(wvorder_handle *h, int32_t *status)
 {
-    return status ? get_i32(h, __func__, kCurrentStatus, status) : WVORDER_ERR_PARAM;
+    return get_i32(h, __func__, kCurrentStatus, status);
 }
 int basic_preview_stop(wvorder_handle *h)
 {
@@ -513,7 +517,7 @@ int adv_device_info_set(wvorder_handle *h, int32_t key, const char *text)
 
 int basic_gain_get(wvorder_handle *h, int32_t *gain)
 {
-    return gain ? get_i32(h, __func__, kGain, gain) : WVORDER_ERR_PARAM;
+    return get_i32(h, __func__, kGain, gain);
 }
 int basic_gain_set(wvorder_handle *h, int32_t gain)
 {
@@ -600,13 +604,7 @@ int basic_device_temp_get(wvorder_handle *h, float *celsius)
 
 int adv_device_realtime_status_get(wvorder_handle *h, int32_t kind, int32_t *value)
 {
-    if (!value)
-        return WVORDER_ERR_PARAM;
-    uint32_t v = 0;
-    int rc = get_u32(h, __func__, kRealtime, uint32_t(kind), &v);
-    if (rc == 0)
-        *value = int32_t(v);
-    return rc;
+    return get_i32(h, __func__, kRealtime, value, uint32_t(kind));
 }
 
 int basic_restore_default_data(wvorder_handle *h, int32_t what)
@@ -644,15 +642,7 @@ int standard_cmd_write(wvorder_handle *h, const void *record, uint32_t length, c
         const uint32_t first = get32(hdr.bytes + 8);
         if (length == 0)
             return send_write(h, hdr, nullptr, 0);
-        for (uint32_t done = 0; done < length;) {
-            const uint32_t n = std::min(kMaxWrite, length - done);
-            hdr.set_arg1(first + done);
-            int rc = send_write(h, hdr, buffer + done, n);
-            if (rc != 0)
-                return rc;
-            done += n;
-        }
-        return 0;
+        return write_pieces(h, hdr, buffer, length, first, 0);
     });
 }
 
@@ -703,7 +693,7 @@ int adv_cfg_file_write(wvorder_handle *h, int32_t file_id, const uint8_t *data)
         if (!file_size(h, file_id, &size) || (size && !data))
             return int(WVORDER_ERR_PARAM);
         report(h, 0.0f);
-        int rc = write_pieces(h, kFile, 0xC2, uint32_t(file_id), data, size, 0, size);
+        int rc = write_pieces(h, Header(kFile, 0xC2, uint32_t(file_id)), data, size, 0, size);
         if (rc == 0)
             report(h, 1.0f);
         return rc;
@@ -717,7 +707,7 @@ int adv_cfg_file_write_multipart(wvorder_handle *h, int32_t file_id, const uint8
         uint32_t size = 0;
         if (!file_size(h, file_id, &size) || (length && !piece) || offset > size || length > size - offset)
             return int(WVORDER_ERR_PARAM);
-        int rc = write_pieces(h, kFile, 0xC2, uint32_t(file_id), piece, length, offset, size);
+        int rc = write_pieces(h, Header(kFile, 0xC2, uint32_t(file_id)), piece, length, offset, size);
         if (rc == 0 && offset + length == size)
             report(h, 1.0f);
         return rc;
@@ -773,7 +763,7 @@ int basic_firmware_download(wvorder_handle *h, const char *name, const uint8_t *
         int rc = send_write(h, Header(kFirmware, kWrite, size), reinterpret_cast<const uint8_t *>(name),
                             uint32_t(n));
         if (rc == 0)
-            rc = write_pieces(h, kFirmware, 0xC2, 0, image, size, 0, size);
+            rc = write_pieces(h, Header(kFirmware, 0xC2), image, size, 0, size);
         if (rc == 0)
             rc = send_write(h, Header(kFirmware, 0x43, crc32(image, size)), nullptr, 0);
         if (rc != 0) {
