@@ -407,11 +407,6 @@ void fill_usb_table(ir_control_handle *t, wvcam_handle *h)
     wvcam::fill_usb_command_slots(t);
 }
 
-wvcam_handle *new_handle()
-{
-    return new (std::nothrow) wvcam_handle;
-}
-
 int delete_handle(wvcam_handle *h, const char *fn)
 {
     if (!h) {
@@ -443,24 +438,12 @@ extern "C" {
 
 wvcam_handle *wvcam_camera_handle_create(ir_video_handle *table)
 {
-    if (!table) {
-        WVCAM_LOGE("ir_video_handle is NULL");
-        return nullptr;
-    }
-    wvcam_handle *h = new_handle();
-    if (h)
-        fill_video_table(table, h);
-    return h;
+    return wvcam::create_handle(__func__, "ir_video_handle", table, fill_video_table);
 }
 
 int wvcam_camera_handle_create_with_exist_instance(ir_video_handle *table, wvcam_handle *handle)
 {
-    if (!table || !handle) {
-        WVCAM_LOGE("ir_video_handle or wvcam_handle is NULL");
-        return WVCAM_ERR_PARAM;
-    }
-    fill_video_table(table, handle);
-    return WVCAM_OK;
+    return wvcam::fill_for_handle(__func__, "ir_video_handle", table, handle, fill_video_table);
 }
 
 int wvcam_camera_handle_delete(wvcam_handle *handle)
@@ -470,24 +453,12 @@ int wvcam_camera_handle_delete(wvcam_handle *handle)
 
 wvcam_handle *wvcam_usb_handle_create(ir_control_handle *table)
 {
-    if (!table) {
-        WVCAM_LOGE("ir_control_handle is NULL");
-        return nullptr;
-    }
-    wvcam_handle *h = new_handle();
-    if (h)
-        fill_usb_table(table, h);
-    return h;
+    return wvcam::create_handle(__func__, "ir_control_handle", table, fill_usb_table);
 }
 
 int wvcam_usb_handle_create_with_exist_instance(ir_control_handle *table, wvcam_handle *handle)
 {
-    if (!table || !handle) {
-        WVCAM_LOGE("ir_control_handle or wvcam_handle is NULL");
-        return WVCAM_ERR_PARAM;
-    }
-    fill_usb_table(table, handle);
-    return WVCAM_OK;
+    return wvcam::fill_for_handle(__func__, "ir_control_handle", table, handle, fill_usb_table);
 }
 
 int wvcam_usb_handle_delete(wvcam_handle *handle)

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <new>
 #include <thread>
 
 namespace wvcam
@@ -415,24 +414,12 @@ int wvcam_usb_device_release(wvcam_handle *h, void *param)
 
 wvcam_handle *wvcam_i2c_usb_handle_create(ir_control_handle *table)
 {
-    if (!table) {
-        WVCAM_LOGE("ir_control_handle is NULL");
-        return nullptr;
-    }
-    wvcam_handle *h = new (std::nothrow) wvcam_handle;
-    if (h)
-        fill_i2c_table(table, h);
-    return h;
+    return wvcam::create_handle(__func__, "ir_control_handle", table, fill_i2c_table);
 }
 
 int wvcam_i2c_usb_handle_create_with_exist_instance(ir_control_handle *table, wvcam_handle *handle)
 {
-    if (!table || !handle) {
-        WVCAM_LOGE("ir_control_handle or wvcam_handle is NULL");
-        return WVCAM_ERR_PARAM;
-    }
-    fill_i2c_table(table, handle);
-    return WVCAM_OK;
+    return wvcam::fill_for_handle(__func__, "ir_control_handle", table, handle, fill_i2c_table);
 }
 
 int wvcam_i2c_usb_handle_delete(wvcam_handle *handle)

@@ -1,6 +1,7 @@
 // The handle shared by the camera layer and the command channels. Private to the library.
 #pragma once
 
+#include "log.h"
 #include "uvc.h"
 #include "wvcam.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace wvcam
 {
@@ -46,3 +48,36 @@ struct wvcam_handle {
     int32_t sameidx = 0;
     std::atomic<int32_t> frame_wait{wvcam::kDefaultFrameWait};
 };
+
+namespace wvcam
+{
+
+// The handle_create entry points of each table kind: a new handle that fills `table`...
+template <typename Table>
+wvcam_handle *create_handle(const char *fn, const char *kind, Table *table,
+                            void (*fill)(Table *, wvcam_handle *))
+{
+    if (!table) {
+        WVCAM_LOGE_AS(fn, "%s is NULL", kind);
+        return nullptr;
+    }
+    wvcam_handle *h = new (std::nothrow) wvcam_handle;
+    if (h)
+        fill(table, h);
+    return h;
+}
+
+// ... and the _with_exist_instance ones: `table` filled for a handle the caller already has.
+template <typename Table>
+int fill_for_handle(const char *fn, const char *kind, Table *table, wvcam_handle *handle,
+                    void (*fill)(Table *, wvcam_handle *))
+{
+    if (!table || !handle) {
+        WVCAM_LOGE_AS(fn, "%s or wvcam_handle is NULL", kind);
+        return WVCAM_ERR_PARAM;
+    }
+    fill(table, handle);
+    return WVCAM_OK;
+}
+
+} // namespace wvcam
