@@ -136,24 +136,9 @@ int log_printf(int level, const char *format, ...)
     std::vsnprintf(buffer, sizeof buffer, format, args); // cuts at 1023 bytes, always terminated
     va_end(args);
 
-    AppLogger &logger = AppLogger::instance();
-    bool written = false;
-    switch (level) {
-    case 1:
-        written = logger.debug(buffer);
-        break;
-    case 2:
-        written = logger.info(buffer);
-        break;
-    case 3:
-        written = logger.warn(buffer);
-        break;
-    case 4:
-        written = logger.error(buffer);
-        break;
-    case 5:
-        written = logger.critical(buffer);
-        break;
-    }
+    // Levels 1 to 5 in order.
+    static bool (AppLogger::*const writers[])(const char *) = {
+        &AppLogger::debug, &AppLogger::info, &AppLogger::warn, &AppLogger::error, &AppLogger::critical};
+    const bool written = (AppLogger::instance().*writers[level - 1])(buffer);
     return written ? static_cast<int>(std::strlen(buffer)) : 0;
 }
