@@ -15,8 +15,8 @@ Rectangle {
     property alias table: tableView
     property alias envFields: envRepeater
     property alias alarmSwitch: alarmSwitch
-    property alias lowerField: lowerField
-    property alias upperField: upperField
+    property alias lowerField: lowerRow.field
+    property alias upperField: upperRow.field
     property alias deleteButton: deleteButton
 
     readonly property var items: window.tempItems
@@ -33,6 +33,54 @@ Rectangle {
     onItemsChanged: {
         if (selectedLine >= items.length)
             selectedLine = -1
+    }
+
+    // A labelled number field: shows `shown` while not being edited and reports an accepted edit.
+    component NumberRow: Item {
+        id: numberRow
+        readonly property TextLineInput field: field
+        property string label
+        property real minimum: 0
+        property real maximum: 0
+        property int decimals: 2
+        property string shown
+        signal edited(real value)
+        width: 294
+        height: 37
+        Text {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 180
+            wrapMode: Text.WordWrap
+            text: numberRow.label
+            color: global.textColor
+            font: global.textFont
+        }
+        TextLineInput {
+            id: field
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 100
+            height: 30
+            isFormatNumber: false
+            validator: DoubleValidator {
+                bottom: numberRow.minimum
+                top: numberRow.maximum
+                decimals: numberRow.decimals
+                notation: DoubleValidator.StandardNotation
+                // Values are shown and read with a point whatever the system locale.
+                locale: "C"
+            }
+            Binding on text {
+                when: !field.activeFocus
+                value: numberRow.shown
+                restoreMode: Binding.RestoreNone
+            }
+            onEditingFinished: {
+                if (acceptableInput)
+                    numberRow.edited(Number(text))
+            }
+        }
     }
 
     function rowName(row) {
@@ -204,48 +252,13 @@ Rectangle {
                         { key: "ta", label: qsTr("Atmospheric Temperature(") + window.tempUnitString + ")" },
                         { key: "tu", label: qsTr("Reflection Temperature(") + window.tempUnitString + ")" }
                     ]
-                    delegate: Item {
-                        width: 294
-                        height: 37
+                    delegate: NumberRow {
                         readonly property string key: modelData.key
-                        property alias field: field
-                        property alias label: label.text
-                        Text {
-                            id: label
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 180
-                            wrapMode: Text.WordWrap
-                            text: modelData.label
-                            color: global.textColor
-                            font: global.textFont
-                        }
-                        TextLineInput {
-                            id: field
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 100
-                            height: 30
-                            isFormatNumber: false
-                            validator: DoubleValidator {
-                                bottom: root.envRange(parent.key)[0]
-                                top: root.envRange(parent.key)[1]
-                                decimals: 2
-                                notation: DoubleValidator.StandardNotation
-                                // Values are shown and read with a point whatever the system locale.
-                                locale: "C"
-                            }
-                            // Shows the value while not being edited.
-                            Binding on text {
-                                when: !field.activeFocus
-                                value: root.envShown(field.parent.key)
-                                restoreMode: Binding.RestoreNone
-                            }
-                            onEditingFinished: {
-                                if (acceptableInput)
-                                    root.commitEnv(parent.key, Number(text))
-                            }
-                        }
+                        label: modelData.label
+                        minimum: root.envRange(key)[0]
+                        maximum: root.envRange(key)[1]
+                        shown: root.envShown(key)
+                        onEdited: root.commitEnv(key, value)
                     }
                 }
 
@@ -284,77 +297,25 @@ Rectangle {
                         }
                     }
                 }
-                Item {
-                    width: 294
-                    height: 37
+                NumberRow {
+                    id: lowerRow
                     visible: root.alarmOn && leftMenu.showMode === BasicData.ShowCamera
-                    Text {
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("Lower Limit(") + window.tempUnitString + ")"
-                        color: global.textColor
-                        font: global.textFont
-                    }
-                    TextLineInput {
-                        id: lowerField
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 100
-                        height: 30
-                        isFormatNumber: false
-                        validator: DoubleValidator {
-                            bottom: global.tempUnitFromC(-20)
-                            top: global.tempUnitFromC(root.alarmTemp[1])
-                            decimals: 1
-                            notation: DoubleValidator.StandardNotation
-                            locale: "C"
-                        }
-                        Binding on text {
-                            when: !lowerField.activeFocus
-                            value: global.tempUnitFromC(root.alarmTemp[0]).toFixed(1)
-                            restoreMode: Binding.RestoreNone
-                        }
-                        onEditingFinished: {
-                            if (acceptableInput)
-                                root.commitAlarm()
-                        }
-                    }
+                    label: qsTr("Lower Limit(") + window.tempUnitString + ")"
+                    decimals: 1
+                    minimum: global.tempUnitFromC(-20)
+                    maximum: global.tempUnitFromC(root.alarmTemp[1])
+                    shown: global.tempUnitFromC(root.alarmTemp[0]).toFixed(1)
+                    onEdited: root.commitAlarm()
                 }
-                Item {
-                    width: 294
-                    height: 37
+                NumberRow {
+                    id: upperRow
                     visible: root.alarmOn && leftMenu.showMode === BasicData.ShowCamera
-                    Text {
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("Upper Limit(") + window.tempUnitString + ")"
-                        color: global.textColor
-                        font: global.textFont
-                    }
-                    TextLineInput {
-                        id: upperField
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 100
-                        height: 30
-                        isFormatNumber: false
-                        validator: DoubleValidator {
-                            bottom: global.tempUnitFromC(root.alarmTemp[0])
-                            top: global.tempUnitFromC(600)
-                            decimals: 1
-                            notation: DoubleValidator.StandardNotation
-                            locale: "C"
-                        }
-                        Binding on text {
-                            when: !upperField.activeFocus
-                            value: global.tempUnitFromC(root.alarmTemp[1]).toFixed(1)
-                            restoreMode: Binding.RestoreNone
-                        }
-                        onEditingFinished: {
-                            if (acceptableInput)
-                                root.commitAlarm()
-                        }
-                    }
+                    label: qsTr("Upper Limit(") + window.tempUnitString + ")"
+                    decimals: 1
+                    minimum: global.tempUnitFromC(root.alarmTemp[0])
+                    maximum: global.tempUnitFromC(600)
+                    shown: global.tempUnitFromC(root.alarmTemp[1]).toFixed(1)
+                    onEdited: root.commitAlarm()
                 }
             }
         }

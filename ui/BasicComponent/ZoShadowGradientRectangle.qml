@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import QtGraphicalEffects 1.0
 
-Rectangle {
+ZoGradientRectangle {
     id: root
     property bool isDropShadow: true
     property real shadowRadius: 6
@@ -9,12 +9,6 @@ Rectangle {
     property color shadowColor: "#007BFF"
 
     radius: 8
-    gradient: color.a > 0 ? grad : undefined
-    Gradient {
-        id: grad
-        GradientStop { position: 0.0; color: Qt.lighter(root.color, 1.25) }
-        GradientStop { position: 1.0; color: Qt.darker(root.color, 1.25) }
-    }
 
     layer.enabled: shadowColor.a > 0 && GraphicsInfo.api === GraphicsInfo.OpenGL
     layer.effect: isDropShadow ? dropEffect : innerEffect
