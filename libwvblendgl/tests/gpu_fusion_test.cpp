@@ -403,11 +403,8 @@ TEST(WvblendFusion, StereoSceneLinesUp)
     wvblend::buildStereoMaps(maps, W, H, IW, IH, W, H, rig.calib.data(), nullptr);
     ASSERT_FALSE(maps.info.degenerate);
     const int d = 41;
-    const double z = maps.info.F * stereo_scene::baseline(rig.calib.data()) / d;
-    std::vector<stereo_scene::Pixel> where;
-    for (int i = 0; i < 10; ++i)
-        where.push_back({90.0 + 18 * i, 50.0 + 14 * i});
-    const auto pts = stereo_scene::scenePoints(maps.info, rig.calib.data(), z, where);
+    const auto pts =
+        stereo_scene::pointsAtDisparity(maps.info, rig.calib.data(), d, stereo_scene::diagonal(10, 90, 50, 18, 14));
 
     Frame f(W, H, IW, IH);
     std::fill(f.visible.begin(), f.visible.end(), rgba(0, 0, 0));

@@ -231,12 +231,8 @@ TEST_P(StereoSceneTest, LinesUpAtTheMatchingDisparity)
     ASSERT_TRUE(maps.info.horizontal);
     EXPECT_EQ(maps.info.offset, GetParam() > 0 ? 200 : 0);
     const int expectedD = 37;
-    const double z = maps.info.F * stereo_scene::baseline(rig.calib.data()) / expectedD;
-
-    std::vector<stereo_scene::Pixel> where;
-    for (int i = 0; i < 12; ++i)
-        where.push_back({80.0 + 15 * i, 40.0 + 13 * i});
-    const auto pts = stereo_scene::scenePoints(maps.info, rig.calib.data(), z, where);
+    const auto pts = stereo_scene::pointsAtDisparity(maps.info, rig.calib.data(), expectedD,
+                                                     stereo_scene::diagonal(12, 80, 40, 15, 13));
 
     // Output pixel whose infrared sample is nearest each point's infrared pixel.
     std::vector<std::pair<int, int>> at;

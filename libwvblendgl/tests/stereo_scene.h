@@ -82,4 +82,20 @@ inline double baseline(const double *calib)
     return std::sqrt(calib[9] * calib[9] + calib[10] * calib[10] + calib[11] * calib[11]);
 }
 
+// n output pixels on a diagonal line: (x0 + i dx, y0 + i dy).
+inline std::vector<Pixel> diagonal(int n, double x0, double y0, double dx, double dy)
+{
+    std::vector<Pixel> line;
+    for (int i = 0; i < n; ++i)
+        line.push_back({x0 + dx * i, y0 + dy * i});
+    return line;
+}
+
+// scenePoints at the depth the rectified pair sees at disparity d.
+inline std::vector<Point> pointsAtDisparity(const wvblend::RectifyInfo &info, const double *calib, int d,
+                                            const std::vector<Pixel> &outputPixels)
+{
+    return scenePoints(info, calib, info.F * baseline(calib) / d, outputPixels);
+}
+
 } // namespace stereo_scene
