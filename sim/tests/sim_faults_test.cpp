@@ -226,43 +226,28 @@ TEST(SimStrictDeathTest, MisuseAborts)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     velquor_sim_set_pace("step");
     ASSERT_EQ(velquor_sim_reset("w6"), 0);
-    auto closeInFlight = [] {
+    // A handle with an interrupt transfer in flight on the status endpoint, its interface
+    // claimed or not.
+    struct InFlight {
+        libusb_device_handle *h;
+        libusb_transfer *t;
+    };
+    auto submitInFlight = [](bool claim) {
         velquor_sim_set_strict(1);
         libusb_context *ctx;
         libusb_init(&ctx);
         libusb_device_handle *h = openDevice(ctx, 0x3474, 0x4281);
-        libusb_claim_interface(h, 0);
+        if (claim)
+            libusb_claim_interface(h, 0);
         libusb_transfer *t = libusb_alloc_transfer(0);
         static uint8_t buf[16];
         libusb_fill_interrupt_transfer(t, h, 0x81, buf, 16, nullptr, nullptr, 0);
         libusb_submit_transfer(t);
-        libusb_close(h);
+        return InFlight{h, t};
     };
-    EXPECT_DEATH(closeInFlight(), "transfer still in flight");
-    auto freeInFlight = [] {
-        velquor_sim_set_strict(1);
-        libusb_context *ctx;
-        libusb_init(&ctx);
-        libusb_device_handle *h = openDevice(ctx, 0x3474, 0x4281);
-        libusb_claim_interface(h, 0);
-        libusb_transfer *t = libusb_alloc_transfer(0);
-        static uint8_t buf[16];
-        libusb_fill_interrupt_transfer(t, h, 0x81, buf, 16, nullptr, nullptr, 0);
-        libusb_submit_transfer(t);
-        libusb_free_transfer(t);
-    };
-    EXPECT_DEATH(freeInFlight(), "free_transfer on a transfer still in flight");
-    auto unclaimed = [] {
-        velquor_sim_set_strict(1);
-        libusb_context *ctx;
-        libusb_init(&ctx);
-        libusb_device_handle *h = openDevice(ctx, 0x3474, 0x4281);
-        libusb_transfer *t = libusb_alloc_transfer(0);
-        static uint8_t buf[16];
-        libusb_fill_interrupt_transfer(t, h, 0x81, buf, 16, nullptr, nullptr, 0);
-        libusb_submit_transfer(t);
-    };
-    EXPECT_DEATH(unclaimed(), "has not claimed");
+    EXPECT_DEATH(libusb_close(submitInFlight(true).h), "transfer still in flight");
+    EXPECT_DEATH(libusb_free_transfer(submitInFlight(true).t), "free_transfer on a transfer still in flight");
+    EXPECT_DEATH(submitInFlight(false), "has not claimed");
     auto leak = [] {
         velquor_sim_set_strict(1);
         libusb_context *ctx;
