@@ -84,6 +84,7 @@ struct Stream {
     size_t control_index = 0;
     FrameFormat format = kFormatUnknown;
     uint32_t width = 0, height = 0;
+    bool iso = false; // isochronous: the interface has alternate settings to leave again
     std::atomic<bool> running{false};
 
     PayloadAssembler assembler;
@@ -469,12 +470,9 @@ bool stop_stream(Stream *s, bool keep_interface)
     if (s->thread.joinable())
         s->thread.join();
     if (!keep_interface) {
-        if (s->devh->config.interfaces.size() > 0) {
-            // Back to the zero-bandwidth setting before giving the interface up.
-            for (const auto &itf : s->devh->config.interfaces)
-                if (!itf.alts.empty() && itf.alts[0].number == s->si->number && itf.alts.size() > 1)
-                    libusb_set_interface_alt_setting(s->devh->usb, s->si->number, 0);
-        }
+        // Back to the zero-bandwidth setting before giving the interface up.
+        if (s->iso)
+            libusb_set_interface_alt_setting(s->devh->usb, s->si->number, 0);
         release_interface(s->devh, s->si->number);
     }
     return reaped;
@@ -908,6 +906,7 @@ int start_streaming(DeviceHandle *devh, const StreamCtrl &ctrl_in, FrameCallback
         return fail(kErrInvalidParam);
 
     const bool iso = itf->alts.size() > 1;
+    s->iso = iso;
     size_t packet_bytes = 0;
     int packets = 0;
     size_t transfer_bytes = 0;
