@@ -431,9 +431,8 @@ bool MT957Transfer::stream_get_vl(uint8_t *buffer, uint64_t size, int32_t *selec
 bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
 {
     Chain chain;
-    if (!createHandle(entry, chain, false, true)) {
+    if (!createHandle(entry, chain, false, true)) { // releases what it made
         log_printf(4, "createHandle failed");
-        closeChain(chain);
         return false;
     }
     entry.productType = PRODUCT_UNMATCHED;

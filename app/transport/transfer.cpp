@@ -104,8 +104,7 @@ Transfer::~Transfer()
     m_thread.wait();
     (void)m_threadEnded.load(std::memory_order_acquire);
     closeDevice();
-    log_printf(1, "~Transfer");
-    qDebug() << "~Transfer";
+    logBoth(1, "~Transfer");
     m_decoder.release();
     releaseRing();
 }
@@ -198,8 +197,7 @@ int Transfer::scan()
                 take(basic, i, 1);
 
         if (!m_mt957.camera_list(main)) {
-            log_printf(4, "Transfer::uvc mt957 scan failed");
-            qDebug() << "Transfer::uvc mt957 scan failed";
+            logBoth(4, "Transfer::uvc mt957 scan failed");
             return 0;
         }
         groupMoved = connected && selectedType == 2 && groupSize(main, m_selected) < m_selectedGroupSize;
@@ -225,8 +223,7 @@ int Transfer::scan()
         notify(DataType::UI_SIG_TOAST, tr("Lost connection"));
     }
     if (changed) {
-        log_printf(1, "Transfer::scan,device num:%d", int(names.size()));
-        qDebug("Transfer::scan,device num:%d", int(names.size()));
+        logBothf(1, "Transfer::scan,device num:%d", int(names.size()));
         emit deviceInfoChanged(changedMap);
     }
     return names.size();
