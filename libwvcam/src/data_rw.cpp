@@ -87,14 +87,15 @@ int usb_status_check_done(wvcam_handle *h, uint16_t poll_count)
     return WVCAM_ERR_NO_STATUS;
 }
 
-// Argument checks shared by the three USB transfers. Besides the length limits, a packet shorter
-// than its own header is refused before anything is sent: a read would otherwise compute a
-// reply length below zero.
-int usb_check(const char *fn, wvcam_handle *h, const void *param, const uint8_t *data, uint32_t length,
-              const char *zero_text, const char *limit_text, uint16_t *len, size_t *hl)
+// Argument checks shared by the three USB transfers and the I2C write. Besides the length limits, a
+// packet shorter than its own header is refused before anything is sent: a read would otherwise
+// compute a reply length below zero.
+int check_packet(const char *fn, wvcam_handle *h, const void *param, const char *param_name,
+                 const uint8_t *data, uint32_t length, const char *zero_text, const char *limit_text,
+                 uint16_t *len, size_t *hl)
 {
     if (!h || !param || !data) {
-        WVCAM_LOGE_AS(fn, "%s parameter is empty", !h ? "wvcam_handle" : !param ? "usb_cmd_param" : "data");
+        WVCAM_LOGE_AS(fn, "%s parameter is empty", !h ? "wvcam_handle" : !param ? param_name : "data");
         return WVCAM_ERR_PARAM;
     }
     *len = uint16_t(length & 0xFFFF);
@@ -326,8 +327,8 @@ int wvcam_usb_data_write(wvcam_handle *h, usb_cmd_param *param, uint8_t *data, u
 {
     uint16_t len = 0;
     size_t hl = 0;
-    int rc = usb_check(__func__, h, param, data, length, "parameter error, length = 0",
-                       "usb out transfer length out of limitation:%d+%d", &len, &hl);
+    int rc = check_packet(__func__, h, param, "usb_cmd_param", data, length, "parameter error, length = 0",
+                          "usb out transfer length out of limitation:%d+%d", &len, &hl);
     if (rc != WVCAM_OK)
         return rc;
     std::lock_guard<std::mutex> lock(h->command_lock);
@@ -342,8 +343,8 @@ int wvcam_usb_data_read(wvcam_handle *h, usb_cmd_param *param, uint8_t *data, ui
 {
     uint16_t len = 0;
     size_t hl = 0;
-    int rc = usb_check(__func__, h, param, data, length, "parameter error, length = 0",
-                       "usb in transfer length out of limitation:%d+%d", &len, &hl);
+    int rc = check_packet(__func__, h, param, "usb_cmd_param", data, length, "parameter error, length = 0",
+                          "usb in transfer length out of limitation:%d+%d", &len, &hl);
     if (rc != WVCAM_OK)
         return rc;
     std::lock_guard<std::mutex> lock(h->command_lock);
@@ -385,8 +386,8 @@ int wvcam_data_write_without_read_return_status(wvcam_handle *h, usb_cmd_param *
 {
     uint16_t len = 0;
     size_t hl = 0;
-    int rc = usb_check(__func__, h, param, data, length, "parameter error, length=0",
-                       "usb out transfer length out of limitation:%d+%d", &len, &hl);
+    int rc = check_packet(__func__, h, param, "usb_cmd_param", data, length, "parameter error, length=0",
+                          "usb out transfer length out of limitation:%d+%d", &len, &hl);
     if (rc != WVCAM_OK)
         return rc;
     std::lock_guard<std::mutex> lock(h->command_lock);
@@ -444,27 +445,15 @@ int wvcam_i2c_usb_command_channel_get(wvcam_handle *h, int32_t *id)
 
 int wvcam_i2c_usb_data_write(wvcam_handle *h, i2c_usb_cmd_param *param, uint8_t *data, uint32_t length)
 {
-    if (!h || !param || !data) {
-        WVCAM_LOGE("%s parameter is empty", !h ? "wvcam_handle" : !param ? "i2c_usb_cmd_param" : "data");
-        return WVCAM_ERR_PARAM;
-    }
-    const uint16_t len = uint16_t(length & 0xFFFF);
-    if (len == 0) {
-        WVCAM_LOGE("parameter error, length=0");
-        return WVCAM_ERR_PARAM;
-    }
-    const size_t hl = header_length(data[0]);
-    if (len > hl + kMaxPayload) {
-        WVCAM_LOGE("i2c usb out transfer length out of limitation:%d+%d", int(kMaxPayload), int(hl));
-        return WVCAM_ERR_PARAM;
-    }
-    if (len < hl) {
-        WVCAM_LOGE("packet of %u bytes is shorter than its %zu-byte header", unsigned(len), hl);
-        return WVCAM_ERR_PARAM;
-    }
+    uint16_t len = 0;
+    size_t hl = 0;
+    int rc = check_packet(__func__, h, param, "i2c_usb_cmd_param", data, length, "parameter error, length=0",
+                          "i2c usb out transfer length out of limitation:%d+%d", &len, &hl);
+    if (rc != WVCAM_OK)
+        return rc;
     const uint16_t n = param->count;
     std::lock_guard<std::mutex> lock(h->command_lock);
-    int rc = transfer(h, 0x41, 0x45, kI2cTarget, kI2cCommandPort, data, len, n);
+    rc = transfer(h, 0x41, 0x45, kI2cTarget, kI2cCommandPort, data, len, n);
     if (rc != WVCAM_OK) {
         WVCAM_LOGE("get data failed:%d", rc);
         return WVCAM_ERR_SEND;
