@@ -27,8 +27,6 @@ namespace
 
 constexpr uint32_t kMaxPayload = 4096;
 constexpr uint32_t kI2cMaxRead = 256;
-constexpr uint16_t kI2cTarget = 0x0078;
-constexpr uint16_t kI2cCommandPort = 0x1D00;
 constexpr uint16_t kI2cStatusRegister = 0x0200;
 constexpr uint16_t kI2cModeRegister = 0x000C;
 constexpr uint32_t kUsbTimeoutMs = 2000;

@@ -10,6 +10,10 @@
 namespace wvcam
 {
 
+// The I2C channel's target and the register its command packets go through.
+constexpr uint16_t kI2cTarget = 0x0078;
+constexpr uint16_t kI2cCommandPort = 0x1D00;
+
 // Header length of a command packet from its first byte; 0 for a type the channels do not know.
 size_t header_length(uint8_t packet_type);
 

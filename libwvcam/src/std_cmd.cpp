@@ -148,7 +148,7 @@ int standard_cmd_write_without_status(wvcam_handle *h, const StdHeader &header, 
         return rc;
     return write_packets(kNoStatusFn, header, length, data, [&](uint8_t *packet, uint32_t n) {
         std::lock_guard<std::mutex> lock(h->command_lock);
-        control_transfer_param p{0x41, 0x45, 0x0078, 0x1D00, packet, uint16_t(n), kStdTimeoutMs};
+        control_transfer_param p{0x41, 0x45, kI2cTarget, kI2cCommandPort, packet, uint16_t(n), kStdTimeoutMs};
         return wvcam_control_cmd(h, &p);
     });
 }
@@ -252,7 +252,7 @@ extern "C" int wvbus_usb_firmware_download(wvcam_handle *h, const char *file_nam
     for (uint32_t offset = 0; offset < total; offset += kBlock) {
         const uint32_t block = std::min(kBlock, total - offset);
         if (progress) {
-            float fraction = float(total - (total - offset)) / float(total);
+            float fraction = float(offset) / float(total);
             progress(&fraction);
         }
         StdHeader erase;
