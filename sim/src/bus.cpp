@@ -22,11 +22,6 @@
 namespace vqsim
 {
 
-void wakeContexts(const std::vector<libusb_context *> &contexts);
-void finishDevice(SimDevice &d);
-bool sceneFromJson(const void *json, velquor_sim_scene *s);
-bool sceneValid(const velquor_sim_scene &s);
-
 namespace
 {
 constexpr size_t kLogCapacity = 65536;

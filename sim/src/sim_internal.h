@@ -120,6 +120,11 @@ void registerModel(const std::string &name, ModelFactory factory);
 std::shared_ptr<SimDevice> createModel(const std::string &name, const void *cjson, std::string *error);
 std::vector<std::string> modelNames();
 void registerBuiltinModels();
+// Fixes the string table once the bus has given the device its serial number.
+void finishDevice(SimDevice &d);
+// Scene fields present in a JSON object override those of *s; false when the result is invalid.
+bool sceneFromJson(const void *json, velquor_sim_scene *s);
+bool sceneValid(const velquor_sim_scene &s);
 // Lets velquor_sim_fault accept a fault a device model checks with takeFault (e.g. "bad_crc").
 void registerFaultKind(const std::string &kind);
 
@@ -209,6 +214,7 @@ struct Bus {
 Bus &bus();
 void ensureConfigured();
 void wakeAll();
+void wakeContexts(const std::vector<libusb_context *> &contexts);
 void logEntry(int deviceId, int kind, const Setup &s, int result);
 void violation(const std::string &message);
 std::shared_ptr<SimDevice> findDevice(int id);

@@ -702,8 +702,6 @@ int jsonInt(const cJSON *o, const char *key, int def)
 
 } // namespace
 
-bool sceneValid(const velquor_sim_scene &s);
-
 bool sceneFromJson(const void *json, velquor_sim_scene *s)
 {
     auto *o = static_cast<const cJSON *>(json);

@@ -323,10 +323,7 @@ TEST_F(SimBus, ReleasingTheInterfaceKillsItsQueuedTransfers)
     ASSERT_EQ(s.negotiate(400000), 0);
     ASSERT_EQ(s.start(3), 0);
     ASSERT_EQ(libusb_release_interface(h, fns[0].frames[0].vsIf), 0);
-    while (s.live.load() > 0) {
-        timeval tv{0, 100000};
-        libusb_handle_events_timeout(c.ctx, &tv);
-    }
+    s.drain(c.ctx);
     EXPECT_EQ(s.statuses, (std::vector<int>{LIBUSB_TRANSFER_CANCELLED, LIBUSB_TRANSFER_CANCELLED,
                                             LIBUSB_TRANSFER_CANCELLED}));
     libusb_close(h);
@@ -343,10 +340,7 @@ TEST_F(SimBus, UnplugCompletesInFlightWithNoDeviceAndFailsLaterCalls)
     ASSERT_EQ(s.start(4), 0);
     ASSERT_TRUE(pumpFrames(c.ctx, s, 1));
     ASSERT_EQ(velquor_sim_unplug(firstDeviceId()), 0);
-    while (s.live.load() > 0) {
-        timeval tv{1, 0};
-        libusb_handle_events_timeout(c.ctx, &tv);
-    }
+    s.drain(c.ctx);
     ASSERT_FALSE(s.statuses.empty());
     for (int st : s.statuses)
         EXPECT_EQ(st, LIBUSB_TRANSFER_NO_DEVICE);

@@ -101,10 +101,7 @@ TEST_F(SimFaults, StalledEndpointUntilHaltIsCleared)
     ASSERT_EQ(s->start(2), 0);
     ASSERT_EQ(velquor_sim_fault(id, "stall_stream", 1), 0);
     velquor_sim_step(id, 1);
-    while (s->live.load() > 0) {
-        timeval tv{0, 50000};
-        libusb_handle_events_timeout(c.ctx, &tv);
-    }
+    s->drain(c.ctx);
     ASSERT_EQ(s->statuses.size(), 2u);
     EXPECT_EQ(s->statuses[0], LIBUSB_TRANSFER_STALL);
     EXPECT_EQ(s->statuses[1], LIBUSB_TRANSFER_STALL);
@@ -147,10 +144,7 @@ TEST_F(SimFaults, UnplugMidStream)
     ASSERT_EQ(s->start(4), 0);
     ASSERT_EQ(velquor_sim_fault(id, "unplug_mid_stream", 1), 0);
     velquor_sim_step(id, 1);
-    while (s->live.load() > 0) {
-        timeval tv{0, 50000};
-        libusb_handle_events_timeout(c.ctx, &tv);
-    }
+    s->drain(c.ctx);
     EXPECT_TRUE(s->frames.empty());
     // One payload got through (its transfer's resubmission then fails), the other three end.
     ASSERT_EQ(s->statuses.size(), 3u);

@@ -217,15 +217,20 @@ void UvcStream::stop(libusb_context *ctx)
     running_ = false;
     for (auto *t : transfers_)
         libusb_cancel_transfer(t);
-    while (live.load() > 0) {
-        timeval tv{0, 100000};
-        libusb_handle_events_timeout(ctx, &tv);
-    }
+    drain(ctx);
     if (iso_)
         libusb_set_interface_alt_setting(h_, fd_.vsIf, 0);
     else
         libusb_clear_halt(h_, fd_.endpoint);
     libusb_release_interface(h_, fd_.vsIf);
+}
+
+void UvcStream::drain(libusb_context *ctx)
+{
+    while (live.load() > 0) {
+        timeval tv{0, 100000};
+        libusb_handle_events_timeout(ctx, &tv);
+    }
 }
 
 void UvcStream::onTransfer(libusb_transfer *t)

@@ -52,6 +52,8 @@ public:
     int start(int count);
     // Cancels, waits for every transfer inside event handling, releases the interface.
     void stop(libusb_context *ctx);
+    // Handles events until none of the stream's transfers is still submitted.
+    void drain(libusb_context *ctx);
 
     std::vector<uint8_t> control;
     uint32_t maxPayload() const;
