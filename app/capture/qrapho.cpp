@@ -3,12 +3,9 @@
 #include "log.h"
 
 #include <QBuffer>
-#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -60,17 +57,6 @@ constexpr size_t kAffineOffset = kCalibOffset + sizeof(StereoCalib);
 static_assert(kAffineOffset == 607, "alignment follows the calibration");
 static_assert(kAffineOffset + sizeof(FusionAffine) == 631, "both fit the correction area");
 
-void logLine(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void logLine(int level, const char *format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    qDebug().noquote() << text;
-    log_printf(level, "%s", text);
-}
 constexpr int kLogError = 4;
 constexpr int kLogDebug = 1;
 
@@ -628,7 +614,7 @@ bool QRapho::saveToFile(const QString &path, const QImage &picture) const
     {
         QBuffer buffer(&jpeg);
         if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPG")) {
-            logLine(kLogError, "jpg image save failed:%s", pathText.constData());
+            log_echo(kLogError, "jpg image save failed:%s", pathText.constData());
             return false;
         }
     }
@@ -640,13 +626,13 @@ bool QRapho::saveToFile(const QString &path, const QImage &picture) const
     uint32_t size = 0;
     Coder_Status_t status = rapho_coder_get_pack_size(rec(), &info, &size);
     if (status != RAPHO_OK) {
-        logLine(kLogError, "rapho_pack rapho_coder_get_pack_size fail:%d, %u", int(status), info.size);
+        log_echo(kLogError, "rapho_pack rapho_coder_get_pack_size fail:%d, %u", int(status), info.size);
         return false;
     }
     std::unique_ptr<uint8_t, decltype(&std::free)> out(static_cast<uint8_t *>(std::malloc(size)), &std::free);
     status = out ? rapho_coder_pack(rec(), &info, out.get()) : RAPHO_ERR_NO_MEMORY;
     if (status != RAPHO_OK) {
-        logLine(kLogError, "rapho_pack rapho_coder_pack fail:%d", int(status));
+        log_echo(kLogError, "rapho_pack rapho_coder_pack fail:%d", int(status));
         return false;
     }
 
@@ -654,14 +640,14 @@ bool QRapho::saveToFile(const QString &path, const QImage &picture) const
     // never costs the previous photo.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        logLine(kLogError, "RAPHO write_file_data open file:%s failed:%s", pathText.constData(),
-                file.errorString().toUtf8().constData());
+        log_echo(kLogError, "RAPHO write_file_data open file:%s failed:%s", pathText.constData(),
+                 file.errorString().toUtf8().constData());
         return false;
     }
     if (file.write(reinterpret_cast<const char *>(out.get()), qint64(size)) != qint64(size) ||
         !file.commit()) {
-        logLine(kLogError, "RAPHO write_file_data write file:%s failed:%s", pathText.constData(),
-                file.errorString().toUtf8().constData());
+        log_echo(kLogError, "RAPHO write_file_data write file:%s failed:%s", pathText.constData(),
+                 file.errorString().toUtf8().constData());
         file.cancelWriting();
         return false;
     }
@@ -672,20 +658,20 @@ bool QRapho::loadFromFile(const QString &path, FrameParams_t &frame, QList<TempI
                           RAPHO_Env_Params &env)
 {
     const QByteArray pathText = path.toUtf8();
-    logLine(kLogDebug, "rapho_unpack %s", pathText.constData());
+    log_echo(kLogDebug, "rapho_unpack %s", pathText.constData());
 
     QByteArray bytes;
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            logLine(kLogError, "RAPHO loadFromFile open file:%s failed:%s", pathText.constData(),
-                    file.errorString().toUtf8().constData());
+            log_echo(kLogError, "RAPHO loadFromFile open file:%s failed:%s", pathText.constData(),
+                     file.errorString().toUtf8().constData());
             return false;
         }
         bytes = file.readAll();
     }
     if (bytes.isNull()) {
-        logLine(kLogError, "RAPHO loadFromFile data is null");
+        log_echo(kLogError, "RAPHO loadFromFile data is null");
         return false;
     }
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
@@ -696,24 +682,25 @@ bool QRapho::loadFromFile(const QString &path, FrameParams_t &frame, QList<TempI
                                 ? rapho_coder_unpack_init_len(data, uint64_t(bytes.size()), scratch.get())
                                 : rapho_coder_unpack_init(data, scratch.get());
     if (status != RAPHO_OK) {
-        logLine(kLogError, "rapho_coder_unpack_init FAILED! result %d", int(status));
+        log_echo(kLogError, "rapho_coder_unpack_init FAILED! result %d", int(status));
         return false;
     }
     int version = 0;
     rapho_coder_get_image_version(data, &version);
     if (version != 2 && version != 3) {
-        logLine(kLogError, "rapho coder version is wrong! version type %d", version);
+        log_echo(kLogError, "rapho coder version is wrong! version type %d", version);
         return false;
     }
     status = rapho_coder_unpack(data, scratch.get());
     if (status != RAPHO_OK) {
-        logLine(kLogError, "rapho_coder_unpack FAILED! result %d", int(status));
+        log_echo(kLogError, "rapho_coder_unpack FAILED! result %d", int(status));
         releaseBuffers(scratch.get(), true);
         return false;
     }
     const QString refused = checkRecord(scratch.get());
     if (!refused.isEmpty()) {
-        logLine(kLogError, "rapho_unpack %s refused: %s", pathText.constData(), refused.toUtf8().constData());
+        log_echo(kLogError, "rapho_unpack %s refused: %s", pathText.constData(),
+                 refused.toUtf8().constData());
         releaseBuffers(scratch.get(), true);
         return false;
     }
@@ -768,6 +755,6 @@ bool QRapho::loadFromFile(const QString &path, FrameParams_t &frame, QList<TempI
     env.tu = RGET(r, user.ref_temp);
     env.envTempUnit = DataType::TempUnit(RGET(r, user.temp_unit));
 
-    logLine(kLogDebug, "rapho_unpack %s success", pathText.constData());
+    log_echo(kLogDebug, "rapho_unpack %s success", pathText.constData());
     return true;
 }

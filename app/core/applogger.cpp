@@ -3,6 +3,7 @@
 #include "appdirs.h"
 #include "log.h"
 
+#include <QDebug>
 #include <QFile>
 
 #include <spdlog/pattern_formatter.h>
@@ -123,6 +124,17 @@ bool AppLogger::error(const char *text)
 bool AppLogger::critical(const char *text)
 {
     return write(spdlog::level::critical, text);
+}
+
+void log_echo(int level, const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log_printf(level, "%s", text);
+    qDebug().noquote() << text;
 }
 
 int log_printf(int level, const char *format, ...)

@@ -32,12 +32,6 @@ int64_t tickCount()
         .count();
 }
 
-void logBoth(int level, const QByteArray &text)
-{
-    log_printf(level, "%s", text.constData());
-    qDebug().noquote() << text;
-}
-
 // The 3-D view and the recorder are reached through their meta-objects, so the Controller does not
 // depend on how their classes are built; a method they do not offer is simply not called.
 bool invokeDirect(QObject *target, const char *signature, QGenericArgument a0 = QGenericArgument(),
@@ -102,7 +96,7 @@ Controller::Controller(QObject *parent) : QObject(parent)
     QMetaObject::invokeMethod(m_transfer, "scan");
     m_scanTimer.start(3000);
     initPaletteTables();
-    logBoth(1, "Controller");
+    log_echo(1, "Controller");
 }
 
 Controller::~Controller()
@@ -112,7 +106,7 @@ Controller::~Controller()
     m_scanThread.wait();
     delete m_transfer;
     m_transfer = nullptr;
-    logBoth(1, "~Controller");
+    log_echo(1, "~Controller");
 }
 
 void Controller::shutdown()
@@ -304,8 +298,7 @@ DeviceInfo Controller::deviceInfo() const
 void Controller::setAppVersion(const QString &version)
 {
     const QByteArray text = version.toLocal8Bit();
-    log_printf(1, "app version:%s", text.constData());
-    qDebug("app version:%s", text.constData());
+    log_echo(1, "app version:%s", text.constData());
 }
 
 void Controller::setAlignOffset(int value)
@@ -532,8 +525,7 @@ void Controller::onStreamStatusChanged(bool streaming)
             clearFrameBuffersLocked();
         }
     }
-    log_printf(1, "streamStatusChanged: %d", int(streaming));
-    qDebug("streamStatusChanged: %d", int(streaming));
+    log_echo(1, "streamStatusChanged: %d", int(streaming));
     if (streaming != m_isStreaming.load()) {
         m_isStreaming.store(streaming);
         emit isStreamingChanged(streaming);
@@ -591,7 +583,7 @@ void Controller::onTempItemsChanged()
 
 void Controller::onOpenglInitialized()
 {
-    logBoth(1, "controller initialized");
+    log_echo(1, "controller initialized");
 }
 
 void Controller::refreshPhoto()
@@ -722,10 +714,8 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
 {
     if (m_shutDown.load())
         return;
-    log_printf(1, "newSize:width:%d,height:%d,bitDepth:%d,vlWidth:%d,vlHeight:%d,is_doubleInterface:%d",
-               width, height, bitDepth, vlWidth, vlHeight, int(is_doubleInterface));
-    qDebug("newSize:width:%d,height:%d,bitDepth:%d,vlWidth:%d,vlHeight:%d,is_doubleInterface:%d", width,
-           height, bitDepth, vlWidth, vlHeight, int(is_doubleInterface));
+    log_echo(1, "newSize:width:%d,height:%d,bitDepth:%d,vlWidth:%d,vlHeight:%d,is_doubleInterface:%d", width,
+             height, bitDepth, vlWidth, vlHeight, int(is_doubleInterface));
     width = std::max(width, 0);
     height = std::max(height, 0);
     vlWidth = std::max(vlWidth, 0);

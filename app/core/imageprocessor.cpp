@@ -15,13 +15,6 @@
 namespace
 {
 
-// One failure line to the program log (level 4) and the same text to Qt's debug output.
-void reportError(const char *text)
-{
-    log_printf(4, "%s", text);
-    qDebug().noquote() << text;
-}
-
 // The argument check of the grey converters; a failure is reported under the converter's name.
 bool convertible(const char *name, const void *source, int n, const void *destination)
 {
@@ -29,7 +22,7 @@ bool convertible(const char *name, const void *source, int n, const void *destin
         !source || !destination ? " data is nullptr" : (n <= 0 ? " pixel number is 0" : nullptr);
     if (!fault)
         return true;
-    reportError((QByteArrayLiteral("ImageProcessor::") + name + fault).constData());
+    log_echo(4, "ImageProcessor::%s%s", name, fault);
     return false;
 }
 
@@ -140,7 +133,7 @@ void ImageProcessor::contrastTable(uint8_t (&table)[256]) const
 bool ImageProcessor::applySharpness(const uint8_t *source, uint8_t *destination, int width, int height) const
 {
     if (!source || !destination || width == 0 || height == 0) {
-        reportError("sharpness paramter error");
+        log_echo(4, "sharpness paramter error");
         return false;
     }
     if (width < 0 || height < 0)
@@ -295,7 +288,7 @@ bool ImageProcessor::dual_align_fusion(const QSize &irSize, const QSize &vlSize,
                                        const FusionAffine &affine)
 {
     if (irSize.width() < 0 || irSize.height() < 0) {
-        reportError("ImageProcessor::dual_align_fusion ir data is none ");
+        log_echo(4, "ImageProcessor::dual_align_fusion ir data is none ");
         return false;
     }
     m_vlWidth = vlSize.width();
@@ -306,10 +299,8 @@ bool ImageProcessor::dual_align_fusion(const QSize &irSize, const QSize &vlSize,
     if (status != WVBLEND_STATUS_READY) {
         // A half-made renderer (its context without a usable program) is released here, on its thread.
         m_renderer.destroy();
-        const QByteArray text =
-            QByteArrayLiteral("ImageProcessor::dual_align_fusion fusion renderer did not start, status ") +
-            QByteArray::number(status);
-        reportError(text.constData());
+        log_echo(4, "ImageProcessor::dual_align_fusion fusion renderer did not start, status %d",
+                 int(status));
         return false;
     }
     m_renderer.addPseudoColorTable(&buildFusionColorTables()->entries[0][0], kFusionTableCount);
@@ -337,8 +328,8 @@ void ImageProcessor::fusionDestroy()
         return;
     QThread *owner = m_fusionThread.exchange(nullptr);
     if (owner != QThread::currentThread())
-        reportError(
-            "ImageProcessor::fusionDestroy called off the renderer's thread; its GL objects are left");
+        log_echo(4,
+                 "ImageProcessor::fusionDestroy called off the renderer's thread; its GL objects are left");
     m_renderer.destroy();
 }
 
@@ -396,7 +387,7 @@ void ImageProcessor::setIsotherm(uint16_t low, uint16_t high, uint8_t on)
 bool ImageProcessor::setFrameRate(int rate)
 {
     if (rate == 0) {
-        reportError("invalid parameter value!");
+        log_echo(4, "invalid parameter value!");
         return false;
     }
     m_frameRate = rate;

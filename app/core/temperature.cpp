@@ -76,15 +76,13 @@ Temperature::Temperature(QObject *parent) : QObject(parent)
 {
     m_recordPath = documentsDataDir() + QStringLiteral("record");
     m_recordDir = QDir(m_recordPath);
-    log_printf(1, "Temperature");
-    qDebug() << "Temperature";
+    log_echo(1, "Temperature");
 
     {
         std::lock_guard<std::mutex> locker(m_lock);
         wvheat_log_register(2);
         if (!get_correct_table()) {
-            log_printf(4, "OPEN DISTANCE CORRECT FILE FAILED");
-            qDebug() << "OPEN DISTANCE CORRECT FILE FAILED";
+            log_echo(4, "OPEN DISTANCE CORRECT FILE FAILED");
         }
         if (!m_recordDir.exists())
             QDir().mkpath(m_recordPath);
@@ -563,8 +561,7 @@ bool Temperature::get_correct_table()
     const QString fileName = QLatin1String(m_gain == 0 ? kLowGainTable : kHighGainTable);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTableBytes) {
-        log_printf(4, "file open fail");
-        qDebug() << "file open fail";
+        log_echo(4, "file open fail");
         qDebug() << "get_correcr_table:" << QDir::currentPath() << fileName
                  << (file.isOpen() ? QStringLiteral("file too large") : file.errorString());
         return false;
@@ -573,8 +570,7 @@ bool Temperature::get_correct_table()
     m_correctTable.resize(int(size));
     if (file.read(m_correctTable.data(), size) != size) {
         m_correctTable.clear(); // a partial table must not be used
-        log_printf(4, "file open fail");
-        qDebug() << "file open fail";
+        log_echo(4, "file open fail");
         return false;
     }
     log_printf(1, "Temperature get_correct_table:%d bytes, gain:%d", int(size), int(m_gain));
