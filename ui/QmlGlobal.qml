@@ -64,6 +64,20 @@ Item {
         }
     }
 
+    // Measurement environment fields ("dist", "ems", "hum", "ta", "tu"): the range offered in the
+    // display unit, and the conversions; the two temperatures are kept in Celsius.
+    function envRange(key) {
+        switch (key) {
+        case "dist": return [0.25, 5]
+        case "ems":
+        case "hum": return [0, 1]
+        default: return [tempUnitFromC(-20), tempUnitFromC(60)]
+        }
+    }
+    function isEnvTemperature(key) { return key === "ta" || key === "tu" }
+    function envShown(key, value) { return isEnvTemperature(key) ? tempUnitFromC(value) : value }
+    function envStored(key, value) { return isEnvTemperature(key) ? tempUnitToC(value) : value }
+
     function toTime(seconds) {
         var s = Math.round(seconds)
         function pad(n) { return n < 10 ? "0" + n : "" + n }

@@ -94,25 +94,15 @@ Rectangle {
             return "<" + global.tempUnitFromC(150).toFixed(1) + window.tempUnitString
         return global.tempUnitFromC(celsius).toFixed(1) + window.tempUnitString
     }
-    function isTemperature(key) { return key === "ta" || key === "tu" }
     function envShown(key) {
-        var v = selectedEnvParams[key]
-        return (isTemperature(key) ? global.tempUnitFromC(v) : v).toFixed(2)
-    }
-    function envRange(key) {
-        switch (key) {
-        case "dist": return [0.25, 5]
-        case "ems":
-        case "hum": return [0, 1]
-        default: return [global.tempUnitFromC(-20), global.tempUnitFromC(60)]
-        }
+        return global.envShown(key, selectedEnvParams[key]).toFixed(2)
     }
     // An accepted edit of the shown row's environment: row 0 sets the global environment, any
     // other row its own.
     function commitEnv(key, value) {
         var row = shownRow
         var params = row === 0 ? controller.envParams : shownItem.envParams
-        params[key] = isTemperature(key) ? global.tempUnitToC(value) : value
+        params[key] = global.envStored(key, value)
         if (row === 0)
             controller.envParams = params
         else
@@ -255,8 +245,8 @@ Rectangle {
                     delegate: NumberRow {
                         readonly property string key: modelData.key
                         label: modelData.label
-                        minimum: root.envRange(key)[0]
-                        maximum: root.envRange(key)[1]
+                        minimum: global.envRange(key)[0]
+                        maximum: global.envRange(key)[1]
                         shown: root.envShown(key)
                         onEdited: root.commitEnv(key, value)
                     }

@@ -10,24 +10,10 @@ ZoFramedBox {
 
     property alias rows: rowsRepeater
 
-    // Range of a row in the display unit; the two temperatures are kept in Celsius.
-    function rowRange(key) {
-        switch (key) {
-        case "dist": return [0.25, 5]
-        case "ems":
-        case "hum": return [0, 1]
-        default: return [global.tempUnitFromC(-20), global.tempUnitFromC(60)]
-        }
-    }
-    function isTemperature(key) { return key === "ta" || key === "tu" }
-    function shownValue(key) {
-        var v = controller.envParams[key]
-        return isTemperature(key) ? global.tempUnitFromC(v) : v
-    }
     // Writes one field; the whole record goes back to the Controller.
     function commit(key, value) {
         var params = controller.envParams
-        params[key] = isTemperature(key) ? global.tempUnitToC(value) : value
+        params[key] = global.envStored(key, value)
         controller.envParams = params
     }
 
@@ -83,9 +69,9 @@ ZoFramedBox {
                         id: slider
                         width: 340 - 73
                         anchors.verticalCenter: parent.verticalCenter
-                        from: root.rowRange(parent.parent.key)[0]
-                        to: root.rowRange(parent.parent.key)[1]
-                        value: root.shownValue(parent.parent.key)
+                        from: global.envRange(parent.parent.key)[0]
+                        to: global.envRange(parent.parent.key)[1]
+                        value: global.envShown(parent.parent.key, controller.envParams[parent.parent.key])
                         handleWidth: 16
                         handleHeight: 16
                         onPressedChanged: {
