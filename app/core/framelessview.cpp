@@ -189,17 +189,9 @@ void FrameLessView::mousePressEvent(QMouseEvent *event)
 {
     emit mousePressed(event->x(), event->y(), int(event->button()));
     const HitArea area = event->button() == Qt::LeftButton ? hitTest(event->pos()) : HitClient;
-    if (area == HitCaption) {
-        if (!startSystemMove()) {
-            m_dragArea = area;
-            m_dragStartGlobal = event->globalPos();
-            m_dragStartGeometry = geometry();
-        }
-        event->accept();
-        return;
-    }
     if (area != HitClient && area != HitNowhere) {
-        if (!startSystemResize(edgesOf(area))) {
+        // The window system moves or resizes where it can; otherwise mouseMoveEvent follows the drag.
+        if (!(area == HitCaption ? startSystemMove() : startSystemResize(edgesOf(area)))) {
             m_dragArea = area;
             m_dragStartGlobal = event->globalPos();
             m_dragStartGeometry = geometry();
