@@ -345,7 +345,7 @@ void ImageProcessor::setFusionMode(int mode)
 
 void ImageProcessor::setPaletteColor(int paletteValue)
 {
-    m_paletteIndex = static_cast<unsigned>(paletteValue - 100) <= 1300u ? paletteValue / 100 - 1 : 0;
+    m_paletteIndex = paletteIndexForValue(paletteValue);
     if (m_fusionActive.load())
         m_renderer.setColor(m_paletteIndex);
 }

@@ -421,9 +421,12 @@ QByteArray paletteCodeForValue(int paletteValue)
     static const char *const codes[14] = {"ZQ0100", "ZQ0200", "ZQ0301", "ZQ0400", "ZQ0500",
                                           "ZQ0600", "ZQ0700", "ZQ0800", "ZQ0900", "ZQ1000",
                                           "ZQ1100", "ZQ1200", "ZQ1300", "ZQ1400"};
-    if (paletteValue >= 100 && paletteValue <= 1400)
-        return QByteArray::fromRawData(codes[paletteValue / 100 - 1], 6);
-    return QByteArray::fromRawData(codes[0], 6);
+    return QByteArray::fromRawData(codes[paletteIndexForValue(paletteValue)], 6);
+}
+
+int paletteIndexForValue(int paletteValue)
+{
+    return paletteValue >= 100 && paletteValue <= 1400 ? paletteValue / 100 - 1 : 0;
 }
 
 int builtinPaletteCount()

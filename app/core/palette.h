@@ -47,6 +47,8 @@ int mapPaletteRgbaIsoGrey(int n, const uint8_t *grey, const uint16_t *temp, uint
 // The code the single-sensor pipeline colours with for a palette_mode_e value: values 100 to 1400
 // pick "ZQ0100", "ZQ0200", "ZQ0301", "ZQ0400" ... "ZQ1400" by value / 100; anything else "ZQ0100".
 QByteArray paletteCodeForValue(int paletteValue);
+// The position 0 to 13 of that choice (value / 100 - 1, anything else 0): the fusion renderer's table.
+int paletteIndexForValue(int paletteValue);
 
 // The built-in tables in their fill order, without touching the code map (for the palette-bar
 // images generated at build time and for tests).
