@@ -893,12 +893,17 @@ void Controller::processFrame(const FrameParams_t *frame)
             ImageProcessor::rgb2rgba(f.vl, vn, rgba);
             m_imageProcessor.fusionProcess(y8, temp, rgba, out);
         }
+        // The renderer writes the picture to the first half of the output and the visible image to
+        // the second; only what is shown is copied out.
+        const auto picture = [&](int offset) {
+            return QImage(out + offset, m_vlWidth, m_vlHeight, m_vlWidth * 4, QImage::Format_RGBA8888).copy();
+        };
         const int half = m_output.size() / 2;
-        vlImage = QImage(out + half, m_vlWidth, m_vlHeight, m_vlWidth * 4, QImage::Format_RGBA8888).copy();
-        mainImage = QImage(out, m_vlWidth, m_vlHeight, m_vlWidth * 4, QImage::Format_RGBA8888).copy();
         if (m_fusionMode.load() == DataType::VL_ONLY_e) {
-            mainImage = vlImage;
-            vlImage = QImage();
+            mainImage = picture(half);
+        } else {
+            vlImage = picture(half);
+            mainImage = picture(0);
         }
         // The eraser mask is applied here once the eraser exists.
     } else {
