@@ -78,6 +78,12 @@ Item {
         })
     }
 
+    function startStreaming() {
+        centralModule.busyIndicatorVisible = true
+        centralModule.displayMode = BasicData.DisplayStream
+        controller.startStreaming()
+    }
+
     // The card's Start/Stop button.
     function startStop(name) {
         selectedDevice = name
@@ -87,9 +93,7 @@ Item {
         } else if (!window.isConnected) {
             connectAndStream(name)
         } else if (state.connected) {
-            centralModule.busyIndicatorVisible = true
-            centralModule.displayMode = BasicData.DisplayStream
-            controller.startStreaming()
+            startStreaming()
         }
     }
 
@@ -113,9 +117,7 @@ Item {
             })
             break
         case "start":
-            centralModule.busyIndicatorVisible = true
-            centralModule.displayMode = BasicData.DisplayStream
-            controller.startStreaming()
+            startStreaming()
             break
         case "stop":
             centralModule.displayMode = BasicData.DisplayStream
