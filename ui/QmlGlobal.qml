@@ -78,6 +78,18 @@ Item {
     function envShown(key, value) { return isEnvTemperature(key) ? tempUnitFromC(value) : value }
     function envStored(key, value) { return isEnvTemperature(key) ? tempUnitToC(value) : value }
 
+    // Name of a measurement item: its shape's letter (point, line, rectangle, circle) and number.
+    readonly property var shapeLetters: ({ 1: "P", 2: "L", 3: "R", 4: "C" })
+    function shapeName(item) { return (shapeLetters[item.shapeType] || "") + item.shapeIndex }
+
+    // A measured temperature as shown, in the display unit; W5 and W7 in the high or automatic
+    // gain show temperatures under 150 °C as "<150".
+    function tempText(celsius) {
+        if (window.isW5 && celsius < 150)
+            return "<" + tempUnitFromC(150).toFixed(1) + window.tempUnitString
+        return tempUnitFromC(celsius).toFixed(1) + window.tempUnitString
+    }
+
     function toTime(seconds) {
         var s = Math.round(seconds)
         function pad(n) { return n < 10 ? "0" + n : "" + n }

@@ -26,7 +26,6 @@ Rectangle {
                                                             : (shownItem ? shownItem.envParams : controller.envParams)
     readonly property var alarmTemp: shownItem ? shownItem.alarmTemp : [20, 30, false]
     readonly property bool alarmOn: alarmTemp.length > 2 && alarmTemp[2] === true
-    readonly property var shapeLetters: ({ 1: "P", 2: "L", 3: "R", 4: "C" })
 
     width: contentVisible ? 309 : 20
 
@@ -87,13 +86,9 @@ Rectangle {
         if (row === 0)
             return qsTr("Global")
         var item = items[row]
-        return (shapeLetters[item.shapeType] || "") + item.shapeIndex
+        return global.shapeName(item)
     }
-    function tempText(celsius) {
-        if (window.isW5 && celsius < 150)
-            return "<" + global.tempUnitFromC(150).toFixed(1) + window.tempUnitString
-        return global.tempUnitFromC(celsius).toFixed(1) + window.tempUnitString
-    }
+    function tempText(celsius) { return global.tempText(celsius) }
     function envShown(key) {
         return global.envShown(key, selectedEnvParams[key]).toFixed(2)
     }

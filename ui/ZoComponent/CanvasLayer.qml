@@ -16,7 +16,6 @@ Canvas {
     property var shape: null
     property alias mouseArea: mouseArea
 
-    readonly property var shapeLetters: ({ 1: "P", 2: "L", 3: "R", 4: "C" })
 
     // Picture pixel under a layer position: floored, and kept inside the picture.
     function pictureWidth() { return realScale > 0 ? Math.floor(width / realScale) : 0 }
@@ -64,11 +63,7 @@ Canvas {
         requestPaint()
     }
 
-    function tempText(celsius) {
-        if (window.isW5 && celsius < 150)
-            return "<" + global.tempUnitFromC(150).toFixed(1) + window.tempUnitString
-        return global.tempUnitFromC(celsius).toFixed(1) + window.tempUnitString
-    }
+    function tempText(celsius) { return global.tempText(celsius) }
     // Colour of an item's extreme-point label by its alarm.
     function labelColor(item, isMax) {
         var alarm = item.alarmTemp
@@ -157,7 +152,7 @@ Canvas {
                 drawShape(ctx, item.shapeType, pts[0], pts.length > 1 ? pts[1] : pts[0], scale)
                 var nx = pts[0].x * scale
                 var ny = pts[0].y * scale
-                drawLabel(ctx, (shapeLetters[item.shapeType] || "") + item.shapeIndex,
+                drawLabel(ctx, global.shapeName(item),
                           nx > width - 24 ? nx - 24 : nx + 6, ny > height - 8 ? ny : ny + 8, "white")
             }
             drawExtreme(ctx, item.minTempPoint, scale, tempText(item.minTemp), labelColor(item, false))
