@@ -82,12 +82,14 @@ Item {
     readonly property var shapeLetters: ({ 1: "P", 2: "L", 3: "R", 4: "C" })
     function shapeName(item) { return (shapeLetters[item.shapeType] || "") + item.shapeIndex }
 
-    // A measured temperature as shown, in the display unit; W5 and W7 in the high or automatic
-    // gain show temperatures under 150 °C as "<150".
-    function tempText(celsius) {
+    // A measured temperature as shown, in the display unit with one decimal unless told otherwise;
+    // W5 and W7 in the high or automatic gain show temperatures under 150 °C as "<150".
+    function tempText(celsius, decimals) {
+        if (decimals === undefined)
+            decimals = 1
         if (window.isW5 && celsius < 150)
-            return "<" + tempUnitFromC(150).toFixed(1) + window.tempUnitString
-        return tempUnitFromC(celsius).toFixed(1) + window.tempUnitString
+            return "<" + tempUnitFromC(150).toFixed(decimals) + window.tempUnitString
+        return tempUnitFromC(celsius).toFixed(decimals) + window.tempUnitString
     }
 
     function toTime(seconds) {

@@ -27,11 +27,7 @@ Item {
     function valueAt(fraction) {
         return rangeMin + (rangeMax - rangeMin) * fraction
     }
-    function labelText(celsius) {
-        if (window.isW5 && celsius < 150)
-            return "<" + global.tempUnitFromC(150).toFixed(2) + window.tempUnitString
-        return global.tempUnitFromC(celsius).toFixed(2) + window.tempUnitString
-    }
+    function labelText(celsius) { return global.tempText(celsius, 2) }
     // A handle move or the lock schedules one update; a drag sends at most one per 200 ms.
     function scheduleUpdate() {
         if (!updateTimer.running)
