@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -61,23 +59,6 @@ QString hex(uint16_t v)
     return QStringLiteral("0x") + QString::number(v, 16);
 }
 
-void logBoth(int level, const char *text)
-{
-    log_printf(level, "%s", text);
-    qDebug().noquote() << text;
-}
-
-// Log lines of Transfer go to the program log and, with the same text, to Qt's debug output.
-__attribute__((format(printf, 2, 3))) void logBothf(int level, const char *format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    logBoth(level, text);
-}
-
 } // namespace
 
 Transfer::Transfer()
@@ -104,7 +85,7 @@ Transfer::~Transfer()
     m_thread.wait();
     (void)m_threadEnded.load(std::memory_order_acquire);
     closeDevice();
-    logBoth(1, "~Transfer");
+    log_echo(1, "~Transfer");
     m_decoder.release();
     releaseRing();
 }
@@ -197,7 +178,7 @@ int Transfer::scan()
                 take(basic, i, 1);
 
         if (!m_mt957.camera_list(main)) {
-            logBoth(4, "Transfer::uvc mt957 scan failed");
+            log_echo(4, "Transfer::uvc mt957 scan failed");
             return 0;
         }
         groupMoved = connected && selectedType == 2 && groupSize(main, m_selected) < m_selectedGroupSize;
@@ -219,11 +200,11 @@ int Transfer::scan()
     }
     if (lost) {
         emit lostConnected();
-        logBoth(1, "lost connection");
+        log_echo(1, "lost connection");
         notify(DataType::UI_SIG_TOAST, tr("Lost connection"));
     }
     if (changed) {
-        logBothf(1, "Transfer::scan,device num:%d", int(names.size()));
+        log_echo(1, "Transfer::scan,device num:%d", int(names.size()));
         emit deviceInfoChanged(changedMap);
     }
     return names.size();
@@ -252,7 +233,7 @@ bool Transfer::identifyDevice(IndexRow &row, DeviceInfo &info, DeviceEntry_t *ba
 bool Transfer::openDevice(QString dev_idx)
 {
     if (m_connected.load()) {
-        logBoth(4, "openDevice failed: invalid status");
+        log_echo(4, "openDevice failed: invalid status");
         return false;
     }
     int row = -1;
@@ -262,7 +243,7 @@ bool Transfer::openDevice(QString dev_idx)
         // meanwhile; released before any signal or notice.
         std::lock_guard<std::mutex> lock(g_scanMutex);
         row = g_deviceNames.lastIndexOf(dev_idx);
-        logBothf(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
+        log_echo(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
         if (row >= 0) {
             const IndexRow &r = m_index[row];
             const DeviceEntry_t *list = r.deviceType == 1 ? m_basicList : m_mainList;
@@ -273,25 +254,25 @@ bool Transfer::openDevice(QString dev_idx)
             m_selected.productType = r.productType;
             m_connectedName = dev_idx;
             m_deviceInfo = g_deviceInfoMap.value(dev_idx);
-            logBothf(1, "OpenDevice:pid:%x,vid:%x,sameId:%d,name:%s,type:%d,%d,deviceName:%s", m_selected.pid,
+            log_echo(1, "OpenDevice:pid:%x,vid:%x,sameId:%d,name:%s,type:%d,%d,deviceName:%s", m_selected.pid,
                      m_selected.vid, m_selected.sameIndex, m_selected.name, m_productType, r.deviceType,
                      dev_idx.toLocal8Bit().constData());
             FrameParams_t geometry{};
             if (r.deviceType == 1) {
                 // W6 MAX: UvcTransferAsic_384_640::camera_open.
-                logBoth(4, "connect mt264 device failed");
+                log_echo(4, "connect mt264 device failed");
             } else if (r.deviceType == 2 && m_selected.vid == kMainVendor) {
                 // A camera without stream geometry is never opened.
                 opened = frame_params_for_product(m_productType, geometry) && m_mt957.openDevice(m_selected);
                 if (!opened)
-                    logBoth(4, "connect mt957 device failed");
+                    log_echo(4, "connect mt957 device failed");
             }
             if (opened)
                 m_connected.store(true);
         }
     }
     if (row < 0) {
-        logBoth(4, "error, index is inValid.");
+        log_echo(4, "error, index is inValid.");
         notify(DataType::UI_SIG_MSG, tr("Error, index is inValid"));
         return false;
     }
@@ -311,7 +292,7 @@ bool Transfer::openAndStream(QString dev_idx)
 bool Transfer::startStreaming()
 {
     if (m_streaming.load() || !m_connected.load()) {
-        logBothf(1, "Transfer::stream_start failed: invalid status:%d,%d", int(m_streaming.load()),
+        log_echo(1, "Transfer::stream_start failed: invalid status:%d,%d", int(m_streaming.load()),
                  int(m_connected.load()));
         notify(DataType::UI_SIG_MSG, tr("Start stream failed: invalid status"));
         return false;
@@ -331,7 +312,7 @@ bool Transfer::startStreaming()
         busy.store(false);
     m_streaming.store(true);
     emit streamStatusChanged(true);
-    logBothf(1, "Transfer::stream_start ret:%d", 1);
+    log_echo(1, "Transfer::stream_start ret:%d", 1);
     m_frameThread = std::thread([this, generation] { frameThread(generation); });
     return true;
 }
@@ -348,7 +329,7 @@ void Transfer::stopStreaming()
     if (m_deviceType.load() == 2)
         m_mt957.stream_stop();
     emit streamStatusChanged(false);
-    logBoth(1, "stop streaming");
+    log_echo(1, "stop streaming");
 }
 
 bool Transfer::closeDevice()
@@ -363,7 +344,7 @@ bool Transfer::closeDevice()
     // W6 MAX: UvcTransferAsic_384_640::camera_close for device type 1.
     m_connected.store(false);
     emit connectStatusChanged(false, QString(), QVariantMap());
-    logBoth(1, "close device");
+    log_echo(1, "close device");
     return true;
 }
 
@@ -437,7 +418,7 @@ bool Transfer::ffc_manual()
     if (m_deviceType.load() == 2)
         result = m_mt957.ffc_manual_params_set(0);
     // W6 MAX: UvcTransferAsic_384_640::shutter_update for device type 1.
-    logBothf(4, "set manual ffc result:%d", int(result));
+    log_echo(4, "set manual ffc result:%d", int(result));
     return result;
 }
 
@@ -491,7 +472,7 @@ bool Transfer::resize()
     // W6 MAX: UvcTransferBasic::frame_params_get with the selected entry for device type 1.
     if (m_deviceType.load() != 1)
         MT957Transfer::frame_params_get(m_productType, head);
-    logBothf(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", frame_format_name(head.format), unsigned(head.width),
+    log_echo(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", frame_format_name(head.format), unsigned(head.width),
              unsigned(head.height), unsigned(head.fps), unsigned(head.tempFrame), unsigned(head.imageBytes),
              unsigned(head.tempBytes), unsigned(head.rawBytes));
     const FrameParams_t header = head;
@@ -510,7 +491,7 @@ bool Transfer::resize()
     }
     if (!complete) {
         // Without memory for every buffer the stream cannot run: leave a ring of zero sizes.
-        logBoth(4, "resize: out of memory");
+        log_echo(4, "resize: out of memory");
         releaseRing();
     }
     const FrameParams_t &h = m_ring[0];
@@ -571,7 +552,7 @@ void Transfer::deliverPending()
 
 void Transfer::frameThread(quint64 generation)
 {
-    logBoth(1, "frame thread");
+    log_echo(1, "frame thread");
     const bool dual = m_ring[0].is_doubleInterface == 1;
     if (dual)
         m_decoder.init(m_ring[0].vlWidth, m_ring[0].vlHeight);
@@ -612,5 +593,5 @@ void Transfer::frameThread(quint64 generation)
     }
     if (dual)
         m_decoder.release();
-    logBoth(1, "frame thread stop");
+    log_echo(1, "frame thread stop");
 }
