@@ -28,8 +28,7 @@ bool MjpegDecoder::init(int width, int height)
     }
     m_codecContext = avcodec_alloc_context3(codec);
     if (!m_codecContext) {
-        qDebug() << "avcodec_alloc_context3 error!";
-        log_printf(4, "avcodec_alloc_context3 error!");
+        log_echo(4, "avcodec_alloc_context3 error!");
         return false;
     }
     const int rc = avcodec_open2(m_codecContext, codec, nullptr);

@@ -451,8 +451,7 @@ bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
             rc = read(chain.command, k.key, buffer);
         buffer[kInfoTextSize - 1] = 0;
         if (rc != 0) {
-            log_printf(4, "get device:%s failed", k.name);
-            qDebug("get device:%s failed", k.name);
+            log_echo(4, "get device:%s failed", k.name);
         }
         const QString text = text_of(buffer, kInfoTextSize);
         switch (k.key) {
