@@ -218,11 +218,20 @@ void wakeContexts(const std::vector<libusb_context *> &contexts);
 void logEntry(int deviceId, int kind, const Setup &s, int result);
 void violation(const std::string &message);
 std::shared_ptr<SimDevice> findDevice(int id);
+// Drops devices that left the bus; `b.mtx` held.
+void pruneGone(Bus &b);
+// Adds `d` to the bus, giving it an id, address, port and serial unless `keepIdentity`.
+int plugDevice(std::shared_ptr<SimDevice> d, bool keepIdentity = false);
+void unplugAll();
+bool faultKindKnown(const char *kind);
+bool setPace(const char *mode);
 int plugFromJson(const void *cjsonDevice, std::string *error);
 // Performs a pending re-enumeration of `d`; true when the device left the bus for another.
 bool completeReenumeration(SimDevice *d);
 int resetFromSpec(const char *spec, std::string *error);
 void startControlServer();
+// One command to the process serving the control socket at `path`; false when nobody answers.
+bool controlRequest(const std::string &path, const std::string &line, std::string *reply);
 // In a mirroring process, makes the local devices match the serving process's bus.
 void syncMirror();
 std::string handleCommand(const std::string &line);
