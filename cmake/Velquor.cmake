@@ -31,10 +31,12 @@ function(velquor_shared_library target)
 endfunction()
 
 # velquor_component(<name> SOURCES ... [LIBS ...]): one piece of the program, linked into
-# velquor-suite and into the tests that need it.
+# velquor-suite and into the tests that need it. Its folder (that of the .cmake calling this) is
+# its public include folder; it sees other folders only through the components it links.
 function(velquor_component name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_library(vq_${name} STATIC ${A_SOURCES})
+    target_include_directories(vq_${name} PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(vq_${name} PUBLIC velquor_common ${A_LIBS})
     set_property(GLOBAL APPEND PROPERTY VELQUOR_COMPONENTS vq_${name})
 endfunction()

@@ -28,7 +28,7 @@ velquor_test(live_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
     ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
         VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_sim.sock
         HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e)
-target_link_libraries(live_e2e_test PRIVATE "$<LINK_GROUP:RESCAN,${_live_components}>")
+target_link_libraries(live_e2e_test PRIVATE ${_live_components})
 # Loaded at run time by the program or driven from the test.
 foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
     if(TARGET ${_t})
