@@ -484,17 +484,17 @@ float Temperature::correct(float celsius, const RAPHO_Env_Params &env, bool reve
 float Temperature::pixelTemp(float temperature, const RAPHO_Env_Params *env) const
 {
     std::lock_guard<std::mutex> locker(m_lock);
-    if (m_correctTable.isEmpty() || !env)
+    if (!env)
         return 0.0f;
-    return correct(temperature, *env);
+    return m_correctTable.isEmpty() ? temperature : correct(temperature, *env);
 }
 
 float Temperature::reverseTemp(float temperature, const RAPHO_Env_Params *env) const
 {
     std::lock_guard<std::mutex> locker(m_lock);
-    if (m_correctTable.isEmpty() || !env)
+    if (!env)
         return 0.0f;
-    return correct(temperature, *env, true);
+    return m_correctTable.isEmpty() ? temperature : correct(temperature, *env, true);
 }
 
 void Temperature::updateTempItems(Pending &pending)
@@ -510,6 +510,11 @@ void Temperature::updateTempItems(Pending &pending)
         const auto it = map.constFind(item.shapeIndex);
         if (it != map.constEnd() && !it->isEmpty())
             calcItemTemp(item, *it);
+    }
+    // 0.0 °C would look like a valid reading; uncorrected values are shown instead, and said so.
+    if (m_correctTable.isEmpty() && !m_tableNoticeSent) {
+        m_tableNoticeSent = true;
+        pending.toast = tr("Temperature correction tables are missing: temperatures are shown uncorrected");
     }
     ++pending.itemsChanged;
 }
@@ -550,7 +555,9 @@ void Temperature::calcItemTemp(TempItem &item, const PixelSet &set) const
         item.maxTemp = correct(tMax, item.envParams);
         item.avgTemp = correct(tAvg, item.envParams);
     } else {
-        item.minTemp = item.maxTemp = item.avgTemp = 0.0f;
+        item.minTemp = tMin;
+        item.maxTemp = tMax;
+        item.avgTemp = tAvg;
     }
     item.minTempPoint = QPoint(int(minCode & 0xffff), int(minCode >> 16));
     item.maxTempPoint = QPoint(int(maxCode & 0xffff), int(maxCode >> 16));
@@ -560,13 +567,17 @@ bool Temperature::get_correct_table()
 {
     const QString fileName = QLatin1String(m_gain == 0 ? kLowGainTable : kHighGainTable);
     QFile file(fileName);
+    const QByteArray path = QDir::current().absoluteFilePath(fileName).toLocal8Bit();
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTableBytes) {
         log_echo(4, "file open fail");
+        log_echo(4, "correction table not readable: %s", path.constData());
         qDebug() << "get_correcr_table:" << QDir::currentPath() << fileName
                  << (file.isOpen() ? QStringLiteral("file too large") : file.errorString());
         return false;
     }
     const qint64 size = file.size();
+    if (size == 0)
+        log_echo(4, "correction table empty: %s", path.constData());
     m_correctTable.resize(int(size));
     if (file.read(m_correctTable.data(), size) != size) {
         m_correctTable.clear(); // a partial table must not be used

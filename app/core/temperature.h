@@ -66,7 +66,8 @@ public:
     // One frame of width x height raw words; a shorter buffer is refused, a longer one is cut.
     void setTempData(const quint16 *words, quint64 byteCount);
 
-    // Single-value correction and its inverse with the current gain's table; 0.0 without a table.
+    // Single-value correction and its inverse with the current gain's table. Without a table the
+    // value comes back uncorrected (the correction at emissivity 1 and distance 0 is the identity).
     float pixelTemp(float temperature, const RAPHO_Env_Params *env) const;
     float reverseTemp(float temperature, const RAPHO_Env_Params *env) const;
 
@@ -106,6 +107,7 @@ private:
     QByteArray m_correctTable;
     std::vector<quint16> m_frame; // width x height words
     bool m_haveFrame = false;     // m_frame holds a frame of the current size
+    bool m_tableNoticeSent = false; // the user was told once that readings are uncorrected
     RAPHO_Env_Params m_envParams;
     QList<TempItem> m_items;
     PixelSet m_wholeFrameSet;

@@ -2,6 +2,7 @@
 // round trips through the coder, and every way a load or a save can fail.
 #include "qrapho.h"
 #include "rapho_test_util.h"
+#include "ci_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -723,7 +724,7 @@ TEST_F(QRaphoTest, ThirdPartyReaderSeesTheSameTemperatures)
 {
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())
-        GTEST_SKIP() << "python3 not installed";
+        VELQUOR_SKIP_UNLESS_CI("python3 not installed");
     TestFrame frame(7, 24, 18, 32, 24);
     ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("r.jpg"), picture()));
     QRapho p;
@@ -756,7 +757,7 @@ TEST_F(QRaphoTest, ExiftoolAcceptsThePhotoApartFromOurSegments)
 {
     const QString exiftool = QStandardPaths::findExecutable("exiftool");
     if (exiftool.isEmpty())
-        GTEST_SKIP() << "exiftool not installed";
+        VELQUOR_SKIP_UNLESS_CI("exiftool not installed");
     TestFrame frame(7, 64, 48, 160, 120); // the visible image spans several segments
     ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("v.jpg"), picture(640, 480)));
     QProcess proc;

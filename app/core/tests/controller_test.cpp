@@ -6,8 +6,10 @@
 #include "transfer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMetaProperty>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,11 @@ public:
         c.m_frame = f;
     }
     static const FrameParams_t *framePointer(Controller &c) { return &c.m_frame; }
+    static std::pair<int, int> isoRaw(Controller &c, float low, float high)
+    {
+        c.updateIsothermRange(low, high, true, false);
+        return {c.m_isoLowRaw.load(), c.m_isoHighRaw.load()};
+    }
 };
 
 namespace
@@ -370,6 +377,27 @@ TEST_F(ControllerTest, IsothermGreysOutsideTheBandOnly)
                   inside ? expectedColour("ZQ0301", grey) : qRgb(grey, grey, grey))
             << i;
     }
+}
+
+// Without correction tables the band is laid over the uncorrected readings instead of collapsing
+// to one word.
+TEST_F(ControllerTest, IsothermBandWithoutCorrectionTables)
+{
+    const QString workDir = QDir::currentPath();
+    QTemporaryDir empty;
+    ASSERT_TRUE(QDir::setCurrent(empty.path()));
+    Temperature temperature;
+    ASSERT_TRUE(QDir::setCurrent(workDir));
+    c->setTemperature(&temperature);
+    sizeFor(8, 4);
+    temperature.setSize(8, 4, 14);
+    std::vector<uint16_t> words(32, uint16_t(300 << 2));
+    words[5] = uint16_t(283 << 2); // 9.85 °C
+    words[9] = uint16_t(323 << 2); // 49.85 °C
+    temperature.setTempData(words.data(), words.size() * 2);
+    // Whole degrees of the span 9 .. 49 °C: a quarter in is 19 °C (292 K), three quarters 39 °C.
+    EXPECT_EQ(ControllerTestAccess::isoRaw(*c, 0.25f, 0.75f), std::make_pair(292 << 2, 312 << 2));
+    c->setTemperature(nullptr);
 }
 
 TEST_F(ControllerTest, FramesRunOnTransfersThreadAndRefreshQml)

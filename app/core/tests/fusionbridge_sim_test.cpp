@@ -9,6 +9,7 @@
 #include "velquor_sim.h"
 
 #include "imageprovider.h"
+#include "ci_skip.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,7 +57,7 @@ bool waitForPictures(QSignalSpy &spy, int count, int ms = 10000)
 TEST(FusionBridgeSim, W8LiveViewShowsTheFusedPicture)
 {
     if (!simulatedBus())
-        GTEST_SKIP() << "QB428/libwvorder is not in the run-time tree";
+        VELQUOR_SKIP_UNLESS_CI("QB428/libwvorder is not in the run-time tree");
     wvblend_opengl_log_register(1);
     auto c = std::make_unique<Controller>();
     ASSERT_EQ(c->transfer()->scan(), 1);
@@ -105,7 +106,7 @@ TEST(FusionBridgeSim, W8LiveViewShowsTheFusedPicture)
 TEST(FusionBridgeSim, W8PictureReachesAQtQuickView)
 {
     if (!simulatedBus())
-        GTEST_SKIP() << "QB428/libwvorder is not in the run-time tree";
+        VELQUOR_SKIP_UNLESS_CI("QB428/libwvorder is not in the run-time tree");
     auto c = std::make_unique<Controller>();
     ASSERT_EQ(c->transfer()->scan(), 1);
     {

@@ -1,3 +1,5 @@
+#include "ci_skip.h"
+
 // Starts the real program under a display and checks that it comes up and stays up: the QML
 // types and context objects main.qml needs are all registered, and the data folder is used.
 #include <gtest/gtest.h>
@@ -12,7 +14,7 @@
 TEST(Startup, ProgramStartsAndLoadsMainQml)
 {
     if (!QFile::exists(VELQUOR_SOURCE_DIR "/ui/main.qml"))
-        GTEST_SKIP() << "no screens in this tree yet";
+        VELQUOR_SKIP_UNLESS_CI("no screens in this tree yet");
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QDir(home.path()).mkpath("Documents");

@@ -1,5 +1,7 @@
 #include "temperature.h"
 #include "uiinteration.h"
+#include "ci_skip.h"
+#include "qt_message_capture.h"
 
 #include <gtest/gtest.h>
 #include <velquor_sim.h>
@@ -421,7 +423,7 @@ TEST_F(TemperatureTest, SimulatedCameraSceneGivesExactReadings)
 {
     void *sim = dlopen(VELQUOR_RUNTIME_DIR "/sim/libusb-1.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!sim)
-        GTEST_SKIP() << "simulated bus not built: " << dlerror();
+        VELQUOR_SKIP_UNLESS_CI("simulated bus not built: " << dlerror());
     using KelvinFn = int (*)(const velquor_sim_scene *, int, int, uint64_t, int, int);
     const auto kelvin = reinterpret_cast<KelvinFn>(dlsym(sim, "velquor_sim_scene_kelvin"));
     ASSERT_NE(kelvin, nullptr);
@@ -505,27 +507,51 @@ TEST_F(TemperatureTest, GlobalEnvironmentRecomputesFromTheLastFrame)
     EXPECT_EQ(t.tempItems().at(0).maxTemp, t.pixelTemp(celsius(373), &far));
 }
 
-TEST_F(TemperatureTest, WithoutTableTemperaturesReadZeroButPointsMove)
+// Without a table (folder missing, or an empty file) readings are the uncorrected temperatures,
+// the user is told once, and the log names the file that was tried.
+TEST_F(TemperatureTest, WithoutTableReadingsAreUncorrectedAndToldOnce)
 {
-    QTemporaryDir empty;
-    ASSERT_TRUE(QDir::setCurrent(empty.path()));
-    Temperature t;
-    t.setSize(4, 4, 16);
-    t.addTempItem(DataType::ShapeRectangle, {{0, 0}, {3, 3}}, identityEnv());
-    std::vector<quint16> f(16, 300);
-    f[6] = 900;
-    f[9] = 100;
-    feed(t, f);
-    for (const TempItem &item : t.tempItems()) {
-        EXPECT_EQ(item.minTemp, 0.0f);
-        EXPECT_EQ(item.maxTemp, 0.0f);
-        EXPECT_EQ(item.avgTemp, 0.0f);
-        EXPECT_EQ(item.maxTempPoint, QPoint(2, 1));
-        EXPECT_EQ(item.minTempPoint, QPoint(1, 2));
+    for (const bool emptyFile : {false, true}) {
+        SCOPED_TRACE(emptyFile ? "empty table file" : "no table folder");
+        QTemporaryDir dir;
+        if (emptyFile) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("tau_bin")));
+            QFile f(dir.path() + QStringLiteral("/tau_bin/tau_low_gain.bin"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        QSignalSpy notices(UiInteration::instance(), &UiInteration::signal_message);
+        std::unique_ptr<Temperature> t;
+        {
+            DebugCapture capture;
+            t = std::make_unique<Temperature>();
+            const QString tried = QDir(dir.path()).absoluteFilePath(QStringLiteral("tau_bin/tau_low_gain.bin"));
+            EXPECT_TRUE(g_messages.filter(tried).size() == 1) << g_messages.join('\n').toStdString();
+        }
+        t->setSize(4, 4, 14);
+        t->addTempItem(DataType::ShapeRectangle, {{0, 0}, {3, 3}}, identityEnv());
+        std::vector<quint16> f(16, 1200);
+        f[6] = 1400;
+        f[9] = 1000;
+        feed(*t, f);
+        feed(*t, f);
+        for (const TempItem &item : t->tempItems()) {
+            EXPECT_EQ(item.minTemp, celsius(1000, 2));
+            EXPECT_EQ(item.maxTemp, celsius(1400, 2));
+            EXPECT_EQ(item.avgTemp, celsius(1200, 2));
+            EXPECT_EQ(item.maxTempPoint, QPoint(2, 1));
+            EXPECT_EQ(item.minTempPoint, QPoint(1, 2));
+        }
+        RAPHO_Env_Params env;
+        env.dist = 20.0f;
+        env.ems = 0.7f;
+        EXPECT_EQ(t->pixelTemp(40.0f, &env), 40.0f);
+        EXPECT_EQ(t->reverseTemp(40.0f, &env), 40.0f);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices[0][0].value<DataType::UiSigType_e>(), DataType::UI_SIG_TOAST);
+        EXPECT_TRUE(notices[0][1].toString().contains(QStringLiteral("uncorrected")));
     }
-    const RAPHO_Env_Params env;
-    EXPECT_EQ(t.pixelTemp(40.0f, &env), 0.0f);
-    EXPECT_EQ(t.reverseTemp(40.0f, &env), 0.0f);
 }
 
 TEST_F(TemperatureTest, GainChoosesTheTable)

@@ -7,6 +7,7 @@
 
 #include "velquor_sim.h"
 #include "velquor_sim_command.h"
+#include "ci_skip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -281,7 +282,7 @@ protected:
     {
         // Identification talks to the cameras through the device command library.
         if (!QLibrary(QStringLiteral("QB428/libwvorder")).load())
-            GTEST_SKIP() << "QB428/libwvorder is not in the run-time tree";
+            VELQUOR_SKIP_UNLESS_CI("QB428/libwvorder is not in the run-time tree");
         velquor_sim_set_pace("paced");
         threadsAtStart = threadCount();
         // Made before Transfer starts its thread, which then sees it whole.
