@@ -732,8 +732,9 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
         clearFrameBuffersLocked();
     }
 
+    // The renderer of a previous dual-sensor stream goes with every size change, whatever follows.
+    m_imageProcessor.fusionDestroy();
     if (is_doubleInterface) {
-        m_imageProcessor.fusionDestroy();
         if (!m_isRapho.load() || m_stereoCalib.values[23] == 0.0)
             m_transfer->getCalibData(deviceInfo().sn, &m_stereoCalib);
         m_fusionAffine = FusionAffine::identity();

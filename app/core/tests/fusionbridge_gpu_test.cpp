@@ -160,6 +160,14 @@ TEST_F(FusionPipeline, W8SizedFramesAndANewStream)
     main = fuse(f);
     EXPECT_TRUE(near(main.pixel(vw / 2, vh - 100), paletteColour("ZQ0100", 128), 2))
         << "paletteColor stays 100 until the next connect";
+
+    // A single-sensor stream after it: the fused context and its buffers go, on Transfer's thread.
+    testing::internal::CaptureStdout();
+    onTransfer([&] { c->newSize(w, h, 14, 0, 0, false); });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_NO_MODULE);
+    EXPECT_NE(out.find("onRelease"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not current"), std::string::npos) << out;
 }
 
 TEST_F(FusionPipeline, FrameWithoutTemperatureWordsLeavesThePictureAsItWas)

@@ -28,6 +28,7 @@ class ControllerTestAccess
 public:
     static void setRenderer(Controller &c, const FusionRenderer &r) { c.m_imageProcessor.setRenderer(r); }
     static void setStreaming(Controller &c, bool on) { c.m_isStreaming.store(on); }
+    static void setRapho(Controller &c, bool on) { c.m_isRapho.store(on); }
     static const ImageProcessor &processor(Controller &c) { return c.m_imageProcessor; }
 };
 
@@ -442,6 +443,31 @@ TEST_F(FusionBridge, ControllerCallsTheRendererOnTransfersThreadOnly)
     EXPECT_EQ(names(calls), std::vector<std::string>{"destroy"}) << "released once, at shutdown";
     for (const Call &call : calls)
         EXPECT_EQ(call.thread, transferThread) << call.name;
+}
+
+// After a dual-sensor stream, a single-sensor stream or photo leaves no renderer behind.
+TEST_F(FusionBridge, SingleSensorSizeReleasesTheRendererOnTransfersThread)
+{
+    for (const bool photo : {false, true}) {
+        SCOPED_TRACE(photo ? "single-sensor photo" : "single-sensor stream");
+        auto c = std::make_unique<Controller>();
+        ControllerTestAccess::setRenderer(*c, kRecorder);
+        QThread *transferThread = c->transfer()->thread();
+        const auto onTransfer = [&](const std::function<void()> &f) {
+            QMetaObject::invokeMethod(c->transfer(), f, Qt::BlockingQueuedConnection);
+        };
+        onTransfer([&] { c->newSize(256, 192, 14, 1280, 960, true); });
+        ASSERT_TRUE(ControllerTestAccess::processor(*c).fusionActive());
+        takeCalls();
+        ControllerTestAccess::setRapho(*c, photo);
+        onTransfer([&] { c->newSize(256, 192, 14, 0, 0, false); });
+        const std::vector<Call> calls = takeCalls();
+        ASSERT_EQ(names(calls), std::vector<std::string>{"destroy"});
+        EXPECT_EQ(calls[0].thread, transferThread);
+        EXPECT_FALSE(ControllerTestAccess::processor(*c).fusionActive());
+        c.reset();
+        EXPECT_TRUE(takeCalls().empty()) << "nothing left to release at shutdown";
+    }
 }
 
 TEST_F(FusionBridge, ControllerReleasesARendererStartedOnItsOwnThread)
