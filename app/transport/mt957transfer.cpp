@@ -2,6 +2,10 @@
 
 #include "appdirs.h"
 #include "log.h"
+#include "wvflash.h"
+#include "wvhalo.h"
+#include "wvorder.h"
+#include "wvsensor.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -15,26 +19,6 @@
 
 namespace
 {
-
-// Exports of the QB428 libraries, as the program calls them.
-using version_fn = const char *(*)();
-using wvcam_list_fn = int (*)(dev_cfg *);
-using halo_list_fn = int (*)(uint32_t *);
-using handle_create_fn = void *(*)(ir_control_handle *);
-using video_attach_fn = int (*)(ir_video_handle *, void *);
-using handle_op_fn = int (*)(void *);
-using control_table_fn = int (*)(ir_control_handle **);
-using video_table_fn = int (*)(ir_video_handle **);
-using flash_log_fn = void (*)(int32_t, void *, void *);
-using flash_create_fn = int (*)(ir_control_handle *);
-using order_create_fn = void *(*)(ir_control_handle *);
-using order_delete_fn = int (*)(void *);
-using device_info_fn = int (*)(void *, int32_t, char *);
-using gain_get_fn = int (*)(void *, int32_t *);
-using gain_set_fn = int (*)(void *, int32_t);
-using ffc_mode_fn = int (*)(void *, int32_t);
-using ffc_fn = int (*)(void *);
-using std_cmd_fn = int (*)(void *, uint8_t *, int32_t, uint8_t *);
 
 constexpr uint16_t kMainVendor = 0x3474;
 constexpr uint16_t kDownloadModePid = 0x0010;
@@ -55,25 +39,11 @@ QString text_of(const char *buffer, int size)
 
 } // namespace
 
-bool LibraryBinding::loadLocked()
-{
-    if (m_library.isLoaded())
-        return true;
-    // QLibrary remembers a failed load and never tries again; a fresh file name makes it.
-    m_library.setFileName(m_path);
-    return m_library.load();
-}
-
-void LibraryBinding::reportMissing(const char *name)
-{
-    qDebug().noquote() << QStringLiteral("fun is null: ") + QLatin1String(name);
-}
-
 MT957Transfer::MT957Transfer()
 {
     if (m_wvcam.load()) {
         log_printf(1, "mt957 libwvcma load success");
-        if (auto version = m_wvcam.resolve<version_fn>("wvcam_version")) {
+        if (auto version = RESOLVE_EXPORT(m_wvcam, wvcam_version)) {
             const char *text = version();
             qDebug() << "mt957 version:" << text;
             log_printf(1, "libwvcam_version for QB428:%s", text);
@@ -82,29 +52,29 @@ MT957Transfer::MT957Transfer()
         log_printf(4, "mt957 libwvcma load fail, error:%s", m_wvcam.errorString().toLocal8Bit().constData());
     }
     if (m_wvhalo.load()) {
-        auto version = m_wvhalo.resolve<version_fn>("wvhalo_version");
+        auto version = RESOLVE_EXPORT(m_wvhalo, wvhalo_version);
         log_printf(1, "mt957 lib_wvhalo load success, version:%s", version ? version() : "");
     } else {
         log_printf(4, "mt957 lib_wvhalo load failed, ret:%d error:%s", 0,
                    m_wvhalo.errorString().toLocal8Bit().constData());
     }
     if (m_wvsensor.load()) {
-        auto version = m_wvsensor.resolve<version_fn>("wvsensor_version");
+        auto version = RESOLVE_EXPORT(m_wvsensor, wvsensor_version);
         log_printf(1, "mt957 lib_wvsensor load success, version:%s ", version ? version() : "");
     } else {
         log_printf(4, "mt957 lib_wvsensor load fail,error:%s",
                    m_wvsensor.errorString().toLocal8Bit().constData());
     }
     if (m_wvflash.load()) {
-        if (auto reg = m_wvflash.resolve<flash_log_fn>("wvflash_log_register"))
+        if (auto reg = RESOLVE_EXPORT(m_wvflash, wvflash_log_register))
             reg(0, nullptr, nullptr);
-        auto version = m_wvflash.resolve<version_fn>("wvflash_version");
+        auto version = RESOLVE_EXPORT(m_wvflash, wvflash_version);
         log_printf(1, "mt957 lib_wvflash load success, version:%s", version ? version() : "");
     } else {
         log_printf(4, "mt957 lib_wvflash load fail");
     }
     if (m_wvorder.load()) {
-        auto version = m_wvorder.resolve<version_fn>("wvorder_version");
+        auto version = RESOLVE_EXPORT(m_wvorder, wvorder_version);
         log_printf(1, "mt957 lib_wvorder load success, version:%s", version ? version() : "");
     } else {
         log_printf(4, "mt957 lib_wvorder load fail");
@@ -142,27 +112,27 @@ bool MT957Transfer::camera_list(DeviceEntry_t *list)
 {
     if (!list)
         return false;
-    auto wvcamList = m_wvcam.resolve<wvcam_list_fn>("wvcam_camera_list");
-    auto haloList = m_wvhalo.resolve<halo_list_fn>("wvhalo_camera_list");
+    auto wvcamList = RESOLVE_EXPORT(m_wvcam, wvcam_camera_list);
+    auto haloList = RESOLVE_EXPORT(m_wvhalo, wvhalo_camera_list);
     if (!wvcamList || !haloList)
         return false;
     dev_cfg devices[WVCAM_LIST_CAPACITY];
     std::memset(devices, 0, sizeof devices);
-    uint32_t records[kDeviceListSize][3];
+    wvhalo_dev_record records[kDeviceListSize];
     std::memset(records, 0, sizeof records);
     const int rcCam = wvcamList(devices);
-    const int rcHalo = haloList(&records[0][0]);
+    const int rcHalo = haloList(records);
     if (rcCam < 0 || rcHalo < 0) {
         qDebug("local_wvcam_camera_list %d", rcCam | rcHalo);
         return false;
     }
     int n = 0;
     for (const auto &r : records) {
-        if (r[1] != kMainVendor || n >= kDeviceListSize)
+        if (r.vid != kMainVendor || n >= kDeviceListSize)
             continue;
         DeviceEntry_t &e = list[n];
         e.valid = 1;
-        e.pid = uint16_t(r[0]);
+        e.pid = uint16_t(r.pid);
         e.vid = kMainVendor;
         // Position among all listed cameras with the same IDs, as the camera library counts when it
         // opens by index: neighbours need not be adjacent on the bus.
@@ -175,27 +145,50 @@ bool MT957Transfer::camera_list(DeviceEntry_t *list)
     return true;
 }
 
+bool MT957Transfer::accepts(const DeviceEntry_t &e) const
+{
+    return e.valid && (e.vid == kMainVendor || e.vid == 0x04B4 || e.vid == 0x20B4);
+}
+
+bool MT957Transfer::camera_open(const DeviceEntry_t &entry)
+{
+    FrameParams_t geometry{};
+    const bool opened = entry.vid == kMainVendor && frame_params_for_product(entry.productType, geometry) &&
+                        openDevice(entry);
+    if (!opened)
+        log_echo(4, "connect mt957 device failed");
+    return opened;
+}
+
+bool MT957Transfer::camera_close()
+{
+    closeDevice();
+    return true;
+}
+
 bool MT957Transfer::createHandle(const DeviceEntry_t &entry, Chain &chain, bool wantVideo, bool wantCommand)
 {
     if (entry.vid != kMainVendor)
         return false;
     const bool halo = usesHalo(entry.pid);
-    LibraryBinding &usb = halo ? m_wvhalo : m_wvcam;
     chain.pid = entry.pid;
 
-    if (auto create = m_wvsensor.resolve<control_table_fn>("ir_control_handle_create"))
+    if (auto create = RESOLVE_EXPORT(m_wvsensor, ir_control_handle_create))
         create(&chain.control);
     if (!chain.control) {
         closeChain(chain);
         return false;
     }
-    if (auto flash = m_wvflash.resolve<flash_create_fn>("wvflash_handle_create"))
+    if (auto flash = RESOLVE_EXPORT(m_wvflash, wvflash_handle_create))
         flash(chain.control);
 
     const dev_param param{entry.pid, entry.vid, uint32_t(entry.sameIndex)};
-    if (auto create =
-            usb.resolve<handle_create_fn>(halo ? "wvhalo_usb_handle_create" : "wvcam_usb_handle_create"))
+    if (halo) {
+        if (auto create = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_handle_create))
+            chain.channel = create(chain.control);
+    } else if (auto create = RESOLVE_EXPORT(m_wvcam, wvcam_usb_handle_create)) {
         chain.channel = create(chain.control);
+    }
     if (!chain.channel) {
         closeChain(chain);
         return false;
@@ -219,17 +212,19 @@ bool MT957Transfer::createHandle(const DeviceEntry_t &entry, Chain &chain, bool 
     }
 
     if (wantVideo) {
-        if (auto create = m_wvsensor.resolve<video_table_fn>("ir_video_handle_create"))
+        if (auto create = RESOLVE_EXPORT(m_wvsensor, ir_video_handle_create))
             create(&chain.video);
         if (!chain.video) {
             closeChain(chain);
             return false;
         }
         int rc = -1;
-        if (auto attach =
-                usb.resolve<video_attach_fn>(halo ? "wvhalo_camera_handle_create_with_exist_instance"
-                                                  : "wvcam_camera_handle_create_with_exist_instance"))
-            rc = attach(chain.video, chain.channel);
+        if (halo) {
+            if (auto attach = RESOLVE_EXPORT(m_wvhalo, wvhalo_camera_handle_create_with_exist_instance))
+                rc = attach(chain.video, chain.channel);
+        } else if (auto attach = RESOLVE_EXPORT(m_wvcam, wvcam_camera_handle_create_with_exist_instance)) {
+            rc = attach(chain.video, static_cast<wvcam_handle *>(chain.channel));
+        }
         if (!halo)
             qDebug() << "create_uvc_stream_handle" << rc;
         if (rc != 0) {
@@ -245,7 +240,7 @@ bool MT957Transfer::createHandle(const DeviceEntry_t &entry, Chain &chain, bool 
     }
 
     if (wantCommand) {
-        if (auto create = m_wvorder.resolve<order_create_fn>("wvorder_create_handle"))
+        if (auto create = RESOLVE_EXPORT(m_wvorder, wvorder_create_handle))
             chain.command = create(chain.control);
         if (!chain.command) {
             closeChain(chain);
@@ -258,10 +253,9 @@ bool MT957Transfer::createHandle(const DeviceEntry_t &entry, Chain &chain, bool 
 void MT957Transfer::closeChain(Chain &chain)
 {
     const bool halo = usesHalo(chain.pid);
-    LibraryBinding &usb = halo ? m_wvhalo : m_wvcam;
     if (chain.command) {
-        if (auto del = m_wvorder.resolve<order_delete_fn>("wvorder_delete_handle"))
-            del(chain.command);
+        if (auto del = RESOLVE_EXPORT(m_wvorder, wvorder_delete_handle))
+            del(static_cast<wvorder_handle *>(chain.command));
         chain.command = nullptr;
     }
     if (chain.video) {
@@ -269,23 +263,29 @@ void MT957Transfer::closeChain(Chain &chain)
             qDebug() << "fun is null: camera_close";
         else if (chain.channel)
             chain.video->camera_close(chain.channel);
-        if (auto del = m_wvsensor.resolve<video_table_fn>("ir_video_handle_delete"))
+        if (auto del = RESOLVE_EXPORT(m_wvsensor, ir_video_handle_delete))
             del(&chain.video);
         chain.video = nullptr;
     }
     if (chain.channel) {
-        auto close = usb.resolve<handle_op_fn>(halo ? "wvhalo_usb_device_close" : "wvcam_usb_device_close");
-        if (close) {
+        if (halo) {
+            if (auto close = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_device_close)) {
+                if (chain.lastOpenResult == 0)
+                    close(chain.channel);
+                if (auto del = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_handle_delete))
+                    del(chain.channel);
+            }
+        } else if (auto close = RESOLVE_EXPORT(m_wvcam, wvcam_usb_device_close)) {
+            auto *channel = static_cast<wvcam_handle *>(chain.channel);
             if (chain.lastOpenResult == 0)
-                close(chain.channel);
-            if (auto del =
-                    usb.resolve<handle_op_fn>(halo ? "wvhalo_usb_handle_delete" : "wvcam_usb_handle_delete"))
-                del(chain.channel);
+                close(channel);
+            if (auto del = RESOLVE_EXPORT(m_wvcam, wvcam_usb_handle_delete))
+                del(channel);
         }
         chain.channel = nullptr;
     }
     if (chain.control) {
-        if (auto del = m_wvsensor.resolve<control_table_fn>("ir_control_handle_delete"))
+        if (auto del = RESOLVE_EXPORT(m_wvsensor, ir_control_handle_delete))
             del(&chain.control);
         chain.control = nullptr;
     }
@@ -428,6 +428,42 @@ bool MT957Transfer::stream_get_vl(uint8_t *buffer, uint64_t size, int32_t *selec
     return frameGet(buffer, size, selector, true);
 }
 
+void MT957Transfer::frames_begin(const FrameParams_t &slot0)
+{
+    m_decoding = slot0.is_doubleInterface == 1;
+    if (m_decoding)
+        m_decoder.init(slot0.vlWidth, slot0.vlHeight);
+}
+
+void MT957Transfer::frames_end()
+{
+    if (m_decoding)
+        m_decoder.release();
+    m_decoding = false;
+}
+
+bool MT957Transfer::frame_fetch(FrameParams_t &s)
+{
+    if (!s.raw || !stream_get_ir_and_temp(s.raw, s.rawBytes, &m_selector))
+        return false;
+    const uint64_t tempOffset = s.imageBytes + uint64_t(s.infoRows) * s.width * 2;
+    if (s.imageBytes > s.rawBytes || tempOffset + s.tempBytes > s.rawBytes)
+        return false;
+    std::memcpy(s.image, s.raw, s.imageBytes);
+    std::memcpy(s.temp, s.raw + tempOffset, s.tempBytes);
+    if (s.is_doubleInterface == 1) {
+        if (!stream_get_vl(s.raw, s.vlBytes, &m_selector)) {
+            qDebug() << "stream_get_vl failed";
+            return false;
+        }
+        const int size = s.vlBytes > uint64_t(INT32_MAX) ? INT32_MAX : int(s.vlBytes);
+        if (!m_decoder.decode(s.raw, size, s.vl))
+            return false;
+        s.vlFormat = DataType::RGBA;
+    }
+    return true;
+}
+
 bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
 {
     Chain chain;
@@ -436,7 +472,7 @@ bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
         return false;
     }
     entry.productType = PRODUCT_UNMATCHED;
-    auto read = m_wvorder.resolve<device_info_fn>("basic_device_info_get");
+    auto read = RESOLVE_EXPORT(m_wvorder, basic_device_info_get);
     bool matched = false;
     struct Key {
         int key;
@@ -448,7 +484,7 @@ bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
         char buffer[kInfoTextSize] = {};
         int rc = -1;
         if (read)
-            rc = read(chain.command, k.key, buffer);
+            rc = read(static_cast<wvorder_handle *>(chain.command), k.key, buffer);
         buffer[kInfoTextSize - 1] = 0;
         if (rc != 0) {
             log_echo(4, "get device:%s failed", k.name);
@@ -494,25 +530,25 @@ bool MT957Transfer::device_info_get(DeviceEntry_t &entry, DeviceInfo &info)
 bool MT957Transfer::gain_get(unsigned *out)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto get = m_wvorder.resolve<gain_get_fn>("basic_gain_get");
+    auto get = RESOLVE_EXPORT(m_wvorder, basic_gain_get);
     if (!get || !m_chain.command || !out)
         return false;
     int32_t gain = 0;
-    const int rc = get(m_chain.command, &gain);
+    const int rc = get(static_cast<wvorder_handle *>(m_chain.command), &gain);
     if (rc == 0)
         *out = unsigned(gain);
     log_printf(1, "gain_get ret:%d, gain:%d", rc, gain);
     return rc == 0;
 }
 
-bool MT957Transfer::gain_set(unsigned gain)
+bool MT957Transfer::gain_set(int gain)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto set = m_wvorder.resolve<gain_set_fn>("basic_gain_set");
+    auto set = RESOLVE_EXPORT(m_wvorder, basic_gain_set);
     if (!set || !m_chain.command)
         return false;
-    const int rc = set(m_chain.command, int32_t(gain));
-    log_printf(4, "gain_set ret:%d, gain:%d", rc, int(gain));
+    const int rc = set(static_cast<wvorder_handle *>(m_chain.command), int32_t(gain));
+    log_printf(4, "gain_set ret:%d, gain:%d", rc, gain);
     return rc == 0;
 }
 
@@ -521,13 +557,13 @@ bool MT957Transfer::ffc_manual_params_set(unsigned mode)
     std::lock_guard<std::mutex> lock(m_mutex);
     int rc = -1;
     if (m_selected.productType == PRODUCT_BASIC_FFC) {
-        auto ffc = m_wvorder.resolve<ffc_fn>("basic_ffc_update");
+        auto ffc = RESOLVE_EXPORT(m_wvorder, basic_ffc_update);
         if (ffc && m_chain.command)
-            rc = ffc(m_chain.command);
+            rc = ffc(static_cast<wvorder_handle *>(m_chain.command));
     } else {
-        auto ffc = m_wvorder.resolve<ffc_mode_fn>("adv_manual_ffc_update");
+        auto ffc = RESOLVE_EXPORT(m_wvorder, adv_manual_ffc_update);
         if (ffc && m_chain.command)
-            rc = ffc(m_chain.command, int32_t(mode));
+            rc = ffc(static_cast<wvorder_handle *>(m_chain.command), int32_t(mode));
     }
     if (rc != 0) {
         log_printf(4, "ffc_manual_params_set() fail! Error code:%d", rc);
@@ -539,24 +575,24 @@ bool MT957Transfer::ffc_manual_params_set(unsigned mode)
 
 int MT957Transfer::cfg_version_get(void *commandHandle)
 {
-    auto read = m_wvorder.resolve<std_cmd_fn>("standard_cmd_read");
+    auto read = RESOLVE_EXPORT(m_wvorder, standard_cmd_read);
     if (!read || !commandHandle)
         return 1;
     uint8_t cmd[18] = {0x10, 0x21, 0x81};
     uint8_t reply[2] = {};
-    if (read(commandHandle, cmd, 2, reply) != 0)
+    if (read(static_cast<wvorder_handle *>(commandHandle), cmd, 2, reply) != 0)
         return 1;
     return (reply[0] << 8) | reply[1];
 }
 
 bool MT957Transfer::readCalibration(void *command, uint8_t *buffer)
 {
-    auto read = m_wvorder.resolve<std_cmd_fn>("standard_cmd_read");
+    auto read = RESOLVE_EXPORT(m_wvorder, standard_cmd_read);
     if (!read || !command)
         return false;
     for (int i = 0; i < 24; ++i) {
         uint8_t cmd[18] = {0x10, 0x08, 0x89, 0, uint8_t(i)};
-        if (read(command, cmd, 8, buffer + i * 8) != 0)
+        if (read(static_cast<wvorder_handle *>(command), cmd, 8, buffer + i * 8) != 0)
             return false;
     }
     return true;

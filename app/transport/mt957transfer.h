@@ -1,58 +1,21 @@
 #pragma once
 
+#include "camerabackend.h"
 #include "datatype.h"
 #include "framerecord.h"
+#include "mjpegdecoder.h"
 
+#include "librarybinding.h"
 #include "wvcam.h"
 
-#include <QLibrary>
 #include <QString>
 
 #include <cstdint>
 #include <mutex>
 
-// One camera library bound at run time by its path relative to the working folder. Exports are
-// looked up at every use and never kept; a missing one writes "fun is null: " and its name to
-// Qt's debug output and gives null. A library that did not load is tried again at every lookup.
-// Lookups come from several threads (scan, gain commands, Transfer's thread).
-class LibraryBinding
-{
-public:
-    explicit LibraryBinding(const QString &path) : m_path(path), m_library(path) {}
-    bool load()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return loadLocked();
-    }
-    QString errorString() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_library.errorString();
-    }
-    template <typename F> F resolve(const char *name)
-    {
-        QFunctionPointer f = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (loadLocked())
-                f = m_library.resolve(name);
-        }
-        if (!f)
-            reportMissing(name);
-        return reinterpret_cast<F>(f);
-    }
-
-private:
-    bool loadLocked();
-    static void reportMissing(const char *name);
-    const QString m_path;
-    mutable std::mutex m_mutex;
-    QLibrary m_library;
-};
-
 // Back-end of the main camera family (vendor 0x3474): lists, opens, streams and commands a camera
 // through the QB428 libraries.
-class MT957Transfer
+class MT957Transfer : public CameraBackend
 {
 public:
     // The handles of one opened camera, in the order they are made.
@@ -66,12 +29,28 @@ public:
     };
 
     MT957Transfer();
-    ~MT957Transfer();
+    ~MT957Transfer() override;
     MT957Transfer(const MT957Transfer &) = delete;
     MT957Transfer &operator=(const MT957Transfer &) = delete;
 
+    CameraFamily family() const override { return CameraFamily::Main; }
     // list: kDeviceListSize entries, zeroed by the caller.
-    bool camera_list(DeviceEntry_t *list);
+    bool camera_list(DeviceEntry_t *list) override;
+    bool accepts(const DeviceEntry_t &entry) const override;
+    bool identify(DeviceEntry_t &entry, DeviceInfo &info) override { return device_info_get(entry, info); }
+    // A camera without stream geometry is never opened.
+    bool camera_open(const DeviceEntry_t &entry) override;
+    bool camera_close() override;
+    void stream_geometry(const DeviceEntry_t &entry, FrameParams_t &slot0) override
+    {
+        frame_params_get(entry.productType, slot0);
+    }
+    void frames_begin(const FrameParams_t &slot0) override;
+    void frames_end() override;
+    // The infrared frame's picture and temperature parts, and the decoded visible frame.
+    bool frame_fetch(FrameParams_t &slot) override;
+    bool ffc_manual() override { return ffc_manual_params_set(0); }
+
     bool createHandle(const DeviceEntry_t &entry, Chain &chain, bool wantVideo, bool wantCommand);
     // Releases whatever the chain holds (safe on a partly built or empty chain).
     void closeChain(Chain &chain);
@@ -80,16 +59,16 @@ public:
     void closeDevice();
     bool isOpen();
 
-    bool stream_start(const FrameParams_t &slot0);
-    bool stream_stop();
+    bool stream_start(const FrameParams_t &slot0) override;
+    bool stream_stop() override;
     bool stream_get_ir_and_temp(uint8_t *buffer, uint64_t size, int32_t *selector);
     bool stream_get_vl(uint8_t *buffer, uint64_t size, int32_t *selector);
     static void frame_params_get(int productType, FrameParams_t &params);
 
     bool device_info_get(DeviceEntry_t &entry, DeviceInfo &info);
 
-    bool gain_get(unsigned *out);
-    bool gain_set(unsigned gain);
+    bool gain_get(unsigned *out) override;
+    bool gain_set(int gain) override;
     bool ffc_manual_params_set(unsigned mode);
     int cfg_version_get(void *commandHandle);
     void calib_data_get(const QString &deviceName, StereoCalib *out);
@@ -118,4 +97,9 @@ private:
     // Transfer's thread closes the camera.
     std::mutex m_mutex;
     Chain m_chain;
+
+    // Frame thread only, between frames_begin and frames_end.
+    int32_t m_selector = 0;
+    bool m_decoding = false;
+    MjpegDecoder m_decoder;
 };

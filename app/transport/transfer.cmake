@@ -7,13 +7,18 @@ velquor_component(transfer SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/framerecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.h
     ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/camerabackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/librarybinding.h
+    ${CMAKE_CURRENT_LIST_DIR}/librarybinding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
     LIBS vq_datatype vq_applogger vq_appdirs vq_uiinteration libwvsplit PkgConfig::VQ_TRANSPORT_AV)
 target_include_directories(vq_transfer PUBLIC
-    ${PROJECT_SOURCE_DIR}/libwvcam/include ${PROJECT_SOURCE_DIR}/platform/wvsensor/include)
+    ${PROJECT_SOURCE_DIR}/libwvcam/include ${PROJECT_SOURCE_DIR}/platform/wvsensor/include
+    ${PROJECT_SOURCE_DIR}/platform/wvorder/include ${PROJECT_SOURCE_DIR}/platform/wvhalo/include
+    ${PROJECT_SOURCE_DIR}/libwvflash/include)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(transfer_unit_test

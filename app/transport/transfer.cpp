@@ -2,7 +2,6 @@
 
 #include "log.h"
 #include "uiinteration.h"
-#include "wvsplit.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -29,22 +28,6 @@ std::atomic<int> g_firmwareTotal{0};
 // released before anything is emitted.
 std::mutex g_scanOrderMutex;
 
-constexpr uint16_t kMainVendor = 0x3474;
-
-bool isW6MaxCandidate(const DeviceEntry_t &e)
-{
-    if (!e.valid)
-        return false;
-    if (e.vid == 0x0BDA)
-        return e.pid == 0x5830 || e.pid == 0x5831 || e.pid == 0x5840;
-    return e.vid == 0x20B4 && e.pid == 0x10F9;
-}
-
-bool isMainFamily(const DeviceEntry_t &e)
-{
-    return e.valid && (e.vid == kMainVendor || e.vid == 0x04B4 || e.vid == 0x20B4);
-}
-
 // Listed cameras with the same product and vendor ID as `e`.
 int groupSize(const DeviceEntry_t *list, const DeviceEntry_t &e)
 {
@@ -65,8 +48,8 @@ Transfer::Transfer()
 {
     for (auto &busy : m_slotBusy)
         busy.store(false);
-    std::memset(m_basicList, 0, sizeof m_basicList);
-    std::memset(m_mainList, 0, sizeof m_mainList);
+    m_families[m_familyCount++] = &m_mt957;
+    std::memset(m_lists, 0, sizeof m_lists);
     std::memset(m_streamModes, 0, sizeof m_streamModes);
     moveToThread(&m_thread);
     // Marks the end of the thread's work where the destructor can see it: QThread::wait is no join
@@ -76,7 +59,6 @@ Transfer::Transfer()
         [this] { m_threadEnded.store(true, std::memory_order_release); }, Qt::DirectConnection);
     m_thread.start(QThread::InheritPriority);
     std::memset(m_ring, 0, sizeof m_ring);
-    // W6 MAX: the streaming back-end's log level is set to 0 here.
 }
 
 Transfer::~Transfer()
@@ -86,7 +68,6 @@ Transfer::~Transfer()
     (void)m_threadEnded.load(std::memory_order_acquire);
     closeDevice();
     log_echo(1, "~Transfer");
-    m_decoder.release();
     releaseRing();
 }
 
@@ -119,11 +100,8 @@ int Transfer::scan()
     {
         std::lock_guard<std::mutex> lock(g_scanMutex);
         IndexRow index[kMaxDevices] = {};
-        DeviceEntry_t basic[kDeviceListSize];
-        DeviceEntry_t main[kDeviceListSize];
-        std::memset(basic, 0, sizeof basic);
-        std::memset(main, 0, sizeof main);
-        // W6 MAX: UvcTransferBasic::camera_list fills `basic` here.
+        DeviceEntry_t lists[kMaxFamilies][kDeviceListSize];
+        std::memset(lists, 0, sizeof lists);
         DeviceInfoMap map;
         int a = 0;
         const bool connected = m_connected.load();
@@ -140,7 +118,7 @@ int Transfer::scan()
                    e.vid == m_selected.vid;
         };
 
-        auto take = [&](DeviceEntry_t *list, int i, int deviceType) {
+        auto take = [&](CameraBackend &backend, DeviceEntry_t *list, int i, int deviceType) {
             if (a >= kMaxDevices)
                 return;
             const DeviceEntry_t &e = list[i];
@@ -156,7 +134,7 @@ int Transfer::scan()
                 info.pid = hex(e.pid);
                 info.vid = hex(e.vid);
                 info.index = a;
-                if (identifyDevice(row, info, basic, main)) {
+                if (identifyDevice(backend, row, info, list)) {
                     selectedTaken = selectedTaken || (inGroup && info.deviceName == m_connectedName);
                 } else if (inGroup && groupMoved && !selectedTaken) {
                     selectedTaken = true;
@@ -172,23 +150,25 @@ int Transfer::scan()
             ++a;
         };
 
-        groupMoved = connected && selectedType == 1 && groupSize(basic, m_selected) < m_selectedGroupSize;
-        for (int i = 0; i < kDeviceListSize; ++i)
-            if (isW6MaxCandidate(basic[i]))
-                take(basic, i, 1);
-
-        if (!m_mt957.camera_list(main)) {
-            log_echo(4, "Transfer::uvc mt957 scan failed");
-            return 0;
+        for (int f = 0; f < m_familyCount; ++f) {
+            CameraBackend &backend = *m_families[f];
+            DeviceEntry_t *list = lists[f];
+            const int deviceType = int(backend.family());
+            // Only a family whose listing makes the whole scan fail returns false here (the main
+            // family; the others list nothing instead).
+            if (!backend.camera_list(list)) {
+                log_echo(4, "Transfer::uvc mt957 scan failed");
+                return 0;
+            }
+            groupMoved =
+                connected && selectedType == deviceType && groupSize(list, m_selected) < m_selectedGroupSize;
+            for (int i = 0; i < kDeviceListSize; ++i)
+                if (backend.accepts(list[i]))
+                    take(backend, list, i, deviceType);
         }
-        groupMoved = connected && selectedType == 2 && groupSize(main, m_selected) < m_selectedGroupSize;
-        for (int j = 0; j < kDeviceListSize; ++j)
-            if (isMainFamily(main[j]))
-                take(main, j, 2);
 
         std::copy(std::begin(index), std::end(index), std::begin(m_index));
-        std::memcpy(m_basicList, basic, sizeof basic);
-        std::memcpy(m_mainList, main, sizeof main);
+        std::memcpy(m_lists, lists, sizeof lists);
 
         lost = connected && !names.contains(m_connectedName, Qt::CaseSensitive);
         if (names != g_deviceNames) {
@@ -210,22 +190,27 @@ int Transfer::scan()
     return names.size();
 }
 
-bool Transfer::identifyDevice(IndexRow &row, DeviceInfo &info, DeviceEntry_t *basicList,
-                              DeviceEntry_t *mainList)
+bool Transfer::identifyDevice(CameraBackend &backend, IndexRow &row, DeviceInfo &info, DeviceEntry_t *list)
 {
-    if (row.deviceType == 1) {
-        Q_UNUSED(basicList)
-        // W6 MAX: product-type probe and serial read through the identifying back-end.
+    DeviceEntry_t &entry = list[row.listIndex];
+    if (!backend.identify(entry, info))
         return false;
-    }
-    if (row.deviceType == 2) {
-        DeviceEntry_t &entry = mainList[row.listIndex];
-        if (!m_mt957.device_info_get(entry, info))
-            return false;
-        row.productType = entry.productType;
-        return true;
-    }
-    return false;
+    row.productType = entry.productType;
+    return true;
+}
+
+int Transfer::familyIndex(int deviceType) const
+{
+    for (int f = 0; f < m_familyCount; ++f)
+        if (int(m_families[f]->family()) == deviceType)
+            return f;
+    return -1;
+}
+
+CameraBackend *Transfer::backend(int deviceType) const
+{
+    const int f = familyIndex(deviceType);
+    return f < 0 ? nullptr : m_families[f];
 }
 
 // ---- open, stream, close ------------------------------------------------------------------------
@@ -246,7 +231,8 @@ bool Transfer::openDevice(QString dev_idx)
         log_echo(1, "Connect: %s, index:%d", dev_idx.toLocal8Bit().constData(), row);
         if (row >= 0) {
             const IndexRow &r = m_index[row];
-            const DeviceEntry_t *list = r.deviceType == 1 ? m_basicList : m_mainList;
+            // Every row of the index table names a family of this Transfer.
+            const DeviceEntry_t *list = m_lists[std::max(familyIndex(r.deviceType), 0)];
             m_selected = list[r.listIndex];
             m_selectedGroupSize = groupSize(list, m_selected);
             m_deviceType.store(r.deviceType);
@@ -257,16 +243,8 @@ bool Transfer::openDevice(QString dev_idx)
             log_echo(1, "OpenDevice:pid:%x,vid:%x,sameId:%d,name:%s,type:%d,%d,deviceName:%s", m_selected.pid,
                      m_selected.vid, m_selected.sameIndex, m_selected.name, m_productType, r.deviceType,
                      dev_idx.toLocal8Bit().constData());
-            FrameParams_t geometry{};
-            if (r.deviceType == 1) {
-                // W6 MAX: UvcTransferAsic_384_640::camera_open.
-                log_echo(4, "connect mt264 device failed");
-            } else if (r.deviceType == 2 && m_selected.vid == kMainVendor) {
-                // A camera without stream geometry is never opened.
-                opened = frame_params_for_product(m_productType, geometry) && m_mt957.openDevice(m_selected);
-                if (!opened)
-                    log_echo(4, "connect mt957 device failed");
-            }
+            CameraBackend *b = backend(r.deviceType);
+            opened = b && b->camera_open(m_selected);
             if (opened)
                 m_connected.store(true);
         }
@@ -298,10 +276,8 @@ bool Transfer::startStreaming()
         return false;
     }
     resize();
-    bool started = false;
-    if (m_deviceType.load() == 2)
-        started = m_mt957.stream_start(m_ring[0]);
-    // W6 MAX: UvcTransferAsic_384_640::stream_start for device type 1.
+    CameraBackend *b = backend(m_deviceType.load());
+    const bool started = b && b->stream_start(m_ring[0]);
     if (!started) {
         notify(DataType::UI_SIG_MSG, tr("Start stream failed, ret:") + QString::number(0));
         return false;
@@ -326,8 +302,8 @@ void Transfer::stopStreaming()
     m_streaming.store(false);
     if (m_frameThread.joinable() && m_frameThread.get_id() != std::this_thread::get_id())
         m_frameThread.join();
-    if (m_deviceType.load() == 2)
-        m_mt957.stream_stop();
+    if (CameraBackend *b = backend(m_deviceType.load()))
+        b->stream_stop();
     emit streamStatusChanged(false);
     log_echo(1, "stop streaming");
 }
@@ -339,13 +315,12 @@ bool Transfer::closeDevice()
         notify(DataType::UI_SIG_MSG, tr("Disconnect device failed: invalid status"));
         return false;
     }
-    if (m_deviceType.load() == 2)
-        m_mt957.closeDevice();
-    // W6 MAX: UvcTransferAsic_384_640::camera_close for device type 1.
+    CameraBackend *b = backend(m_deviceType.load());
+    const bool closed = !b || b->camera_close();
     m_connected.store(false);
     emit connectStatusChanged(false, QString(), QVariantMap());
     log_echo(1, "close device");
-    return true;
+    return closed;
 }
 
 // ---- device commands ----------------------------------------------------------------------------
@@ -414,30 +389,24 @@ bool Transfer::ffc_manual()
 {
     if (!m_connected.load())
         return false;
-    bool result = false;
-    if (m_deviceType.load() == 2)
-        result = m_mt957.ffc_manual_params_set(0);
-    // W6 MAX: UvcTransferAsic_384_640::shutter_update for device type 1.
+    CameraBackend *b = backend(m_deviceType.load());
+    const bool result = b && b->ffc_manual();
     log_echo(4, "set manual ffc result:%d", int(result));
     return result;
 }
 
 bool Transfer::getGain(unsigned *out)
 {
-    if (m_deviceType.load() == 2)
-        return m_mt957.gain_get(out);
-    // W6 MAX: UvcTransferAsic_384_640::gain_get for device type 1.
-    return false;
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->gain_get(out);
 }
 
 bool Transfer::setGain(int gain)
 {
     if (!m_connected.load())
         return false;
-    if (m_deviceType.load() == 2)
-        return m_mt957.gain_set(unsigned(gain));
-    // W6 MAX: UvcTransferAsic_384_640::gain_set for device type 1.
-    return false;
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->gain_set(gain);
 }
 
 void Transfer::getCalibData(QString deviceName, StereoCalib *out)
@@ -469,9 +438,8 @@ bool Transfer::resize()
 {
     releaseRing();
     FrameParams_t &head = m_ring[0];
-    // W6 MAX: UvcTransferBasic::frame_params_get with the selected entry for device type 1.
-    if (m_deviceType.load() != 1)
-        MT957Transfer::frame_params_get(m_productType, head);
+    if (CameraBackend *b = backend(m_deviceType.load()))
+        b->stream_geometry(m_selected, head);
     log_echo(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", frame_format_name(head.format), unsigned(head.width),
              unsigned(head.height), unsigned(head.fps), unsigned(head.tempFrame), unsigned(head.imageBytes),
              unsigned(head.tempBytes), unsigned(head.rawBytes));
@@ -499,40 +467,6 @@ bool Transfer::resize()
     return true;
 }
 
-bool Transfer::fetchFrame(FrameParams_t &s)
-{
-    if (!s.raw)
-        return false;
-    if (m_deviceType.load() == 1) {
-        // W6 MAX: UvcTransferAsic_384_640::frame_get into s.raw.
-        const bool fetched = false;
-        if (!fetched)
-            return false;
-        raw_data_cut(s.raw, s.imageBytes, s.tempBytes, s.image, s.temp);
-        if (s.tempBytes != 0)
-            y16_to_y14(s.temp, int32_t(s.width) * s.height, s.temp);
-        return true;
-    }
-    if (!m_mt957.stream_get_ir_and_temp(s.raw, s.rawBytes, &m_selector))
-        return false;
-    const uint64_t tempOffset = s.imageBytes + uint64_t(s.infoRows) * s.width * 2;
-    if (s.imageBytes > s.rawBytes || tempOffset + s.tempBytes > s.rawBytes)
-        return false;
-    std::memcpy(s.image, s.raw, s.imageBytes);
-    std::memcpy(s.temp, s.raw + tempOffset, s.tempBytes);
-    if (s.is_doubleInterface == 1) {
-        if (!m_mt957.stream_get_vl(s.raw, s.vlBytes, &m_selector)) {
-            qDebug() << "stream_get_vl failed";
-            return false;
-        }
-        const int size = s.vlBytes > uint64_t(INT32_MAX) ? INT32_MAX : int(s.vlBytes);
-        if (!m_decoder.decode(s.raw, size, s.vl))
-            return false;
-        s.vlFormat = DataType::RGBA;
-    }
-    return true;
-}
-
 void Transfer::deliverPending()
 {
     // Pairs with the frame thread's release when it set the pending delivery: the slot's contents
@@ -553,9 +487,11 @@ void Transfer::deliverPending()
 void Transfer::frameThread(quint64 generation)
 {
     log_echo(1, "frame thread");
-    const bool dual = m_ring[0].is_doubleInterface == 1;
-    if (dual)
-        m_decoder.init(m_ring[0].vlWidth, m_ring[0].vlHeight);
+    // The device type does not change while the camera streams.
+    CameraBackend *const source = backend(m_deviceType.load());
+    if (!source)
+        return;
+    source->frames_begin(m_ring[0]);
     // Queued by name, with no arguments: the pending delivery itself travels in the atomic.
     static const QMetaMethod deliverMethod =
         staticMetaObject.method(staticMetaObject.indexOfMethod("deliverPending()"));
@@ -570,7 +506,7 @@ void Transfer::frameThread(quint64 generation)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        if (!fetchFrame(slot)) {
+        if (!source->frame_fetch(slot)) {
             // Same slot next time; back off a little so an unplugged camera is not polled in a spin.
             failures = std::min(failures + 1, 6);
             std::this_thread::sleep_for(std::chrono::milliseconds(1 << failures));
@@ -591,7 +527,6 @@ void Transfer::frameThread(quint64 generation)
         deliverMethod.invoke(this, Qt::QueuedConnection);
         ++n;
     }
-    if (dual)
-        m_decoder.release();
+    source->frames_end();
     log_echo(1, "frame thread stop");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "camerabackend.h"
 #include "datatype.h"
 #include "framerecord.h"
-#include "mjpegdecoder.h"
 #include "mt957transfer.h"
 
 #include <QObject>
@@ -17,8 +17,8 @@
 // The one door to the cameras. Lives on a thread of its own; the Controller queues the invokable
 // operations onto it and learns of results through the signals.
 //
-// Two device families: type 1 (W6 MAX, vendor 0x0BDA / 0x20B4) and type 2 (main family, vendor
-// 0x3474, MT957Transfer). The W6 MAX back-ends plug in at the points marked "W6 MAX" below.
+// Each camera family is one CameraBackend; the device type of a camera is its family's value
+// (CameraFamily). Transfer lists every family in turn and drives the open camera through its own.
 class Transfer : public QObject
 {
     Q_OBJECT
@@ -80,13 +80,14 @@ private:
     };
 
     // Fills a DeviceInfo and the row's product type; false leaves the camera out of the list.
-    bool identifyDevice(IndexRow &row, DeviceInfo &info, DeviceEntry_t *basicList, DeviceEntry_t *mainList);
+    bool identifyDevice(CameraBackend &backend, IndexRow &row, DeviceInfo &info, DeviceEntry_t *list);
+    // The back-end of a device type and its place in m_families; null and -1 for none.
+    CameraBackend *backend(int deviceType) const;
+    int familyIndex(int deviceType) const;
     // Sizes the ring from the selected device's geometry and emits frameSizeChanged.
     bool resize();
     void releaseRing();
     void frameThread(quint64 generation);
-    // One fetch into slot s (decoded visible part included); false when no frame arrived.
-    bool fetchFrame(FrameParams_t &slot);
     // Runs on Transfer's thread: hands the pending slot to the receivers, then frees it.
     Q_INVOKABLE void deliverPending();
     QVariantMap gainParams();
@@ -113,10 +114,11 @@ private:
     std::atomic<quint64> m_generation{0};
     std::atomic<quint64> m_dropped{0};
     std::atomic<bool> m_threadEnded{false};
-    DeviceEntry_t m_basicList[kDeviceListSize];
-    DeviceEntry_t m_mainList[kDeviceListSize];
     MT957Transfer m_mt957;
+    // The families in the order a scan lists them; m_lists[f] is family f's list of the last scan.
+    static constexpr int kMaxFamilies = 2;
+    CameraBackend *m_families[kMaxFamilies] = {};
+    int m_familyCount = 0;
+    DeviceEntry_t m_lists[kMaxFamilies][kDeviceListSize];
     QThread m_thread;
-    int32_t m_selector = 0;
-    MjpegDecoder m_decoder;
 };
