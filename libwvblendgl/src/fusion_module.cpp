@@ -36,6 +36,15 @@ constexpr long long kMaxPixels = 1LL << 26;
 
 enum Binding { kUpload = 0, kVisMap = 1, kIrMap = 2, kOutput = 3, kTempOut = 4, kHistogram = 5 };
 
+// The compiled program that serves a mode; -1 for a mode with none. Mode 5 (the program's second
+// picture-in-picture mode) shows the infrared colouring of modes 0 and 1 rather than a frozen picture.
+int programFor(int mode)
+{
+    if (mode == 5)
+        return 0;
+    return mode >= 0 && mode < FUSION::FUSION_MOUDLE::kModes ? mode : -1;
+}
+
 void say(const char *text)
 {
     std::printf("%s", text);
@@ -291,12 +300,9 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
     g_maps = std::make_unique<StereoMaps>();
     g_disparity = kMinDisparity;
     buildStereoMaps(*g_maps, outCols, outRows, irCols, irRows, visCols, visRows, calib, affine);
-    if (g_maps->info.degenerate) {
-        // Printed whatever the log level: the fused picture will not be aligned.
-        std::printf("wvblend_opengl_init: calibration unusable (%s), plain scaling maps in use\n",
-                    g_maps->info.reason.c_str());
-        std::fflush(stdout);
-    }
+    if (g_maps->info.degenerate)
+        WVB_ERROR("wvblend_opengl_init", "calibration unusable (%s), plain scaling maps in use",
+                  g_maps->info.reason.c_str());
     if (!uploadMap(m, kVisMap, g_maps->visible, outCols, outRows) ||
         !uploadMap(m, kIrMap, g_maps->infrared, irCols, irRows)) {
         releaseModule();
@@ -338,11 +344,9 @@ void setMode(int32_t mode)
 {
     if (auto *m = usableModule("wvblend_opengl_set_mode")) {
         m->mode = mode;
-        if (mode < 0 || mode >= FUSION::FUSION_MOUDLE::kModes) {
-            std::printf("wvblend_opengl_set_mode: mode %d is not 0 to 4; frames leave the output untouched\n",
-                        mode);
-            std::fflush(stdout);
-        }
+        if (programFor(mode) < 0)
+            WVB_ERROR("wvblend_opengl_set_mode", "mode %d is not 0 to 5; frames leave the output untouched",
+                      mode);
     }
 }
 
@@ -405,8 +409,9 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
         WVB_ERROR("wvblend_opengl_process", "rgba_data, temp_data or output is NULL; output left untouched");
         return;
     }
-    if (m->mode < 0 || m->mode > 4) {
-        WVB_ERROR("wvblend_opengl_process", "mode %d is not 0 to 4; output left untouched", m->mode);
+    const int program = programFor(m->mode);
+    if (program < 0) {
+        WVB_ERROR("wvblend_opengl_process", "mode %d is not 0 to 5; output left untouched", m->mode);
         return;
     }
     const std::size_t I = static_cast<std::size_t>(m->irCols) * m->irRows;
@@ -438,7 +443,7 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
     g_timings.upload = secondsSince(t0);
 
     t0 = std::chrono::steady_clock::now();
-    glUseProgram(m->programs[m->mode]->id());
+    glUseProgram(m->programs[program]->id());
     glFlush();
     const GLuint gx = static_cast<GLuint>((m->outCols + m->localSize[0] - 1) / m->localSize[0]);
     const GLuint gy = static_cast<GLuint>((m->outRows + m->localSize[1] - 1) / m->localSize[1]);

@@ -64,9 +64,10 @@ bool GLContext::create()
     glfwMakeContextCurrent(window_);
     glewExperimental = GL_TRUE;
     const GLenum err = glewInit();
-    // GLEW may leave a harmless GL error behind on some drivers.
-    while (err == GLEW_OK && glGetError() != GL_NO_ERROR) {
-    }
+    // GLEW may leave a harmless GL error behind on some drivers; a lost context would report one
+    // forever, hence the bounded drain.
+    if (err == GLEW_OK)
+        clearGlErrors();
     if (err != GLEW_OK || !GLEW_VERSION_4_3) {
         std::printf("无法初始化GLEW\n");
         std::fflush(stdout);

@@ -93,7 +93,7 @@ float detailStrength(int d)
 void fuse(const Settings &s, const float *tables, int tableCount, const Geometry &g, const uint32_t *visible,
           const uint8_t *grey, const uint16_t *temp, uint32_t *output)
 {
-    if (s.mode < 0 || s.mode > 4)
+    if (s.mode < 0 || s.mode > 5)
         return;
     const Context ctx{s, tables, tableCount, g, visible};
     const int plane = g.outCols * g.outRows;
@@ -109,6 +109,7 @@ void fuse(const Settings &s, const float *tables, int tableCount, const Geometry
             switch (s.mode) {
             case 0:
             case 1:
+            case 5:
                 output[n] = pack(ctx.colour(gv, t, 0.0f));
                 output[plane + n] = P;
                 break;

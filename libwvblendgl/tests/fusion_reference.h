@@ -28,8 +28,8 @@ struct Geometry {
 float meanWeightStrength(int w);
 float detailStrength(int d);
 
-// output: 2 x outCols x outRows pixels; mode 4 leaves plane 2 as it is, other modes outside 0-4
-// leave everything. A null grey image counts as black.
+// output: 2 x outCols x outRows pixels; mode 5 draws as modes 0 and 1, mode 4 leaves plane 2 as it
+// is, modes outside 0-5 leave everything. A null grey image counts as black.
 void fuse(const Settings &s, const float *tables, int tableCount, const Geometry &g, const uint32_t *visible,
           const uint8_t *grey, const uint16_t *temp, uint32_t *output);
 

@@ -117,8 +117,7 @@ TEST(WvblendInterface, LogLevelsAndFixedPrints)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("wvblend_opengl_init\n"), std::string::npos);
     EXPECT_NE(out.find("create GLContext success\n"), std::string::npos);
-    EXPECT_NE(out.find("calibration unusable (no calibration), plain scaling maps in use"),
-              std::string::npos);
+    EXPECT_EQ(out.find("calibration unusable"), std::string::npos) << "no level registered: " << out;
     ASSERT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_READY);
     EXPECT_EQ(wvblend_opengl_get_max_disp(), 200);
 
@@ -137,12 +136,27 @@ TEST(WvblendInterface, LogLevelsAndFixedPrints)
         wvblend_opengl_add_pseudo_colortable(nullptr, 1);
         out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find(kText) != std::string::npos, l.prints) << l.level << ": " << out;
+        testing::internal::CaptureStdout();
+        wvblend_opengl_set_mode(9);
+        wvblend_opengl_set_mode(0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("mode 9 is not 0 to 5") != std::string::npos,
+                  l.prints)
+            << l.level;
         if (l.prints) {
             // The source path is the tree's own, whatever folder the tree was checked out in.
             EXPECT_EQ(out.rfind("libwvblend_opengl error [libwvblendgl/src/fusion_module.cpp:", 0), 0u)
                 << out;
         }
     }
+
+    // The warning that fusion will not line up goes through the error sink like the other texts.
+    wvblend_opengl_log_register(1);
+    testing::internal::CaptureStdout();
+    wvblend_opengl_init(32, 32, 16, 16, 32, 32, nullptr, nullptr);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("calibration unusable (no calibration), plain scaling maps in use"), std::string::npos)
+        << out;
+    ASSERT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_READY);
 
     testing::internal::CaptureStdout();
     wvblend_opengl_destroy();
@@ -263,15 +277,21 @@ TEST(WvblendFusion, ExactCases)
     for (std::size_t i = 0; i < plane; ++i)
         ASSERT_EQ(hsv[plane + i], flat0[plane + i]);
 
-    // Modes outside 0-4 leave the caller's buffer alone.
-    for (int mode : {5, -1}) {
+    // Mode 5 shows the infrared colouring of mode 0, on both planes.
+    wvblend_opengl_set_mode(5);
+    EXPECT_EQ(f.run(), mode0);
+
+    // Modes outside 0-5 leave the caller's buffer alone.
+    wvblend_opengl_log_register(1);
+    for (int mode : {6, -1}) {
         testing::internal::CaptureStdout();
         wvblend_opengl_set_mode(mode);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("is not 0 to 4"), std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("is not 0 to 5"), std::string::npos);
         const auto none = f.run(0x01020304u);
         for (uint32_t v : none)
             ASSERT_EQ(v, 0x01020304u) << mode;
     }
+    wvblend_opengl_log_register(2);
 }
 
 TEST(WvblendFusion, NullPointers)
@@ -332,7 +352,7 @@ TEST(WvblendFusion, MatchesReference)
         for (int disparity : {0, 23}) {
             wvblend_opengl_set_disparity(disparity);
             const wvblend_ref::Geometry geo = geometryFor(f, rig.calib.data(), disparity);
-            for (int mode = 0; mode <= 4; ++mode)
+            for (int mode = 0; mode <= 5; ++mode)
                 for (int table = 0; table <= count; ++table) // count itself: out of range
                     for (const Iso &iso : isos) {
                         if (disparity != 0 && table % 3 != 0)

@@ -271,28 +271,61 @@ TEST_P(StereoSceneTest, LinesUpAtTheMatchingDisparity)
 
 INSTANTIATE_TEST_SUITE_P(BothBaselineSigns, StereoSceneTest, ::testing::Values(-0.04, 0.04));
 
-TEST(ColorTables, AnchorsAndInterpolation)
+TEST(ColorTables, EveryEntryAndTheKindOfEachTable)
 {
     const std::vector<float> &t = builtinColorTables();
     ASSERT_EQ(t.size(), static_cast<std::size_t>(kBuiltinTables * kTableFloats));
     auto entry = [&](int table, int e, int k) { return t[table * kTableFloats + e * 3 + k]; };
-    EXPECT_EQ(entry(0, 128, 0), 128);
-    EXPECT_EQ(entry(0, 128, 2), 125);
-    EXPECT_EQ(entry(0, 255, 0), 254);
-    EXPECT_EQ(entry(9, 0, 1), 128);
-    EXPECT_EQ(entry(9, 255, 1), 39);
-    EXPECT_EQ(entry(2, 128, 0), 199);
-    EXPECT_EQ(entry(0, 64, 0), 64);  // halfway up the grey ramp
-    EXPECT_EQ(entry(2, 64, 0), 112); // (25 + 199) / 2
-    EXPECT_EQ(entry(1, 200, 0), 56); // 127 - 126 * 72 / 127 rounded
-    for (int table = 0; table < kBuiltinTables; ++table)
+    auto chroma = [&](int table, int e) {
+        return std::hypot(entry(table, e, 1) - 128.0, entry(table, e, 2) - 128.0);
+    };
+
+    // Entries 0, 128 and 255 as (Y, U + 128, V + 128).
+    const float anchors[kBuiltinTables][3][3] = {
+        {{0, 128, 128}, {128, 128, 125}, {254, 128, 123}}, {{255, 128, 123}, {127, 128, 125}, {1, 128, 128}},
+        {{25, 148, 153}, {199, 50, 108}, {77, 85, 255}},   {{5, 148, 125}, {109, 88, 209}, {248, 99, 128}},
+        {{0, 128, 128}, {141, 135, 45}, {253, 125, 124}},  {{6, 125, 124}, {177, 88, 56}, {78, 84, 254}},
+        {{0, 128, 128}, {181, 128, 124}, {79, 84, 254}},   {{19, 117, 114}, {172, 53, 63}, {250, 129, 127}},
+        {{0, 128, 128}, {52, 98, 106}, {227, 122, 88}},    {{0, 128, 128}, {77, 84, 173}, {217, 39, 150}},
+    };
+    for (int table = 0; table < kBuiltinTables; ++table) {
+        for (int a = 0; a < 3; ++a)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(entry(table, (int[]){0, 128, 255}[a], k), anchors[table][a][k])
+                    << "table " << table << " anchor " << a << " component " << k;
         for (int e = 0; e < 256; ++e)
             for (int k = 0; k < 3; ++k) {
                 const float v = entry(table, e, k);
-                ASSERT_EQ(v, std::round(v));
+                ASSERT_EQ(v, std::round(v)) << table << "/" << e;
                 ASSERT_GE(v, 0);
                 ASSERT_LE(v, 255);
             }
+    }
+
+    for (int e = 0; e < 256; ++e) {
+        // Table 0: grey ramp with Y equal to the entry up to 254; table 1 the same, white to black.
+        EXPECT_EQ(entry(0, e, 0), std::min(e, 254)) << e;
+        EXPECT_EQ(entry(0, e, 1), 128) << e;
+        EXPECT_EQ(entry(1, e, 0), 255 - entry(0, e, 0)) << e;
+        EXPECT_EQ(entry(1, e, 1), entry(0, 255 - e, 1)) << e;
+        EXPECT_EQ(entry(1, e, 2), entry(0, 255 - e, 2)) << e;
+    }
+
+    // Table 6: a rising grey ramp below the upper quarter, colour only within it.
+    for (int e = 0; e < 192; ++e) {
+        EXPECT_EQ(entry(6, e, 1), 128) << e;
+        EXPECT_LE(chroma(6, e), 4.0) << e;
+        if (e > 0) {
+            EXPECT_GE(entry(6, e, 0), entry(6, e - 1, 0)) << e;
+        }
+    }
+    EXPECT_GT(entry(6, 191, 0), entry(6, 128, 0));
+    EXPECT_GT(chroma(6, 224), 40.0);
+    EXPECT_GT(chroma(6, 255), 100.0);
+
+    // The colour ramps: straight lines between the given entries, rounded.
+    EXPECT_EQ(entry(2, 64, 0), 112); // (25 + 199) / 2
+    EXPECT_EQ(entry(9, 200, 1), 58); // 84 - 45 * 72 / 127 rounded
 }
 
 TEST(FusionReference, ExactCases)
