@@ -223,6 +223,10 @@ QString checkRecord(const Rapho_AllData_t *r)
                 .arg(RGET(r, image_info.temp_data_size))
                 .arg(w)
                 .arg(h);
+        // Words are read as word >> (16 - depth): outside 1..16 the shift is negative or wraps.
+        const unsigned depth = RGET(r, image_info.temp_bit_num);
+        if (depth < 1 || depth > 16)
+            return QString("temperature bit depth %1 is not 1 to 16").arg(depth);
         if (image && (w != irW || h != irH))
             return QString("temperature size %1x%2 differs from infrared size %3x%4")
                 .arg(w)

@@ -633,6 +633,9 @@ TEST_F(QRaphoTest, BadFilesAreRefusedAndTheHandleKeepsItsPhoto)
     };
     patched("temp_width larger", 58, 9, 2, "refused: temperature data holds");
     patched("temperature size off the infrared size", 58, 12 | 4u << 16, 4, "differs from infrared size");
+    for (unsigned depth : {0u, 17u, 32u})
+        patched(QString("bit depth %1").arg(depth), 62, depth, 2,
+                QString("refused: temperature bit depth %1 is not 1 to 16").arg(depth));
     patched("ir_height larger", 44, 7, 2, "refused: infrared image holds");
     patched("infrared format without a size", 40, DataType::MJPEG, 2, "has no defined size");
     patched("vl_width larger", 74, 17, 2, "refused: visible data holds");
