@@ -1,13 +1,23 @@
-# The screens' door to the camera: properties, the transport thread and the live frame pipeline.
+# The screens' door to the camera: properties, the transport thread and the live frame pipeline
+# with the eraser and the automatic gain policy.
 velquor_component(controller SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
-    LIBS vq_transfer vq_imageprocessor vq_palette vq_temperature vq_window vq_applogger vq_datatype)
+    ${CMAKE_CURRENT_LIST_DIR}/framepipeline.h
+    ${CMAKE_CURRENT_LIST_DIR}/framepipeline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/eraser.h
+    ${CMAKE_CURRENT_LIST_DIR}/eraser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.h
+    ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.cpp
+    LIBS vq_transfer vq_imageprocessor vq_palette vq_temperature vq_qrapho vq_window vq_applogger
+         vq_datatype)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(controller_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/controller_test.cpp
         LIBS vq_controller Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
     target_link_libraries(controller_test PRIVATE GTest::gtest)
+    velquor_test(gainpolicy_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/gainpolicy_test.cpp LIBS vq_controller)
+    velquor_test(eraser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/eraser_test.cpp LIBS vq_controller)
 endif()
 
 if(VELQUOR_BUILD_BENCH)
@@ -17,4 +27,5 @@ if(VELQUOR_BUILD_BENCH)
 endif()
 
 # The per-pixel passes run on every frame; let the compiler vectorise them.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/controller.cpp PROPERTIES COMPILE_OPTIONS -O3)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/framepipeline.cpp ${CMAKE_CURRENT_LIST_DIR}/eraser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -21,8 +21,6 @@ namespace
 
 // Frames processed by this process, live or photo; never reset. Only Transfer's thread touches it.
 int frameCounter = 0;
-// Frames for which automatic gain switching stays suspended after a switch.
-int gainHoldOff = 0;
 
 // System ticks of 100 ns.
 int64_t tickCount()
@@ -394,20 +392,56 @@ void Controller::upgradeFW(QString _urlFW, QString _urlSysver)
 
 void Controller::wipeWindow(int x0, int y0, int x1, int y1, int _radius, DataType::WipeType wipeType)
 {
-    // The eraser arrives with the dual-sensor view.
-    Q_UNUSED(x0)
-    Q_UNUSED(y0)
-    Q_UNUSED(x1)
-    Q_UNUSED(y1)
-    Q_UNUSED(_radius)
-    Q_UNUSED(wipeType)
+    int index = 0;
+    {
+        QMutexLocker lock(&m_frameMutex);
+        m_eraser.segment(x0, y0, x1, y1, _radius, int(wipeType));
+        index = m_eraser.undoRedoState();
+    }
+    setWipeWindowIndex(index);
+    refreshPhoto();
 }
 
-void Controller::wipeWindowFinished() {}
+void Controller::wipeWindowFinished()
+{
+    int index = 0;
+    {
+        QMutexLocker lock(&m_frameMutex);
+        m_eraser.finishStroke();
+        index = m_eraser.undoRedoState();
+    }
+    setWipeWindowIndex(index);
+}
 
-void Controller::wipeWindowPush() {}
+void Controller::wipeWindowPush()
+{
+    int index = 0;
+    {
+        QMutexLocker lock(&m_frameMutex);
+        m_eraser.redo();
+        index = m_eraser.undoRedoState();
+    }
+    setWipeWindowIndex(index);
+    refreshPhoto();
+}
 
-void Controller::wipeWindowPop() {}
+void Controller::wipeWindowPop()
+{
+    int index = 0;
+    {
+        QMutexLocker lock(&m_frameMutex);
+        m_eraser.undo();
+        index = m_eraser.undoRedoState();
+    }
+    setWipeWindowIndex(index);
+    refreshPhoto();
+}
+
+void Controller::setWipeWindowIndex(int index)
+{
+    m_wipeWindowIndex.store(index);
+    emit wipeWindowIndexChanged();
+}
 
 float Controller::getPixelTemp(int _x, int _y)
 {
@@ -438,7 +472,7 @@ float Controller::getPixelTemp(int _x, int _y)
 
 void Controller::openglRefresh()
 {
-    // m_y8 and the picture belong to Transfer's thread; feed the view from there.
+    // The grey image and the picture belong to Transfer's thread; feed the view from there.
     QMetaObject::invokeMethod(m_transfer, [this] {
         if (!m_shutDown.load())
             feed3dView();
@@ -513,8 +547,10 @@ void Controller::onStreamStatusChanged(bool streaming)
 {
     if (streaming) {
         m_fpsWindowStart = tickCount();
-        unsigned value = m_gain.load();
-        m_transfer->getGain(&value);
+        unsigned value = 2;
+        // A gain that cannot be read is not known (2), not whatever the last camera was in.
+        if (!m_transfer->getGain(&value) || value > 1)
+            value = 2;
         m_gain.store(int(value));
         emit gainChanged();
     } else {
@@ -613,7 +649,7 @@ void Controller::feed3dView()
 {
     if (!view3dWanted() || m_mainImage.isNull())
         return;
-    const QByteArray grey = m_y8;
+    const QByteArray grey = m_pipeline.y8();
     const QByteArray colour(reinterpret_cast<const char *>(m_mainImage.constBits()),
                             int(m_mainImage.sizeInBytes()));
     const int bytesPerPixel = m_mainImage.format() == QImage::Format_RGB888 ? 3 : 4;
@@ -636,48 +672,27 @@ void Controller::autoGainSwitch(const uint16_t *words)
 {
     if (!words || !m_autoGain.load())
         return;
-    if (gainHoldOff > 0) {
-        --gainHoldOff;
+    const GainPolicy::Target target =
+        m_gainPolicy.evaluate(words, m_width * m_height, m_bitDepth, m_transfer->deviceType());
+    if (target == GainPolicy::Keep)
         return;
-    }
-    m_hotPixels = 0;
-    m_coldPixels = 0;
-    const int shift = std::max(0, 16 - m_bitDepth);
-    const bool w6max = m_transfer->deviceType() == 1;
-    const uint32_t hot = uint32_t(w6max ? 383 : 443) << shift;
-    const uint32_t cold = uint32_t(w6max ? 403 : 443) << shift;
-    const int n = m_width * m_height;
-    for (int i = 0; i < n; ++i) {
-        if (words[i] >= hot)
-            ++m_hotPixels;
-        else if (words[i] <= cold)
-            ++m_coldPixels;
-    }
-    int target = -1;
-    if (float(m_coldPixels) > 0.95f * float(n)) {
-        m_hotFrames = 0;
-        if (++m_coldFrames <= 125)
-            return;
-        target = 1;
-    } else {
-        m_coldFrames = 0;
-        if (!(float(m_hotPixels) > 0.1f * float(n))) {
-            m_hotFrames = 0;
-            return;
-        }
-        if (m_hotFrames++ < 125)
-            return;
-        target = 0;
-    }
-    m_hotFrames = 0;
-    m_coldFrames = 0;
-    gainHoldOff = 175;
-    if (m_gain.load() == target)
+    const int before = m_gain.load();
+    if (before == target)
         return;
     m_gain.store(target);
-    if (m_transfer->setGain(target))
+    if (m_transfer->setGain(target)) {
         emit gainChanged();
-    qDebug() << (target == 1 ? "SwitchGainToHigh" : "SwitchGainToLow") << m_gain.load() << m_autoGain.load();
+    } else {
+        // The camera refused or did not answer: it is in whatever gain it reports, not the target.
+        unsigned value = 2;
+        if (!m_transfer->getGain(&value) || value > 1)
+            value = 2;
+        m_gain.store(int(value));
+        if (int(value) != before)
+            emit gainChanged();
+    }
+    qDebug() << (target == GainPolicy::HighGain ? "SwitchGainToHigh" : "SwitchGainToLow") << m_gain.load()
+             << m_autoGain.load();
 }
 
 void Controller::updateIsothermRange(float low, float high, bool enable, bool locked)
@@ -698,12 +713,8 @@ void Controller::updateIsothermRange(float low, float high, bool enable, bool lo
     const RAPHO_Env_Params env = envParams();
     tLow = temperature->reverseTemp(tLow, &env);
     tHigh = temperature->reverseTemp(tHigh, &env);
-    const int shift = std::max(0, 16 - m_bitDepth);
-    const auto toRaw = [shift](float celsius) {
-        return int((uint32_t(int(double(celsius) + 273.15)) & 0xFFFF) << shift);
-    };
-    m_isoLowRaw.store(toRaw(tLow));
-    m_isoHighRaw.store(toRaw(tHigh));
+    m_isoLowRaw.store(FramePipeline::celsiusToWord(tLow, m_bitDepth));
+    m_isoHighRaw.store(FramePipeline::celsiusToWord(tHigh, m_bitDepth));
     m_imageProcessor.setIsotherm(uint16_t(m_isoLowRaw.load()), uint16_t(m_isoHighRaw.load()), enable ? 1 : 0);
 }
 
@@ -725,7 +736,7 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
     m_bitDepth = bitDepth;
     m_vlWidth = vlWidth;
     m_vlHeight = vlHeight;
-    m_y8.resize(width * height);
+    m_pipeline.setSize(width, height, vlWidth, vlHeight, is_doubleInterface);
     if (!m_isRapho.load()) {
         // A new ring: whatever the record pointed at is gone.
         QMutexLocker lock(&m_frameMutex);
@@ -744,17 +755,14 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
         m_imageProcessor.setMeanWeight(0);
         m_imageProcessor.setFusionMode(0);
         m_imageProcessor.setPaletteColor(m_paletteColor.load());
-        m_output.resize(vlWidth * vlHeight * 8);
         setViewImageSize(vlWidth, vlHeight, width > 0 ? vlWidth / width : 0);
     } else {
-        m_output.resize(width * height * 3);
         setViewImageSize(width, height, 1);
     }
-    m_output.fill(0);
     m_imageProcessor.setFrameRate(25);
     if (Temperature *temperature = m_temperature.load())
         temperature->setSize(quint16(width), quint16(height), quint16(bitDepth));
-    m_hotPixels = m_coldPixels = m_hotFrames = m_coldFrames = 0;
+    m_gainPolicy.resetCounts();
     emit frameSizeChanged(width, height, vlWidth, vlHeight, is_doubleInterface);
 
     m_fusionMode.store(0);
@@ -772,61 +780,32 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
 
     {
         QMutexLocker lock(&m_frameMutex);
-        m_undoStack.clear();
-        m_redoStack.clear();
-        m_strokeSet.clear();
-        m_wipeSet.clear();
+        m_eraser.setSize(vlWidth, vlHeight);
     }
-    m_wipeWindowIndex.store(0);
-    emit wipeWindowIndexChanged();
+    setWipeWindowIndex(0);
 }
 
-// Whether the frame's buffers hold what the work buffers sized by newSize expect. Anything else
-// (a frame of another geometry, short buffers) is dropped rather than read or written out of range.
-bool Controller::frameFits(const FrameParams_t &f) const
+void Controller::keepLiveFrameLocked(const FrameParams_t &f)
 {
-    const int n = m_width * m_height;
-    if (n <= 0 || f.width != m_width || f.height != m_height || m_y8.size() != n || !f.image ||
-        f.imageBytes < uint64_t(n) * 2)
-        return false;
-    if (!f.is_doubleInterface)
-        return m_output.size() == n * 3;
-    const int vn = m_vlWidth * m_vlHeight;
-    const uint64_t vlPixelBytes = f.vlFormat == DataType::RGBA ? 4 : 3;
-    return vn > 0 && f.vlWidth == m_vlWidth && f.vlHeight == m_vlHeight && m_output.size() == vn * 8 &&
-           f.vl && f.vlBytes >= uint64_t(vn) * vlPixelBytes;
-}
-
-void Controller::composeStretch(uint8_t (&table)[256], const uint8_t *yuyv, const uint16_t *words,
-                                int n) const
-{
-    // Smallest word >= low and largest word <= high, then the first pixel holding each. The min/max
-    // pass is branch-free so it vectorises. 0xFFFF always qualifies as cold and 0 as hot, so a value
-    // that no pixel holds means nothing qualified, and pixel 0 stands in.
-    const uint16_t low = uint16_t(std::clamp(m_spanLow, 0, 0xFFFF));
-    const uint16_t high = uint16_t(std::clamp(m_spanHigh, 0, 0xFFFF));
-    uint16_t coldWord = 0xFFFF, hotWord = 0;
-    for (int i = 0; i < n; ++i) {
-        const uint16_t w = words[i];
-        // Masks instead of selects: non-qualifying words become 0xFFFF (cold) or 0 (hot).
-        const uint16_t c = uint16_t(w | uint16_t(-uint16_t(w < low)));
-        const uint16_t h = uint16_t(w & uint16_t(-uint16_t(w <= high)));
-        coldWord = c < coldWord ? c : coldWord;
-        hotWord = h > hotWord ? h : hotWord;
-    }
-    const auto firstIndexOf = [words, n](uint16_t value) {
-        const int i = int(std::find(words, words + n, value) - words);
-        return i < n ? i : 0;
+    m_frame = f;
+    const auto keep = [](auto &store, const auto *source, uint64_t bytes) {
+        using T = std::remove_pointer_t<std::decay_t<decltype(source)>>;
+        if (!source || bytes == 0) {
+            store.clear();
+            return static_cast<decltype(store.data())>(nullptr);
+        }
+        store.resize(size_t(bytes / sizeof(T)));
+        std::memcpy(store.data(), source, store.size() * sizeof(T));
+        return store.data();
     };
-    // The reference pixels' grey values as they are after contrast and brightness.
-    const int a = table[yuyv[2 * size_t(firstIndexOf(coldWord))]];
-    const int b = table[yuyv[2 * size_t(firstIndexOf(hotWord))]];
-    const int lo = std::min(a, b), hi = std::max(a, b);
-    const int h = lo == hi ? (hi + 1) % 256 : hi;
-    for (int v = 0; v < 256; ++v) {
-        const int g = table[v];
-        table[v] = g < lo ? 0 : (g > h ? 255 : uint8_t((g - lo) * 255 / (h - lo)));
-    }
+    m_frame.image = keep(m_liveImage, f.image, f.imageBytes);
+    m_frame.imageBytes = m_liveImage.size();
+    m_frame.temp = keep(m_liveTemp, f.temp, f.tempBytes);
+    m_frame.tempBytes = m_liveTemp.size() * 2;
+    m_frame.vl = f.is_doubleInterface ? keep(m_liveVl, f.vl, f.vlBytes) : nullptr;
+    m_frame.vlBytes = m_frame.vl ? m_liveVl.size() : 0;
+    m_frame.raw = nullptr;
+    m_frame.rawBytes = 0;
 }
 
 void Controller::processFrame(const FrameParams_t *frame)
@@ -845,15 +824,14 @@ void Controller::processFrame(const FrameParams_t *frame)
     } else {
         f = *frame;
     }
-    if (!frameFits(f))
+    if (!m_pipeline.fits(f))
         return;
-    const int n = m_width * m_height;
-    const bool hasTemp = f.temp && f.tempBytes >= uint64_t(n) * 2;
+    const bool hasTemp = m_pipeline.hasTemperature(f);
 
     if (!photo) {
         {
             QMutexLocker lock(&m_frameMutex);
-            m_frame = f;
+            keepLiveFrameLocked(f);
         }
         autoGainSwitch(hasTemp ? f.temp : nullptr);
     }
@@ -863,59 +841,31 @@ void Controller::processFrame(const FrameParams_t *frame)
             temperature->setTempData(f.temp, f.tempBytes);
     }
 
-    uint8_t *y8 = reinterpret_cast<uint8_t *>(m_y8.data());
-    uint8_t *out = reinterpret_cast<uint8_t *>(m_output.data());
-    // Grey from YUYV (the Y byte), contrast, then brightness, then (single-sensor) the grey-span
-    // stretch: each maps one grey value on its own, so they are composed into one table and the
-    // frame is read once.
-    uint8_t contrast[256], brightness[256], grey[256];
+    uint8_t contrast[256], brightness[256], adjust[256];
     m_imageProcessor.contrastTable(contrast);
     m_imageProcessor.brightnessTable(brightness);
     for (int v = 0; v < 256; ++v)
-        grey[v] = brightness[contrast[v]];
-    if (!f.is_doubleInterface && hasTemp)
-        composeStretch(grey, f.image, f.temp, n);
-    for (int i = 0; i < n; ++i)
-        y8[i] = grey[f.image[2 * size_t(i)]];
+        adjust[v] = brightness[contrast[v]];
+    m_pipeline.grey(f, adjust);
 
     QImage mainImage, vlImage;
     if (f.is_doubleInterface) {
-        const int vn = m_vlWidth * m_vlHeight;
-        // Anything not marked RGBA (RGB included) is packed RGB and is expanded first, so the
-        // renderer always reads 4 bytes per pixel from a buffer that has them.
-        // The renderer reads a whole infrared frame of words: a short buffer is not passed on.
-        const uint16_t *temp = hasTemp ? f.temp : nullptr;
-        if (f.vlFormat == DataType::RGBA) {
-            m_imageProcessor.fusionProcess(y8, temp, f.vl, out);
+        m_pipeline.fuse(f, m_imageProcessor);
+        // Only the pictures shown are copied out.
+        const int mode = m_fusionMode.load();
+        if (mode == DataType::VL_ONLY_e) {
+            mainImage = m_pipeline.fusedPicture(true);
         } else {
-            if (m_vlRgba.size() != vn * 4)
-                m_vlRgba.resize(vn * 4); // every byte is written below
-            uint8_t *rgba = reinterpret_cast<uint8_t *>(m_vlRgba.data());
-            ImageProcessor::rgb2rgba(f.vl, vn, rgba);
-            m_imageProcessor.fusionProcess(y8, temp, rgba, out);
+            vlImage = m_pipeline.fusedPicture(true);
+            mainImage = m_pipeline.fusedPicture(false);
         }
-        // The renderer writes the picture to the first half of the output and the visible image to
-        // the second; only what is shown is copied out.
-        const auto picture = [&](int offset) {
-            return QImage(out + offset, m_vlWidth, m_vlHeight, m_vlWidth * 4, QImage::Format_RGBA8888).copy();
-        };
-        const int half = m_output.size() / 2;
-        if (m_fusionMode.load() == DataType::VL_ONLY_e) {
-            mainImage = picture(half);
-        } else {
-            vlImage = picture(half);
-            mainImage = picture(0);
+        if ((mode == 0 && m_irEraserEnable.load()) || (mode == 1 && m_rgbEraserEnable.load())) {
+            QMutexLocker lock(&m_frameMutex);
+            m_pipeline.applyMask(mainImage, mode, m_eraser);
         }
-        // The eraser mask is applied here once the eraser exists.
     } else {
-        // Palette, then the isotherm: pixels whose word lies outside the band show their grey value.
-        // With the band on both happen in one pass, so every output pixel is written once.
-        const QByteArray code = paletteCodeForValue(m_paletteColor.load());
-        if (m_isoEnable.load() && hasTemp)
-            applyPaletteOutsideBandGrey(code, n, y8, f.temp, m_isoLowRaw.load(), m_isoHighRaw.load(), out);
-        else
-            applyPalette(code, n, y8, out);
-        mainImage = QImage(out, m_width, m_height, m_width * 3, QImage::Format_RGB888).copy();
+        mainImage = m_pipeline.colour(f, paletteCodeForValue(m_paletteColor.load()), m_isoEnable.load(),
+                                      m_isoLowRaw.load(), m_isoHighRaw.load());
     }
     {
         QMutexLocker lock(&m_stateMutex);

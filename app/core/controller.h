@@ -1,7 +1,11 @@
 #pragma once
 
 #include "datatype.h"
+#include "eraser.h"
+#include "framepipeline.h"
+#include "gainpolicy.h"
 #include "imageprocessor.h"
+#include "qrapho.h"
 #include "temperature.h"
 
 #include <QByteArray>
@@ -20,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class Transfer;
 
@@ -29,8 +34,9 @@ class Transfer;
 //
 // Threads: setters and invokables run on the GUI thread; newSize, processFrame, the connect and
 // stream handlers and the fusion-setting handlers on Transfer's thread; the periodic scan on the
-// scan thread. m_frameMutex guards m_frame and the eraser sets; m_stateMutex the text/record state
-// shared between threads. Neither is held while another lock is taken or a signal is emitted.
+// scan thread; opening a photo on Transfer's thread. m_frameMutex guards m_frame (and the buffers it
+// points to), m_photo and the eraser; m_stateMutex the text/record state shared between threads.
+// Neither is held while another lock is taken or a signal is emitted.
 class Controller : public QObject
 {
     Q_OBJECT
@@ -44,6 +50,8 @@ class Controller : public QObject
     Q_PROPERTY(int brightness READ brightness WRITE setBrightness NOTIFY brightnessChanged)
     Q_PROPERTY(int contrast READ contrast WRITE setContrast NOTIFY contrastChanged)
     Q_PROPERTY(int gain READ gain WRITE setGain NOTIFY gainChanged)
+    // The gain the camera is in (0 low, 1 high, 2 not known), whatever the switching mode.
+    Q_PROPERTY(int cameraGain READ cameraGain NOTIFY gainChanged)
     Q_PROPERTY(int dualPipAxis READ dualPipAxis WRITE setDualPipAxis NOTIFY dualPipAxisChanged)
     Q_PROPERTY(QVariantList colorBarSpan READ colorBarSpan WRITE setColorBarSpan)
     Q_PROPERTY(QVariantList isoColorSpan READ isoColorSpan WRITE setIsoColorSpan NOTIFY isoColorSpanChanged)
@@ -85,6 +93,7 @@ public:
     void setContrast(int value);
     int gain() const { return m_autoGain.load() ? m_gain.load() + 2 : m_gain.load(); }
     void setGain(int value);
+    int cameraGain() const { return m_gain.load(); }
     int dualPipAxis() const { return 0; }
     void setDualPipAxis(int) {}
     QVariantList colorBarSpan() const { return {}; }
@@ -209,9 +218,9 @@ private:
     bool view3dWanted() const;
     void setViewImageSize(int width, int height, int factor);
     void clearFrameBuffersLocked();
-    bool frameFits(const FrameParams_t &f) const;
-    // Folds the grey-span stretch into the grey table (v -> grey after contrast and brightness).
-    void composeStretch(uint8_t (&table)[256], const uint8_t *yuyv, const uint16_t *words, int n) const;
+    // Keeps the live frame's record with copies of its buffers, which the frame thread refills.
+    void keepLiveFrameLocked(const FrameParams_t &f);
+    void setWipeWindowIndex(int index);
 
     Transfer *m_transfer = nullptr;
     std::atomic<QObject *> m_recording{nullptr};
@@ -226,15 +235,12 @@ private:
     std::atomic<int> m_paletteColor{DataType::PALETTE_COLOR301};
     std::atomic<int> m_rotate{0};
     std::atomic<int> m_flip{0};
+    QRapho m_photo;
     ImageProcessor m_imageProcessor;
-    QByteArray m_y8;
-    QByteArray m_output;
-    QByteArray m_vlRgba; // packed-RGB visible frames expanded for the renderer
-    QVector<QPair<int, QSet<int>>> m_undoStack;
-    QVector<QPair<int, QSet<int>>> m_redoStack;
-    int m_strokeType = 0;
-    QSet<int> m_strokeSet;
-    QSet<int> m_wipeSet;
+    // Transfer's thread only.
+    FramePipeline m_pipeline;
+    // The eraser's mask, stroke and undo lists; under m_frameMutex.
+    Eraser m_eraser;
     std::atomic<bool> m_irEraserEnable{true};
     std::atomic<bool> m_rgbEraserEnable{true};
     std::atomic<int> m_gain{2};
@@ -245,11 +251,13 @@ private:
     int m_vlWidth = 0;
     int m_vlHeight = 0;
     FrameParams_t m_frame{};
+    // A live m_frame's buffers (the ring's are refilled while the GUI thread may still read them).
+    std::vector<uint8_t> m_liveImage;
+    std::vector<uint16_t> m_liveTemp;
+    std::vector<uint8_t> m_liveVl;
     mutable QMutex m_frameMutex;
     QTimer m_scanTimer;
     RAPHO_Env_Params m_envParams;
-    const int m_spanLow = 0;
-    const int m_spanHigh = 55882;
     std::atomic<bool> m_isoEnable{false};
     std::atomic<bool> m_isoLocked{false};
     std::atomic<float> m_isoLowFraction{0.0f};
@@ -269,10 +277,8 @@ private:
     QString m_pendingFwUrl;
     QObject m_scanContext;
     QThread m_scanThread;
-    int m_hotPixels = 0;
-    int m_coldPixels = 0;
-    int m_hotFrames = 0;
-    int m_coldFrames = 0;
+    // Automatic gain switching; Transfer's thread.
+    GainPolicy m_gainPolicy;
     std::atomic<int> m_wipeWindowIndex{0};
     std::atomic<int> m_alignOffset{0};
     StereoCalib m_stereoCalib{};

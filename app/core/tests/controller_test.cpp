@@ -515,12 +515,15 @@ TEST_F(ControllerTest, PixelTemperatureIsBoundedAndForgetsAFreedRing)
     c->setTemperature(&temperature);
     sizeFor(8, 4);
     TestFrame f = identityFrame(8, 4);
+    f.temp[2 * 8 + 3] = uint16_t((300 + 0) << 2); // 300 K at 14 bits
     c->processFrame(&f.rec);
     for (auto xy : {std::pair<int, int>{-1, 0}, {8, 0}, {0, -1}, {0, 4}, {100000, 100000}})
         EXPECT_EQ(c->getPixelTemp(xy.first, xy.second), 0.0f) << xy.first << "," << xy.second;
     // Inside: the word of (3, 2) converted the same way Temperature corrects any reading.
-    f.temp[2 * 8 + 3] = uint16_t((300 + 0) << 2); // 300 K at 14 bits
     const RAPHO_Env_Params env = c->envParams();
+    EXPECT_FLOAT_EQ(c->getPixelTemp(3, 2), temperature.pixelTemp(float(300 - 273.15), &env));
+    // The frame thread refilling the ring slot does not change the kept frame.
+    f.temp[2 * 8 + 3] = uint16_t(400 << 2);
     EXPECT_FLOAT_EQ(c->getPixelTemp(3, 2), temperature.pixelTemp(float(300 - 273.15), &env));
     // A stream stop: the ring's buffers may be freed by the next start; nothing reads them any more.
     emit c->transfer()->streamStatusChanged(false);
@@ -578,39 +581,28 @@ TEST_F(ControllerTest, FailedStreamStartIsReported)
     EXPECT_EQ(failed.count(), 2);
 }
 
-// Automatic gain switching: 126 qualifying frames in a row switch, then 175 frames are not evaluated.
-TEST_F(ControllerTest, AutomaticGainSwitchCountsFramesAndHoldsOff)
+// The policy's frame counting is its own test; here the Controller's side: switching only in automatic
+// mode, on live frames, and a switch the camera does not take reads the gain back.
+TEST_F(ControllerTest, AutomaticGainSwitchOnlyInAutomaticModeAndReadsBackARefusal)
 {
-    sizeFor(4, 4); // 16 pixels; the thresholds are 443 K for this device type, 1772 at 14 bits
-    TestFrame cold(4, 4), hot(4, 4), mixed(4, 4);
+    sizeFor(4, 4); // the thresholds are 443 K for this device type, 1772 at 14 bits
+    TestFrame cold(4, 4);
     std::fill(cold.temp.begin(), cold.temp.end(), uint16_t(1000));
-    std::fill(hot.temp.begin(), hot.temp.end(), uint16_t(1000));
-    std::fill(hot.temp.begin(), hot.temp.begin() + 2, uint16_t(1772)); // 12.5 % hot
-    std::fill(mixed.temp.begin(), mixed.temp.end(), uint16_t(1000));
-    mixed.temp[0] = 1772; // 6.25 % hot, 93.75 % cold: neither
-    const auto feed = [&](TestFrame &f, int count) {
+    QSignalSpy changed(c.get(), &Controller::gainChanged);
+    const auto feed = [&](int count) {
         for (int i = 0; i < count; ++i)
-            c->processFrame(&f.rec);
+            c->processFrame(&cold.rec);
     };
-    feed(cold, 200); // manual: frames are not evaluated
+    feed(300); // manual: frames are not evaluated
     EXPECT_EQ(c->gain(), 2) << "manual, no state read";
-    c->setGain(3);    // automatic on (2 would equal the unread state and change nothing)
-    feed(mixed, 200); // a hold-off left by an earlier switch in this process runs out
-    feed(cold, 125);
+    EXPECT_EQ(changed.count(), 0);
+    c->setGain(3); // automatic on (2 would equal the unread state and change nothing)
     EXPECT_EQ(c->gain(), 4);
-    feed(mixed, 1); // resets the run
-    feed(cold, 125);
+    feed(GainPolicy::kFramesToSwitch);
+    // Nothing is connected: the command fails and the read-back too, so the gain is not known.
+    EXPECT_EQ(c->cameraGain(), 2);
     EXPECT_EQ(c->gain(), 4);
-    feed(cold, 1);
-    EXPECT_EQ(c->gain(), 3) << "switched to high gain (stored even though the device refused)";
-    feed(hot, 175); // held off
-    feed(hot, 125);
-    EXPECT_EQ(c->gain(), 3);
-    feed(hot, 1);
-    EXPECT_EQ(c->gain(), 2) << "switched to low gain";
-    c->setGain(0); // manual again; the skeleton transport refuses, so the state stays
-    feed(hot, 400);
-    EXPECT_EQ(c->gain(), 0);
+    EXPECT_EQ(changed.count(), 1) << "only the mode change";
 }
 
 TEST_F(ControllerTest, DualSensorFramesShowRgbaPictures)
