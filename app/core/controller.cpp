@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -392,49 +393,35 @@ void Controller::upgradeFW(QString _urlFW, QString _urlSysver)
 
 void Controller::wipeWindow(int x0, int y0, int x1, int y1, int _radius, DataType::WipeType wipeType)
 {
-    int index = 0;
-    {
-        QMutexLocker lock(&m_frameMutex);
-        m_eraser.segment(x0, y0, x1, y1, _radius, int(wipeType));
-        index = m_eraser.undoRedoState();
-    }
-    setWipeWindowIndex(index);
-    refreshPhoto();
+    changeEraser([&] { m_eraser.segment(x0, y0, x1, y1, _radius, int(wipeType)); }, true);
 }
 
 void Controller::wipeWindowFinished()
 {
-    int index = 0;
-    {
-        QMutexLocker lock(&m_frameMutex);
-        m_eraser.finishStroke();
-        index = m_eraser.undoRedoState();
-    }
-    setWipeWindowIndex(index);
+    changeEraser([this] { m_eraser.finishStroke(); }, false);
 }
 
 void Controller::wipeWindowPush()
 {
-    int index = 0;
-    {
-        QMutexLocker lock(&m_frameMutex);
-        m_eraser.redo();
-        index = m_eraser.undoRedoState();
-    }
-    setWipeWindowIndex(index);
-    refreshPhoto();
+    changeEraser([this] { m_eraser.redo(); }, true);
 }
 
 void Controller::wipeWindowPop()
 {
+    changeEraser([this] { m_eraser.undo(); }, true);
+}
+
+void Controller::changeEraser(const std::function<void()> &change, bool refresh)
+{
     int index = 0;
     {
         QMutexLocker lock(&m_frameMutex);
-        m_eraser.undo();
+        change();
         index = m_eraser.undoRedoState();
     }
     setWipeWindowIndex(index);
-    refreshPhoto();
+    if (refresh)
+        refreshPhoto();
 }
 
 void Controller::setWipeWindowIndex(int index)

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Transfer;
@@ -220,6 +221,8 @@ private:
     void clearFrameBuffersLocked();
     // Keeps the live frame's record with copies of its buffers, which the frame thread refills.
     void keepLiveFrameLocked(const FrameParams_t &f);
+    // One eraser operation under the frame mutex, then the undo/redo state (and a shown photo redrawn).
+    void changeEraser(const std::function<void()> &change, bool refresh);
     void setWipeWindowIndex(int index);
 
     Transfer *m_transfer = nullptr;
