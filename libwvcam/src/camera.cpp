@@ -133,15 +133,19 @@ int info_get(const dev_cfg *device, camera_format_info *info, size_t capacity)
 
 enum class Form { Camera, Usb, I2c };
 
+void free_slot(FrameSlot &s)
+{
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.data.reset();
+    s.capacity = 0;
+    s.bytes = 0;
+    s.ready = 0;
+}
+
 void free_slots(wvcam_handle *h)
 {
-    for (FrameSlot &s : h->slots) {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.data.reset();
-        s.capacity = 0;
-        s.bytes = 0;
-        s.ready = 0;
-    }
+    for (FrameSlot &s : h->slots)
+        free_slot(s);
 }
 
 // Open by name and index into the handle's context.
@@ -180,7 +184,10 @@ int open_same(wvcam_handle *h, uint32_t pid, uint32_t vid, const char *name, uin
         return WVCAM_ERR_FORMATS;
     }
     h->device = dev;
-    h->devh = devh;
+    {
+        std::lock_guard<std::mutex> lock(h->command_lock); // commands read devh under it
+        h->devh = devh;
+    }
     h->identity.pid = desc.pid;
     h->identity.vid = desc.vid;
     h->identity.name = desc.has_product ? strdup(desc.product.c_str()) : nullptr;
@@ -272,8 +279,13 @@ int close_device(wvcam_handle *h, Form form, const char *fn)
         return WVCAM_ERR_PARAM;
     }
     if (h->devh) {
-        uvc::close(h->devh); // stops the streams, joins their callback threads
-        h->devh = nullptr;
+        {
+            // A command running on another thread (a gain set from the GUI) finishes first: its
+            // polls are bounded, and the next one finds no device instead of a freed one.
+            std::lock_guard<std::mutex> lock(h->command_lock);
+            uvc::close(h->devh); // stops the streams, joins their callback threads
+            h->devh = nullptr;
+        }
         WVCAM_LOGD_AS(fn, "uvc camera closed");
         uvc::device_unref(h->device);
         h->device = nullptr;
@@ -547,7 +559,20 @@ int wvcam_camera_start_stream(wvcam_handle *h, camera_stream_param *params)
     }
     if (params[0].interface_count == 0)
         params[0].interface_count = 1;
-    return guarded(fn, [&] {
+    return guarded(fn, [&]() -> int {
+        // All or nothing: a failing interface takes down what this call started before it, so
+        // the caller is never told "failed" while a stream runs.
+        bool started[wvcam::kInterfaces] = {};
+        bool created[wvcam::kInterfaces] = {};
+        auto undo = [&](int code) {
+            for (int j = 0; j < wvcam::kInterfaces; ++j) {
+                if (started[j])
+                    uvc::stop_interface(h->devh, h->ctrls[j].bInterfaceNumber);
+                if (created[j])
+                    free_slot(h->slots[j]);
+            }
+            return code;
+        };
         for (uint32_t i = 0; i < params[0].interface_count; ++i) {
             camera_stream_param &p = params[i];
             const uvc::FrameFormat code = uvc::format_from_request(p.format);
@@ -559,11 +584,12 @@ int wvcam_camera_start_stream(wvcam_handle *h, camera_stream_param *params)
                     slot.data.reset(new (std::nothrow) uint8_t[p.frame_bytes ? p.frame_bytes : 1]);
                     if (!slot.data) {
                         WVCAM_LOGE_AS(fn, "no memory for a frame buffer of %u bytes", p.frame_bytes);
-                        return WVCAM_ERR_PARAM;
+                        return undo(WVCAM_ERR_PARAM);
                     }
                     slot.capacity = p.frame_bytes;
                     slot.bytes = p.frame_bytes;
                     slot.ready = 0;
+                    created[i] = true;
                 }
             }
             uvc::StreamCtrl &ctrl = h->ctrls[i];
@@ -573,14 +599,15 @@ int wvcam_camera_start_stream(wvcam_handle *h, camera_stream_param *params)
                 rc = uvc::negotiate(h->devh, ctrl, code, p.width, p.height, p.fps);
             if (rc != uvc::kSuccess) {
                 WVCAM_LOGE_AS(fn, "get stream format failed (uvc_error_code:%d)", rc);
-                return WVCAM_ERR_NO_FORMAT;
+                return undo(WVCAM_ERR_NO_FORMAT);
             }
             p.handle = h;
             rc = uvc::start_streaming(h->devh, ctrl, i == 0 ? cb_0 : cb_1, &p.handle);
             if (rc != uvc::kSuccess) {
                 WVCAM_LOGE_AS(fn, "start streaming failed (uvc_error_code:%d)", rc);
-                return WVCAM_ERR_STREAM_START;
+                return undo(WVCAM_ERR_STREAM_START);
             }
+            started[i] = true;
             WVCAM_LOGD_AS(fn, "interface%u streaming ...(uvc_error_code:%d)", i, 0);
         }
         return WVCAM_OK;

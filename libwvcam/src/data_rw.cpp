@@ -47,12 +47,39 @@ int transfer(wvcam_handle *h, uint8_t type, uint8_t request, uint16_t value, uin
 
 // ---- USB channel ----------------------------------------------------------------------------------
 
+// Deadline of one status poll. The poll count bounds the reads, but a device that stops answering
+// would let every read wait its whole time-out with the command lock held (thousands of seconds
+// for the command library's counts). All reads together therefore get the poll count in
+// milliseconds (what the 1 ms waits between busy answers add up to) plus one read's time-out.
+class PollDeadline
+{
+public:
+    PollDeadline(uint32_t polls, uint32_t read_timeout_ms)
+        : read_timeout_ms_(read_timeout_ms),
+          deadline_(Clock::now() + std::chrono::milliseconds(uint64_t(polls) + read_timeout_ms))
+    {
+    }
+    // Time-out of the next read: the read time-out or what is left, whichever is smaller; 0 once
+    // the deadline has passed (never handed to libusb, where 0 means no time-out).
+    uint32_t next_timeout() const
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        return left <= 0 ? 0 : uint32_t(std::min<int64_t>(left, read_timeout_ms_));
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    uint32_t read_timeout_ms_;
+    Clock::time_point deadline_;
+};
+
 // One status read; a failed read keeps the previous value.
-void get_usb_status(wvcam_handle *h, uint8_t *status)
+void get_usb_status(wvcam_handle *h, uint8_t *status, uint32_t timeout_ms)
 {
     WVCAM_LOGD_AS("get_usb_status", "enter usb status check");
     uint8_t value = *status;
-    int rc = transfer(h, 0xC1, 0x22, 0, 0, &value, 1, kUsbTimeoutMs);
+    int rc = transfer(h, 0xC1, 0x22, 0, 0, &value, 1, timeout_ms);
     if (rc != WVCAM_OK) {
         WVCAM_LOGE_AS("get_usb_status", "get usb status failed(%d)", rc);
         return;
@@ -65,9 +92,13 @@ int usb_status_check_done(wvcam_handle *h, uint16_t poll_count)
     const char *fn = "usb_status_check_done";
     WVCAM_LOGD_AS(fn, "enter usb status check done!");
     const uint32_t polls = poll_count ? poll_count : 65536u;
+    const PollDeadline deadline(polls, kUsbTimeoutMs);
     uint8_t status = 255;
     for (uint32_t i = 0; i < polls; ++i) {
-        get_usb_status(h, &status);
+        const uint32_t timeout = deadline.next_timeout();
+        if (timeout == 0)
+            break;
+        get_usb_status(h, &status, timeout);
         if (status == 1) {
             wait_1ms();
             continue;
@@ -115,14 +146,20 @@ int check_packet(const char *fn, wvcam_handle *h, const void *param, const char 
 
 // ---- I2C channel ----------------------------------------------------------------------------------
 
+// Each status read waits at most N ms (N = 0 would wait forever: such reads get the USB channel's
+// time-out); the whole poll is bounded as the USB channel's.
 int i2c_usb_check_access_done(wvcam_handle *h, uint16_t n)
 {
     const char *fn = "i2c_usb_check_access_done";
     const uint32_t polls = n ? n : 65536u;
+    const PollDeadline deadline(polls, n ? n : kUsbTimeoutMs);
     uint8_t status = 255;
     for (uint32_t i = 0; i < polls; ++i) {
+        const uint32_t timeout = deadline.next_timeout();
+        if (timeout == 0)
+            break;
         uint8_t value = status;
-        if (transfer(h, 0xC1, 0x44, kI2cTarget, kI2cStatusRegister, &value, 1, n) == WVCAM_OK)
+        if (transfer(h, 0xC1, 0x44, kI2cTarget, kI2cStatusRegister, &value, 1, timeout) == WVCAM_OK)
             status = value;
         if (status & 0x01) {
             wait_1ms();

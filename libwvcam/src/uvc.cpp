@@ -31,6 +31,11 @@ constexpr size_t kMaxBulkTransferBytes = 16u << 20;
 constexpr size_t kStatusBytes = 32;
 // How long a stop or a close waits for libusb to hand back cancelled transfers.
 constexpr auto kReapBound = std::chrono::milliseconds(2000);
+// Least time between two clears of one stream's halted endpoint: a camera that halts again at
+// once costs a few clears and resubmissions a second, not a spinning event thread.
+constexpr auto kClearHaltSpacing = std::chrono::milliseconds(250);
+// The smallest probe/commit reply: the 26-byte layout of UVC 1.0.
+constexpr int kMinCtrlBytes = 26;
 
 constexpr uint8_t kReqSetCur = 0x01;
 constexpr uint8_t kReqGetCur = 0x81;
@@ -62,6 +67,15 @@ struct Context {
     std::vector<DeviceHandle *> open_devices;
     std::thread event_thread;
     std::atomic<bool> stop{false};
+
+    // Streams whose endpoint halted. Clearing a halt is synchronous I/O, which must not run
+    // inside a completion, so the event thread does it between its turns. `recovering` is the
+    // stream it works on with `halt_mutex` released; a stop waits until that is not its own.
+    // Lock order: a stream's mutex before `halt_mutex`.
+    std::mutex halt_mutex;
+    std::condition_variable halt_cond;
+    std::vector<Stream *> halted;
+    Stream *recovering = nullptr;
 };
 
 struct DeviceHandle {
@@ -96,6 +110,11 @@ struct Stream {
     std::condition_variable cond;
     std::vector<libusb_transfer *> transfers; // still owned by libusb or about to be submitted
     size_t live = 0;
+    // Transfers that completed with STALL, held back until the event thread cleared the halt
+    // (counted in `live`, not owned by libusb). Guarded by `mutex`.
+    std::vector<libusb_transfer *> parked;
+    bool halt_queued = false;                         // in Context::halted; guarded by its halt_mutex
+    std::chrono::steady_clock::time_point last_clear; // event thread only
 
     FrameCallback callback = nullptr;
     void *callback_ctx = nullptr;
@@ -203,6 +222,9 @@ int query_ctrl(DeviceHandle *devh, StreamCtrl &ctrl, uint8_t request, uint16_t s
                                      buf, uint16_t(len), 0);
     if (rc < 0)
         return rc;
+    // A reply without the payload sizes agrees on nothing.
+    if (!set && rc < kMinCtrlBytes)
+        return kErrIo;
     if (!set) {
         ctrl_decode(buf, std::min(size_t(rc), len), ctrl);
         // The device's indexes are only trusted once they name a descriptor we know.
@@ -247,6 +269,15 @@ void release_interface(DeviceHandle *devh, uint8_t number)
         libusb_attach_kernel_driver(devh->usb, number);
         devh->detached.reset(number);
     }
+}
+
+// Releases a streaming interface that a negotiation claimed, unless a stream runs on it.
+void release_idle_interface(DeviceHandle *devh, uint8_t number)
+{
+    for (const Stream *s : devh->streams)
+        if (s->si->number == number)
+            return;
+    release_interface(devh, number);
 }
 
 // ---- status endpoint ----------------------------------------------------------------------------
@@ -382,9 +413,10 @@ void LIBUSB_CALL stream_done(libusb_transfer *xfer)
         resubmit = true;
         break;
     case LIBUSB_TRANSFER_TIMED_OUT:
-    case LIBUSB_TRANSFER_STALL:
     case LIBUSB_TRANSFER_OVERFLOW:
         resubmit = true;
+        break;
+    case LIBUSB_TRANSFER_STALL:
         break;
     default: // cancelled, error, no device
         break;
@@ -392,7 +424,19 @@ void LIBUSB_CALL stream_done(libusb_transfer *xfer)
     // The running check and the resubmission happen under the stream's mutex: a stop clears the
     // flag and cancels under the same mutex, so no transfer goes back in after its cancel pass.
     std::unique_lock<std::mutex> lock(s->mutex);
-    if (resubmit && s->running.load(std::memory_order_acquire) && libusb_submit_transfer(xfer) == 0)
+    const bool running = s->running.load(std::memory_order_acquire);
+    if (xfer->status == LIBUSB_TRANSFER_STALL && running) {
+        // A halted endpoint answers every transfer at once until the halt is cleared: park the
+        // transfer and let the event thread clear the halt between its turns.
+        s->parked.push_back(xfer);
+        std::lock_guard<std::mutex> halt_lock(s->devh->ctx->halt_mutex);
+        if (!s->halt_queued) {
+            s->halt_queued = true;
+            s->devh->ctx->halted.push_back(s);
+        }
+        return;
+    }
+    if (resubmit && running && libusb_submit_transfer(xfer) == 0)
         return;
     auto it = std::find(s->transfers.begin(), s->transfers.end(), xfer);
     if (it != s->transfers.end()) {
@@ -448,6 +492,58 @@ void free_unsubmitted(Stream *s, const std::vector<libusb_transfer *> &unsubmitt
     }
 }
 
+// Frees the parked transfers; the caller holds the stream's mutex.
+void free_parked(Stream *s)
+{
+    for (libusb_transfer *t : s->parked) {
+        auto it = std::find(s->transfers.begin(), s->transfers.end(), t);
+        if (it != s->transfers.end()) {
+            s->transfers.erase(it);
+            --s->live;
+        }
+        libusb_free_transfer(t);
+    }
+    s->parked.clear();
+    s->cond.notify_all();
+}
+
+// Clears the halt of each halted stream whose last clear is far enough back, then resubmits its
+// parked transfers. Runs on the event thread between its turns, never inside a completion.
+void recover_halted(Context *ctx)
+{
+    std::unique_lock<std::mutex> lock(ctx->halt_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < ctx->halted.size();) {
+        Stream *s = ctx->halted[i];
+        if (now - s->last_clear < kClearHaltSpacing) {
+            ++i;
+            continue;
+        }
+        ctx->halted.erase(ctx->halted.begin() + long(i));
+        s->halt_queued = false;
+        ctx->recovering = s;
+        lock.unlock();
+
+        s->last_clear = now;
+        int rc = libusb_clear_halt(s->devh->usb, s->si->endpoint);
+        if (rc != 0)
+            WVCAM_LOGE("clear halt of endpoint 0x%02x failed (%d)", s->si->endpoint, rc);
+        {
+            std::lock_guard<std::mutex> stream_lock(s->mutex);
+            std::vector<libusb_transfer *> parked;
+            parked.swap(s->parked);
+            for (libusb_transfer *t : parked)
+                if (!s->running.load(std::memory_order_acquire) || libusb_submit_transfer(t) != 0)
+                    s->parked.push_back(t);
+            free_parked(s); // what could not go back in
+        }
+
+        lock.lock();
+        ctx->recovering = nullptr;
+        ctx->halt_cond.notify_all();
+    }
+}
+
 // Stops one stream. Returns false when libusb still owns transfers after the bound; the stream
 // must then stay allocated because their completions would still reach it.
 bool stop_stream(Stream *s, bool keep_interface)
@@ -456,6 +552,7 @@ bool stop_stream(Stream *s, bool keep_interface)
     {
         std::unique_lock<std::mutex> lock(s->mutex);
         s->running.store(false, std::memory_order_release);
+        free_parked(s);
         for (libusb_transfer *t : s->transfers) {
             int rc = libusb_cancel_transfer(t);
             if (rc != 0 && rc != LIBUSB_ERROR_NOT_FOUND)
@@ -465,6 +562,14 @@ bool stop_stream(Stream *s, bool keep_interface)
         if (!reaped)
             WVCAM_LOGE("%zu transfers still owned by libusb after the stop bound, left allocated", s->live);
         s->cond.notify_all();
+    }
+    {
+        // No longer running, so it cannot be queued again; the event thread may still hold it.
+        Context *ctx = s->devh->ctx;
+        std::unique_lock<std::mutex> lock(ctx->halt_mutex);
+        ctx->halted.erase(std::remove(ctx->halted.begin(), ctx->halted.end(), s), ctx->halted.end());
+        s->halt_queued = false;
+        ctx->halt_cond.wait(lock, [&] { return ctx->recovering != s; });
     }
     libusb_clear_halt(s->devh->usb, s->si->endpoint);
     if (s->thread.joinable())
@@ -484,6 +589,7 @@ void event_loop(Context *ctx)
     while (!ctx->stop.load(std::memory_order_acquire)) {
         timeval tv{0, 50 * 1000};
         libusb_handle_events_timeout_completed(ctx->usb, &tv, nullptr);
+        recover_halted(ctx);
     }
 }
 
@@ -823,18 +929,27 @@ int negotiate(DeviceHandle *devh, StreamCtrl &ctrl, FrameFormat format, uint32_t
                 int rc = claim_interface(devh, si.number);
                 if (rc != kSuccess)
                     return rc;
-                query_ctrl(devh, ctrl, kReqGetMax, kProbeControl);
+                query_ctrl(devh, ctrl, kReqGetMax, kProbeControl); // only a starting point
+
                 const uint32_t interval = choose_interval(frame, fps);
-                if (interval == 0)
+                if (interval == 0) {
+                    release_idle_interface(devh, si.number);
                     continue;
+                }
                 ctrl.bmHint = 1;
                 ctrl.bFormatIndex = fmt.index;
                 ctrl.bFrameIndex = frame.index;
                 ctrl.dwFrameInterval = interval;
                 ctrl.bInterfaceNumber = si.number;
-                query_ctrl(devh, ctrl, kReqSetCur, kProbeControl);
-                query_ctrl(devh, ctrl, kReqGetCur, kProbeControl);
-                return kSuccess;
+                // Streaming on a probe the camera refused would start with nothing agreed.
+                rc = query_ctrl(devh, ctrl, kReqSetCur, kProbeControl);
+                if (rc == kSuccess)
+                    rc = query_ctrl(devh, ctrl, kReqGetCur, kProbeControl);
+                if (rc == kSuccess && (ctrl.dwMaxVideoFrameSize == 0 || ctrl.dwMaxPayloadTransferSize == 0))
+                    rc = kErrInvalidMode;
+                if (rc != kSuccess)
+                    release_idle_interface(devh, si.number);
+                return rc;
             }
         }
     }
@@ -864,8 +979,10 @@ int start_streaming(DeviceHandle *devh, const StreamCtrl &ctrl_in, FrameCallback
         return rc;
     StreamCtrl ctrl = ctrl_in;
     rc = query_ctrl(devh, ctrl, kReqSetCur, kCommitControl);
-    if (rc != kSuccess)
+    if (rc != kSuccess) {
+        release_interface(devh, si->number);
         return rc;
+    }
 
     std::unique_ptr<Stream> s;
     try {
@@ -1003,6 +1120,22 @@ int start_streaming(DeviceHandle *devh, const StreamCtrl &ctrl_in, FrameCallback
     }
     devh->streams.push_back(s.release());
     return kSuccess;
+}
+
+void stop_interface(DeviceHandle *devh, uint8_t number)
+{
+    if (!devh)
+        return;
+    auto it = std::find_if(devh->streams.begin(), devh->streams.end(),
+                           [&](const Stream *s) { return s->si->number == number; });
+    if (it != devh->streams.end()) {
+        Stream *s = *it;
+        devh->streams.erase(it);
+        if (stop_stream(s, false))
+            delete s;
+        return;
+    }
+    release_idle_interface(devh, number);
 }
 
 void stop_streaming(DeviceHandle *devh, bool keep_interfaces)

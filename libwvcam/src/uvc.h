@@ -89,6 +89,8 @@ int set_current_control(DeviceHandle *devh, size_t index);
 int negotiate(DeviceHandle *devh, StreamCtrl &ctrl, FrameFormat format, uint32_t width, uint32_t height,
               uint32_t fps);
 int start_streaming(DeviceHandle *devh, const StreamCtrl &ctrl, FrameCallback callback, void *ctx);
+// Stops the stream on one streaming interface, if any, and releases that interface.
+void stop_interface(DeviceHandle *devh, uint8_t number);
 // Stops every stream of the device; keep_interfaces leaves the streaming interfaces claimed.
 void stop_streaming(DeviceHandle *devh, bool keep_interfaces);
 

@@ -352,6 +352,74 @@ TEST_F(Channels, I2cStatusTable)
     EXPECT_EQ(log[2].e.setup.wLength, 20);
 }
 
+// A camera that answers "busy" once and then goes silent: each channel gives up after about its
+// poll count in milliseconds plus one read, with a handful of status reads, instead of waiting out
+// thousands of read time-outs with the command lock held.
+TEST_F(Channels, SilentCameraEndsThePollAtItsDeadline)
+{
+    struct Case {
+        bool i2c;
+        int result;
+        const char *text;
+    };
+    const Case cases[] = {
+        {false, WVCAM_ERR_NO_STATUS, "usb status get failed"},
+        {true, WVCAM_ERR_I2C_POLL, "check done timeout!"},
+    };
+    std::string script = "1";
+    for (int i = 0; i < 12; ++i)
+        script += ",timeout";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.i2c ? "i2c" : "usb");
+        clear_logs();
+        ASSERT_EQ(velquor_sim_command_status_script(device, script.c_str()), 0);
+        std::vector<uint8_t> pkt = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
+        usb_cmd_param up{3000};
+        i2c_usb_cmd_param ip{3000};
+        const int rc = c.i2c ? wvcam_i2c_usb_data_write(handle, &ip, pkt.data(), uint32_t(pkt.size()))
+                             : wvcam_usb_data_write(handle, &up, pkt.data(), uint32_t(pkt.size()));
+        EXPECT_EQ(rc, c.result);
+        EXPECT_TRUE(logged(c.text)) << c.text;
+        size_t status_reads = 0;
+        for (const auto &x : command_log())
+            status_reads += c.i2c ? x.e.setup.wIndex == 0x0200 : x.e.setup.bRequest == 0x22;
+        EXPECT_GE(status_reads, 2u);
+        EXPECT_LE(status_reads, 6u);
+        velquor_sim_command_status_script(device, "");
+    }
+}
+
+// Commands against a silent camera on one thread while another closes the handle: the close waits
+// for a running command (its poll is bounded), later commands find no device.
+TEST_F(Channels, CloseWhileACommandWaitsOnASilentCamera)
+{
+    std::string script = "1";
+    for (int i = 0; i < 40; ++i)
+        script += ",timeout";
+    ASSERT_EQ(velquor_sim_command_status_script(device, script.c_str()), 0);
+    std::atomic<bool> started{false}, closed{false};
+    int after_close = 1;
+    std::thread commands([&] {
+        std::vector<uint8_t> pkt = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
+        usb_cmd_param param{200};
+        while (!closed) {
+            started = true;
+            wvcam_usb_data_write(handle, &param, pkt.data(), uint32_t(pkt.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // a user's next click
+        }
+        after_close = wvcam_usb_data_write(handle, &param, pkt.data(), uint32_t(pkt.size()));
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(wvcam_usb_device_close(handle), 0);
+    closed = true;
+    commands.join();
+    EXPECT_EQ(after_close, WVCAM_ERR_SEND);
+    EXPECT_TRUE(logged("wvcam_handle->devh parameter is empty"));
+    velquor_sim_command_status_script(device, "");
+}
+
 TEST_F(Channels, LengthLimits)
 {
     usb_cmd_param up{10};

@@ -449,6 +449,131 @@ TEST_F(SimCamera, PayloadFaultsOnTheWire)
     s.stop();
 }
 
+namespace
+{
+
+size_t log_entries(int kind, int index = -1)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < velquor_sim_log_count(); ++i) {
+        velquor_sim_log_entry e{};
+        velquor_sim_log_get(i, &e);
+        n += e.kind == kind && (index < 0 || e.wIndex == index);
+    }
+    return n;
+}
+
+} // namespace
+
+// A halted streaming endpoint: the halt is cleared a few times a second at most while it lasts,
+// frames come back once it is gone, and a stop in the middle of a halt leaves nothing behind.
+TEST_F(SimCamera, HaltedEndpointIsClearedAndTheStreamRecovers)
+{
+    velquor_sim_set_pace("paced");
+    const int dev = only_device();
+    Streaming s;
+    ASSERT_TRUE(s.start(dev));
+    ASSERT_EQ(s.get(), 0);
+
+    velquor_sim_log_clear();
+    ASSERT_EQ(velquor_sim_fault(dev, "stall_stream", -1), 0);
+    const auto halted_at = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const size_t clears = log_entries(VELQUOR_SIM_LOG_CLEAR_HALT, 0x82);
+    const auto halted_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - halted_at)
+            .count();
+    EXPECT_GE(clears, 1u);
+    EXPECT_LE(clears, size_t(halted_ms / 250 + 2));
+    while (s.get() == 0) // frames of before the halt
+        ;
+    EXPECT_EQ(s.get(), WVCAM_ERR_FRAME_TIMEOUT);
+
+    ASSERT_EQ(velquor_sim_clear_faults(dev), 0);
+    int got = WVCAM_ERR_FRAME_TIMEOUT;
+    for (int i = 0; i < 20 && got != 0; ++i)
+        got = s.get();
+    EXPECT_EQ(got, 0);
+    const uint64_t sent = velquor_sim_frames_sent(dev, 0);
+    EXPECT_GE(sent, 2u);
+    s.stop();
+
+    // Stopped while halted: the held-back transfers are freed with the stream.
+    camera_stream_param again[2] = {ir_request(300), {}};
+    ASSERT_EQ(s.chain.video->start_stream(s.chain.handle, again), 0);
+    ASSERT_EQ(velquor_sim_fault(dev, "stall_stream", -1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    s.stop();
+    velquor_sim_clear_faults(dev);
+}
+
+// A camera that stalls the probe control: the negotiation fails with the format error, nothing is
+// submitted and the streaming interface is given back. A stall of the GET_MAX starting point alone
+// still negotiates.
+TEST_F(SimCamera, RefusedProbeFailsTheStart)
+{
+    struct Case {
+        int stalls; // class and vendor requests that stall, -1 = all
+        int result;
+    };
+    const Case cases[] = {{-1, WVCAM_ERR_NO_FORMAT}, {2, WVCAM_ERR_NO_FORMAT}, {1, 0}};
+    const int dev = only_device();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stalls);
+        Chain chain;
+        ASSERT_EQ(chain.open(kW6), 0);
+        velquor_sim_log_clear();
+        velquor_sim_counters before{};
+        velquor_sim_get_counters(&before); // the status endpoints' transfers
+        ASSERT_EQ(velquor_sim_fault(dev, "stall", c.stalls), 0);
+        camera_stream_param req[2] = {ir_request(300), {}};
+        EXPECT_EQ(chain.video->start_stream(chain.handle, req), c.result);
+        velquor_sim_clear_faults(dev);
+        velquor_sim_counters counters{};
+        velquor_sim_get_counters(&counters);
+        if (c.result != 0) {
+            EXPECT_EQ(counters.transfers, before.transfers);
+            EXPECT_EQ(log_entries(VELQUOR_SIM_LOG_RELEASE, 1), 1u);
+        } else {
+            EXPECT_GT(counters.transfers_in_flight, 0);
+        }
+        int32_t zero = 0;
+        EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    }
+}
+
+// A dual-sensor start whose visible interface cannot start stops the infrared stream it started:
+// the caller is never told "failed" while a stream runs. The camera starts again afterwards.
+TEST_F(SimCamera, DualStartIsAllOrNothing)
+{
+    ASSERT_EQ(velquor_sim_reset("w8"), 0);
+    const int dev = only_device();
+    Chain chain;
+    ASSERT_EQ(chain.open(kW8), 0);
+    camera_stream_param req[2];
+    dual_request(req, "UNKNOWN", 300);
+    req[1].width = 640; // no such visible frame
+    velquor_sim_log_clear();
+    velquor_sim_counters before{};
+    velquor_sim_get_counters(&before); // the status endpoints' transfers
+    EXPECT_EQ(chain.video->start_stream(chain.handle, req), WVCAM_ERR_NO_FORMAT);
+    velquor_sim_counters counters{};
+    velquor_sim_get_counters(&counters);
+    EXPECT_EQ(counters.transfers, before.transfers);
+    EXPECT_EQ(log_entries(VELQUOR_SIM_LOG_RELEASE, 1), 1u); // the infrared streaming interface
+    std::vector<uint8_t> ir(kIrBytes);
+    int32_t zero = 0;
+    EXPECT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())),
+              WVCAM_ERR_FRAME_TIMEOUT);
+
+    dual_request(req, "UNKNOWN", 2000);
+    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+    velquor_sim_step(dev, 1);
+    ASSERT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())), 0);
+    EXPECT_EQ(ir, rendered(dev, 0, 0));
+    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+}
+
 TEST_F(SimCamera, ShortFramesAreNeverHandedOn)
 {
     // Lost payloads end a raw frame early; handed on, its missing tail would read as stale bytes.
