@@ -20,6 +20,15 @@ API int libusb_open(libusb_device *dev, libusb_device_handle **handle)
         logEntry(dev->sim->id, VELQUOR_SIM_LOG_OPEN, none, LIBUSB_ERROR_NO_DEVICE);
         return LIBUSB_ERROR_NO_DEVICE;
     }
+    bool refused;
+    {
+        std::lock_guard<std::mutex> lock(dev->sim->mtx);
+        refused = dev->sim->takeFault("open_refused");
+    }
+    if (refused) {
+        logEntry(dev->sim->id, VELQUOR_SIM_LOG_OPEN, none, LIBUSB_ERROR_ACCESS);
+        return LIBUSB_ERROR_ACCESS;
+    }
     auto *h = new (std::nothrow) libusb_device_handle;
     if (!h)
         return LIBUSB_ERROR_NO_MEM;
@@ -256,8 +265,12 @@ API int libusb_set_interface_alt_setting(libusb_device_handle *h, int iface, int
     else {
         cancelOnInterface(h, iface);
         std::lock_guard<std::mutex> lock(d->mtx);
-        d->altSetting[iface] = alt;
-        d->onSetAlt(iface, alt);
+        if (d->takeFault("set_alt_stall")) {
+            r = LIBUSB_ERROR_PIPE;
+        } else {
+            d->altSetting[iface] = alt;
+            d->onSetAlt(iface, alt);
+        }
     }
     if (r == 0)
         notify(h->dev->ctx);

@@ -3,6 +3,7 @@
 // carries the YUYV picture, the info rows and the temperature words of one exposure, the W8's
 // second function streams pre-encoded MJPEG frames.
 #include "command_model.h"
+#include "dfu_device.h"
 #include "sim_internal.h"
 
 #include <cJSON.h>
@@ -730,6 +731,7 @@ bool sceneValid(const velquor_sim_scene &s)
 
 void registerBuiltinModels()
 {
+    registerDfuModel();
     for (const auto &m : kModels) {
         registerModel(m.name, [m](const std::string &, const void *json) -> std::shared_ptr<SimDevice> {
             auto *o = static_cast<const cJSON *>(json);
