@@ -433,7 +433,7 @@ int DfuDevice::upload(const Setup &s, uint8_t *data, int length)
     if (dfuse() && s.wValue < 2)
         return fail(kErrStalledPkt);
     syncFromFile(flashType);
-    uint32_t at = dfuse() ? pointer + uint32_t(s.wValue - 2) * uint32_t(length) : uint32_t(s.wValue) * uint32_t(length);
+    uint32_t at = blockAddress(s.wValue, uint16_t(length));
     uint32_t n = at >= cfg.flashSize ? 0 : std::min<uint32_t>(uint32_t(length), cfg.flashSize - at);
     if (n)
         memcpy(data, flash[flashType].data() + at, n);
