@@ -2,6 +2,7 @@
 #include "controller.h"
 #include "crashhandler.h"
 #include "datatype.h"
+#include "drivermanager.h"
 #include "framelessview.h"
 #include "imageprovider.h"
 #include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives

@@ -135,19 +135,3 @@ signals:
 private:
     QString m_source;
 };
-
-// Stand-in for the USB driver check.
-class DriverManager : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QList<DeviceItem> deviceItems MEMBER m_deviceItems NOTIFY deviceItemsChanged)
-public:
-    explicit DriverManager(QObject *parent = nullptr) : QObject(parent) {}
-    Q_INVOKABLE void enumAllDevice() { emit deviceItemsChanged(); }
-    Q_INVOKABLE void installDriver(const QString &) {}
-signals:
-    void deviceItemsChanged();
-
-private:
-    QList<DeviceItem> m_deviceItems;
-};
