@@ -13,6 +13,18 @@ if(VELQUOR_BUILD_TESTS)
         LIBS vq_drivermanager)
     velquor_test(drivermanager_test NO_GTEST_MAIN LABELS unit tsan
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/drivermanager_test.cpp
-        LIBS vq_drivermanager GTest::gtest Qt5::Test)
+        LIBS vq_drivermanager GTest::gtest Qt5::Test
+        ENV HOME=${CMAKE_BINARY_DIR}/test-home/drivermanager)
     add_dependencies(drivermanager_test velquor_drivers_folder)
+endif()
+
+# Through the real tool processes, which mirror this test's simulated bus over its control socket.
+if(VELQUOR_BUILD_TESTS AND TARGET velquor_sim)
+    velquor_test(drivermanager_sim_test SIM NO_GTEST_MAIN LABELS sim
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/drivermanager_sim_test.cpp
+        LIBS vq_drivermanager velquor_sim GTest::gtest Qt5::Test
+        TIMEOUT 180
+        ENV VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/drivermanager_sim.sock
+            HOME=${CMAKE_BINARY_DIR}/test-home/drivermanager_sim)
+    add_dependencies(drivermanager_sim_test velquor-pnputil velquor-runas)
 endif()

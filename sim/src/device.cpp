@@ -2,6 +2,8 @@
 // lookup in the alternate settings in use, faults and the vendor request hook.
 #include "sim_internal.h"
 
+#include <cJSON.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -197,6 +199,15 @@ std::string SimDevice::baseJson() const
         out += (first ? "" : ",") + std::to_string(c.first);
         first = false;
     }
+    out += std::string("],\"access\":") + (access ? "true" : "false") + ",\"kernel_driver\":[";
+    for (size_t i = 0; i < kernelDriver.size(); ++i)
+        out += (i ? ",\"" : "\"") + jsonEscape(kernelDriver[i]) + "\"";
+    out += "],\"detached\":[";
+    first = true;
+    for (int i : detached) {
+        out += (first ? "" : ",") + std::to_string(i);
+        first = false;
+    }
     out += "],\"faults\":{";
     first = true;
     for (auto &f : faults) {
@@ -207,6 +218,12 @@ std::string SimDevice::baseJson() const
     return out;
 }
 
+const std::string &SimDevice::configuredDriver(int iface) const
+{
+    static const std::string none;
+    return iface >= 0 && static_cast<size_t>(iface) < kernelDriver.size() ? kernelDriver[iface] : none;
+}
+
 std::string SimDevice::describeJson() const
 {
     return "{" + baseJson() + "}";
@@ -214,6 +231,36 @@ std::string SimDevice::describeJson() const
 
 // ---------------------------------------------------------------------------------------------
 // Model registry
+
+// "access" and "kernel_driver" work for every model: they describe the host, not the device.
+// "kernel_driver" is one name for every interface or an array by interface number ("" or null: none).
+static bool applyHostKeys(SimDevice &d, const void *cjson)
+{
+    auto *o = static_cast<const cJSON *>(cjson);
+    if (!cJSON_IsObject(o))
+        return true;
+    const cJSON *access = cJSON_GetObjectItemCaseSensitive(o, "access");
+    if (access && !cJSON_IsBool(access))
+        return false;
+    if (access)
+        d.access = cJSON_IsTrue(access);
+    const cJSON *drivers = cJSON_GetObjectItemCaseSensitive(o, "kernel_driver");
+    if (cJSON_IsString(drivers)) {
+        const size_t interfaces = d.configDescriptor.size() > 4 ? d.configDescriptor[4] : 0;
+        d.kernelDriver.assign(interfaces, drivers->valuestring);
+    } else if (cJSON_IsArray(drivers)) {
+        const cJSON *e;
+        cJSON_ArrayForEach(e, drivers)
+        {
+            if (!cJSON_IsString(e) && !cJSON_IsNull(e))
+                return false;
+            d.kernelDriver.push_back(cJSON_IsString(e) ? e->valuestring : "");
+        }
+    } else if (drivers && !cJSON_IsNull(drivers)) {
+        return false;
+    }
+    return true;
+}
 
 // Never destroyed: a control-socket thread may still look a model up while the process exits.
 static std::mutex &registryMutex()
@@ -248,8 +295,17 @@ std::shared_ptr<SimDevice> createModel(const std::string &name, const void *cjso
         f = it->second;
     }
     auto d = f(name, cjson);
-    if (!d && error)
-        *error = "bad configuration for model \"" + name + "\"";
+    if (!d) {
+        if (error)
+            *error = "bad configuration for model \"" + name + "\"";
+        return nullptr;
+    }
+    if (!applyHostKeys(*d, cjson)) {
+        if (error)
+            *error = "\"access\" must be true or false and \"kernel_driver\" a driver name or an array of "
+                     "them (by interface number)";
+        return nullptr;
+    }
     return d;
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,15 @@ public:
     std::map<int, const void *> claimedBy;
     std::map<int, int> altSetting;
     std::map<uint8_t, bool> halted; // endpoint address -> halted
+
+    // The host's view: whether this user may open the device ("access"), the kernel driver bound
+    // to each interface ("kernel_driver", by interface number, "" = none) and the interfaces a host
+    // has detached it from, which stay unbound until released or re-attached.
+    bool access = true;
+    std::vector<std::string> kernelDriver;
+    std::set<int> detached;
+    const std::string &configuredDriver(int iface) const; // "" when none
+    bool driverBound(int iface) const { return !configuredDriver(iface).empty() && !detached.count(iface); }
 
     std::map<std::string, int> faults;
     bool takeFault(const char *kind); // consumes one count; true when the fault fires
@@ -184,7 +194,6 @@ struct TransferPriv {
     libusb_transfer_status doneStatus = LIBUSB_TRANSFER_COMPLETED;
     size_t isoCount = 0;
 };
-
 
 // Bus-wide state.
 struct Bus {

@@ -23,7 +23,8 @@ API int libusb_open(libusb_device *dev, libusb_device_handle **handle)
     bool refused;
     {
         std::lock_guard<std::mutex> lock(dev->sim->mtx);
-        refused = dev->sim->takeFault("open_refused");
+        // No access: the device node's permissions do not let this user in.
+        refused = !dev->sim->access || dev->sim->takeFault("open_refused");
     }
     if (refused) {
         logEntry(dev->sim->id, VELQUOR_SIM_LOG_OPEN, none, LIBUSB_ERROR_ACCESS);
@@ -60,6 +61,19 @@ API libusb_device_handle *libusb_open_device_with_vid_pid(libusb_context *ctx, u
     return h;
 }
 
+// A kernel driver a host detached from an interface binds again once the interface is released.
+static void rebindDriver(SimDevice *d, int iface)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mtx);
+        if (!d->detached.erase(iface))
+            return;
+    }
+    Setup s;
+    s.wIndex = static_cast<uint16_t>(iface);
+    logEntry(d->id, VELQUOR_SIM_LOG_ATTACH, s, 0);
+}
+
 static void doClose(libusb_context *ctx, libusb_device_handle *h)
 {
     SimDevice *d = h->dev->sim.get();
@@ -86,6 +100,7 @@ static void doClose(libusb_context *ctx, libusb_device_handle *h)
                 break;
             }
     }
+    std::vector<int> rebound;
     {
         std::lock_guard<std::mutex> lock(d->mtx);
         for (auto it = d->claimedBy.begin(); it != d->claimedBy.end();) {
@@ -94,11 +109,14 @@ static void doClose(libusb_context *ctx, libusb_device_handle *h)
                 it = d->claimedBy.erase(it);
                 d->altSetting[iface] = 0;
                 d->onRelease(iface);
+                rebound.push_back(iface);
             } else {
                 ++it;
             }
         }
     }
+    for (int iface : rebound)
+        rebindDriver(d, iface);
     logEntry(d->id, VELQUOR_SIM_LOG_CLOSE, Setup{}, 0);
     libusb_unref_device(h->dev);
     delete h;
@@ -182,6 +200,7 @@ API int libusb_claim_interface(libusb_device_handle *h, int iface)
     Setup s;
     s.wIndex = static_cast<uint16_t>(iface);
     int r = 0;
+    bool autoDetached = false;
     if (d->gone.load()) {
         r = LIBUSB_ERROR_NO_DEVICE;
     } else if (!interfaceExists(d, iface, -1)) {
@@ -191,11 +210,18 @@ API int libusb_claim_interface(libusb_device_handle *h, int iface)
         auto it = d->claimedBy.find(iface);
         if ((it != d->claimedBy.end() && it->second != h) || d->takeFault("busy")) {
             r = LIBUSB_ERROR_BUSY;
+        } else if (d->driverBound(iface) && !h->autoDetach) {
+            r = LIBUSB_ERROR_BUSY; // the kernel driver holds it
         } else {
+            autoDetached = d->driverBound(iface);
+            if (autoDetached)
+                d->detached.insert(iface);
             d->claimedBy[iface] = h;
             h->claimed |= 1u << iface;
         }
     }
+    if (autoDetached)
+        logEntry(d->id, VELQUOR_SIM_LOG_DETACH, s, 0);
     logEntry(d->id, VELQUOR_SIM_LOG_CLAIM, s, r);
     return r;
 }
@@ -246,6 +272,8 @@ API int libusb_release_interface(libusb_device_handle *h, int iface)
             r = LIBUSB_ERROR_NO_DEVICE;
     }
     logEntry(d->id, VELQUOR_SIM_LOG_RELEASE, s, r);
+    if (r == 0)
+        rebindDriver(d, iface);
     return r;
 }
 
@@ -320,26 +348,52 @@ API int libusb_reset_device(libusb_device_handle *h)
     return r;
 }
 
-API int libusb_kernel_driver_active(libusb_device_handle *h, int)
+API int libusb_kernel_driver_active(libusb_device_handle *h, int iface)
 {
-    return h->dev->sim->gone.load() ? LIBUSB_ERROR_NO_DEVICE : 0;
+    SimDevice *d = h->dev->sim.get();
+    if (d->gone.load())
+        return LIBUSB_ERROR_NO_DEVICE;
+    std::lock_guard<std::mutex> lock(d->mtx);
+    return d->driverBound(iface) ? 1 : 0;
 }
 
 API int libusb_detach_kernel_driver(libusb_device_handle *h, int iface)
 {
+    SimDevice *d = h->dev->sim.get();
     Setup s;
     s.wIndex = static_cast<uint16_t>(iface);
-    int r = h->dev->sim->gone.load() ? LIBUSB_ERROR_NO_DEVICE : LIBUSB_ERROR_NOT_FOUND;
-    logEntry(h->dev->sim->id, VELQUOR_SIM_LOG_DETACH, s, r);
+    int r = 0;
+    if (d->gone.load()) {
+        r = LIBUSB_ERROR_NO_DEVICE;
+    } else {
+        std::lock_guard<std::mutex> lock(d->mtx);
+        if (d->driverBound(iface))
+            d->detached.insert(iface);
+        else
+            r = LIBUSB_ERROR_NOT_FOUND;
+    }
+    logEntry(d->id, VELQUOR_SIM_LOG_DETACH, s, r);
     return r;
 }
 
 API int libusb_attach_kernel_driver(libusb_device_handle *h, int iface)
 {
+    SimDevice *d = h->dev->sim.get();
     Setup s;
     s.wIndex = static_cast<uint16_t>(iface);
-    int r = h->dev->sim->gone.load() ? LIBUSB_ERROR_NO_DEVICE : LIBUSB_ERROR_NOT_FOUND;
-    logEntry(h->dev->sim->id, VELQUOR_SIM_LOG_ATTACH, s, r);
+    int r = 0;
+    if (d->gone.load()) {
+        r = LIBUSB_ERROR_NO_DEVICE;
+    } else {
+        std::lock_guard<std::mutex> lock(d->mtx);
+        if (d->configuredDriver(iface).empty())
+            r = LIBUSB_ERROR_NOT_FOUND;
+        else if (!d->detached.count(iface) || d->claimedBy.count(iface))
+            r = LIBUSB_ERROR_BUSY; // already bound, or a host holds the interface
+        else
+            d->detached.erase(iface);
+    }
+    logEntry(d->id, VELQUOR_SIM_LOG_ATTACH, s, r);
     return r;
 }
 

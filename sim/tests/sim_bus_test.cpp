@@ -612,3 +612,74 @@ TEST_F(SimBus, SceneHotSpotMovesByFrame)
 }
 
 } // namespace
+
+namespace
+{
+size_t logCountOf(int kind, int result)
+{
+    size_t n = 0;
+    velquor_sim_log_entry e;
+    for (size_t i = 0; velquor_sim_log_get(i, &e) == 0; ++i)
+        n += e.kind == kind && e.result == result;
+    return n;
+}
+} // namespace
+
+// "kernel_driver" and "access": what a host sees of kernel drivers and device permissions.
+TEST_F(SimBus, KernelDriversAndAccess)
+{
+    ASSERT_EQ(velquor_sim_reset(R"([{"model":"w5","kernel_driver":"uvcvideo"},
+                                    {"model":"w6","access":false},
+                                    {"model":"w8","kernel_driver":[null,"",null,"vqtest"]}])"),
+              0);
+    SimContext c;
+    EXPECT_EQ(openDevice(c.ctx, 0x3474, 0x4281), nullptr);
+    EXPECT_EQ(logCountOf(VELQUOR_SIM_LOG_OPEN, LIBUSB_ERROR_ACCESS), 1u);
+
+    libusb_device_handle *h = openDevice(c.ctx, 0x3474, 0x45C2);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(libusb_kernel_driver_active(h, 0), 1);
+    EXPECT_EQ(libusb_kernel_driver_active(h, 1), 1);
+    EXPECT_EQ(libusb_claim_interface(h, 1), LIBUSB_ERROR_BUSY); // the driver holds it
+    EXPECT_EQ(libusb_attach_kernel_driver(h, 1), LIBUSB_ERROR_BUSY);
+    EXPECT_EQ(libusb_detach_kernel_driver(h, 1), 0);
+    EXPECT_EQ(libusb_kernel_driver_active(h, 1), 0);
+    EXPECT_EQ(libusb_detach_kernel_driver(h, 1), LIBUSB_ERROR_NOT_FOUND);
+    EXPECT_EQ(libusb_claim_interface(h, 1), 0);
+    EXPECT_EQ(libusb_attach_kernel_driver(h, 1), LIBUSB_ERROR_BUSY); // claimed
+    EXPECT_EQ(libusb_release_interface(h, 1), 0);
+    EXPECT_EQ(libusb_kernel_driver_active(h, 1), 1); // bound again at release
+    EXPECT_EQ(libusb_detach_kernel_driver(h, 0), 0);
+    EXPECT_EQ(libusb_attach_kernel_driver(h, 0), 0);
+    EXPECT_EQ(libusb_kernel_driver_active(h, 0), 1);
+    // With auto-detach the claim unbinds the driver; closing the handle binds it again.
+    EXPECT_EQ(libusb_set_auto_detach_kernel_driver(h, 1), 0);
+    EXPECT_EQ(libusb_claim_interface(h, 0), 0);
+    EXPECT_EQ(libusb_kernel_driver_active(h, 0), 0);
+    libusb_close(h);
+    h = openDevice(c.ctx, 0x3474, 0x45C2);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(libusb_kernel_driver_active(h, 0), 1);
+    libusb_close(h);
+
+    h = openDevice(c.ctx, 0x3474, 0x42A1);
+    ASSERT_NE(h, nullptr);
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(libusb_kernel_driver_active(h, i), 0) << i;
+    EXPECT_EQ(libusb_kernel_driver_active(h, 3), 1);
+    EXPECT_EQ(libusb_detach_kernel_driver(h, 0), LIBUSB_ERROR_NOT_FOUND);
+    EXPECT_EQ(libusb_attach_kernel_driver(h, 0), LIBUSB_ERROR_NOT_FOUND);
+    libusb_close(h);
+
+    std::string json(velquor_sim_describe(nullptr, 0) + 1, '\0');
+    velquor_sim_describe(&json[0], json.size());
+    EXPECT_NE(json.find(R"("access":true,"kernel_driver":["uvcvideo","uvcvideo"],"detached":[])"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("access":false,"kernel_driver":[])"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("kernel_driver":["","","","vqtest"])"), std::string::npos) << json;
+
+    for (const char *bad : {R"([{"model":"w5","access":"no"}])", R"([{"model":"w5","kernel_driver":7}])",
+                            R"([{"model":"w5","kernel_driver":["uvcvideo",3]}])"})
+        EXPECT_NE(velquor_sim_reset(bad), 0) << bad;
+}

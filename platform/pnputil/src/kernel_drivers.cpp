@@ -1,6 +1,6 @@
 #include "kernel_drivers.h"
 
-#include <cjson/cJSON.h>
+#include <cJSON.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
