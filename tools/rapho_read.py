@@ -1,22 +1,156 @@
 #!/usr/bin/env python3
-"""Print the temperatures of a radiometric photo (RAPHO container, version type 2).
+"""Read a radiometric photo (RAPHO container, version type 2).
 
-An independent reader of the format in platform/rapho/FORMAT.md, written with the standard
-library only. Output: a comment line "# width x height, bit depth n", then one line per row of
-comma-separated degrees Celsius with two decimals. Exit status 1 with a message on stderr when
-the file is not a readable photo or carries no temperature data.
+An independent reader of the format described in platform/rapho/FORMAT.md, written with the
+standard library only; every offset below is one that document gives.
 
-usage: rapho_read.py PHOTO.jpg
+Default output: a comment line "# width x height, bit depth n", then one line per row of
+comma-separated degrees Celsius with two decimals. With --json: one JSON object holding every
+field of the record, the measure nodes, the calibration, the wipe mask, the tables and the
+temperatures.
+
+Exit status: 0 on success, 1 (message on stderr) when the file is not a readable photo or, without
+--json, carries no temperature data, 2 on a usage error.
 """
 
+import argparse
+import json
 import struct
 import sys
 import zlib
 
 IDENT = b"RAPHO\0"
 HEADER = 20
-GROUP_SIZES = {0xE2: 104, 0xE4: 252, 0xE5: 50, 0xE6: 256, 0xE7: 32, 0xE8: 32, 0xE9: 780}
-KIND_TEMPERATURE = 2
+VERSION_TYPE = 2
+
+# Record groups: marker -> (name, first record byte, size).
+GROUPS = {
+    0xE2: ("image_info", 0, 104),
+    0xE4: ("factory", 104, 252),
+    0xE5: ("user", 356, 50),
+    0xE6: ("mix", 406, 256),
+    0xE7: ("ins", 662, 32),
+    0xE8: ("isotherm", 694, 32),
+    0xE9: ("camera", 726, 780),
+}
+RECORD_SIZE = 1506
+
+# Data blocks: kind -> (name, the marker whose segments carry it).
+KIND_GROUP = 0
+BLOCKS = {
+    1: ("infrared image", 0xE2),
+    2: ("temperature words", 0xE2),
+    3: ("visible image", 0xE2),
+    4: ("distance table", 0xE4),
+    5: ("NUC table", 0xE4),
+    6: ("measure nodes", 0xE5),
+}
+NODE_SIZE = 136
+
+# The record's fields: (group, name, record offset, struct format). "Ns" fields are zero-terminated
+# texts; formats with a count are lists. Pointer fields are left out: they are zero in every file.
+FIELDS = [
+    ("image_info", "version", 0, "4B"),
+    ("image_info", "sign", 4, "8s"),
+    ("image_info", "image_type", 12, "B"),
+    ("image_info", "disp_type", 13, "B"),
+    ("image_info", "rotate", 14, "B"),
+    ("image_info", "mir_flip", 15, "B"),
+    ("image_info", "org_color", 16, "H"),
+    ("image_info", "color_switch", 18, "B"),
+    ("image_info", "cur_color", 19, "H"),
+    ("image_info", "ir_data_size", 32, "Q"),
+    ("image_info", "ir_data_format", 40, "H"),
+    ("image_info", "ir_width", 42, "H"),
+    ("image_info", "ir_height", 44, "H"),
+    ("image_info", "ir_bit_num", 46, "B"),
+    ("image_info", "temp_data_size", 48, "Q"),
+    ("image_info", "temp_data_format", 56, "H"),
+    ("image_info", "temp_width", 58, "H"),
+    ("image_info", "temp_height", 60, "H"),
+    ("image_info", "temp_bit_num", 62, "B"),
+    ("image_info", "vl_data_size", 64, "Q"),
+    ("image_info", "vl_data_format", 72, "H"),
+    ("image_info", "vl_width", 74, "H"),
+    ("image_info", "vl_height", 76, "H"),
+    ("image_info", "vl_bit_num", 78, "B"),
+    ("factory", "fact_version", 104, "4B"),
+    ("factory", "ems", 108, "B"),
+    ("factory", "tau", 109, "B"),
+    ("factory", "ta", 110, "H"),
+    ("factory", "tu", 112, "H"),
+    ("factory", "dist", 114, "H"),
+    ("factory", "A0", 116, "i"),
+    ("factory", "B0", 120, "i"),
+    ("factory", "A1", 124, "i"),
+    ("factory", "B1", 128, "i"),
+    ("factory", "fact_coef_0", 132, "I"),
+    ("factory", "fact_coef_1", 136, "i"),
+    ("factory", "fact_coef_2", 140, "i"),
+    ("factory", "fact_rel_sensor_temp", 172, "H"),
+    ("factory", "fact_rel_shutter_temp", 174, "H"),
+    ("factory", "fact_rel_lens_temp", 176, "H"),
+    ("factory", "fact_status_gain", 204, "B"),
+    ("factory", "fact_status_env_correct", 205, "B"),
+    ("factory", "fact_status_dist_correct", 206, "B"),
+    ("factory", "fact_status_temp_map", 207, "B"),
+    ("factory", "dist_table_len", 332, "I"),
+    ("factory", "nuc_t_table_len", 344, "I"),
+    ("user", "env_temp", 356, "f"),
+    ("user", "dist", 360, "f"),
+    ("user", "ems", 364, "f"),
+    ("user", "hum", 368, "f"),
+    ("user", "ref_temp", 372, "f"),
+    ("user", "temp_unit", 388, "B"),
+    ("user", "center_temp", 389, "B"),
+    ("user", "max_temp", 390, "B"),
+    ("user", "min_temp", 391, "B"),
+    ("user", "temp_measure_num", 392, "H"),
+    ("user", "brightness", 394, "B"),
+    ("user", "contrast", 395, "B"),
+    ("mix", "mix_type", 406, "B"),
+    ("mix", "fusion_intensity_ratio", 407, "f"),
+    ("mix", "offset_adjustment", 411, "f"),
+    ("mix", "stereo_calib", 415, "24d"),
+    ("mix", "fusion_affine", 607, "6f"),
+    ("mix", "mix_product_type", 631, "B"),
+    ("mix", "fusion_width", 632, "H"),
+    ("mix", "fusion_height", 634, "H"),
+    ("mix", "pip_left_up_point", 636, "2H"),
+    ("mix", "pip_right_down_point", 640, "2H"),
+    ("ins", "work_mode", 662, "B"),
+    ("ins", "integral_time", 663, "I"),
+    ("ins", "integral_time_hdr", 667, "I"),
+    ("ins", "gain_state", 671, "B"),
+    ("ins", "temp_control_enable", 672, "B"),
+    ("ins", "current_device_temp", 673, "f"),
+    ("isotherm", "isothermal_max", 694, "f"),
+    ("isotherm", "isothermal_min", 698, "f"),
+    ("isotherm", "chroma_bar_max", 702, "f"),
+    ("isotherm", "chroma_bar_min", 706, "f"),
+    ("isotherm", "magnification", 710, "f"),
+    ("isotherm", "isotherm_switch", 715, "B"),
+    ("camera", "ir_manufacturer", 726, "64s"),
+    ("camera", "ir_desc", 790, "64s"),
+    ("camera", "ir_pn", 854, "64s"),
+    ("camera", "ir_sn", 918, "64s"),
+    ("camera", "ir_fw_version", 982, "64s"),
+    ("camera", "ir_aperture_value", 1046, "f"),
+    ("camera", "ir_focal_len", 1050, "f"),
+    ("camera", "vl_manufacturer", 1110, "64s"),
+    ("camera", "vl_desc", 1174, "64s"),
+    ("camera", "vl_pn", 1238, "64s"),
+    ("camera", "vl_sn", 1302, "64s"),
+    ("camera", "vl_fw_version", 1366, "64s"),
+    ("camera", "vl_aperture_value", 1430, "f"),
+    ("camera", "vl_focal_len", 1434, "f"),
+]
+
+# The program's placement inside a measure node.
+NODE_SHAPE, NODE_INDEX, NODE_POINTS, NODE_MAX_POINTS, NODE_ENV = 0, 1, 2, 15, 64
+ENV_NAMES = ("dist", "ems", "hum", "ta", "tu")
+
+RGBA = 10
 
 
 class PhotoError(Exception):
@@ -50,8 +184,12 @@ def segments(data):
         raise PhotoError("the picture is cut short (no EOI)")
 
 
+def app(marker):
+    return "APP%d" % (marker - 0xE0)
+
+
 def read_container(data):
-    """Returns (groups by marker, blocks by kind) after checking every CRC and chunk."""
+    """Returns (the record's bytes, blocks by kind) after checking every CRC, chunk and segment type."""
     groups, chunks, version = {}, {}, None
     for marker, body in segments(data):
         if len(body) < HEADER or body[:6] != IDENT:
@@ -59,26 +197,36 @@ def read_container(data):
         ver, kind, index, count, total, crc = struct.unpack_from("<BBHHII", body, 6)
         payload = body[HEADER:]
         if zlib.crc32(body[:16] + payload) & 0xFFFFFFFF != crc:
-            raise PhotoError("CRC mismatch in APP%d segment" % (marker - 0xE0))
+            raise PhotoError("CRC mismatch in %s segment" % app(marker))
         if version is None:
             version = ver
         elif ver != version:
             raise PhotoError("segments disagree on the version type")
-        if kind == 0:
-            if marker not in GROUP_SIZES or marker in groups or len(payload) != GROUP_SIZES[marker]:
-                raise PhotoError("bad record group in APP%d" % (marker - 0xE0))
+        if kind == KIND_GROUP:
+            if marker not in GROUPS:
+                raise PhotoError("record group in %s, which carries none" % app(marker))
+            if marker in groups or len(payload) != GROUPS[marker][2]:
+                raise PhotoError("bad record group in %s" % app(marker))
             groups[marker] = payload
             continue
+        if kind not in BLOCKS:
+            raise PhotoError("unknown block kind %d in %s" % (kind, app(marker)))
+        if BLOCKS[kind][1] != marker:
+            raise PhotoError("%s (kind %d) in %s, not %s" % (BLOCKS[kind][0], kind, app(marker), app(BLOCKS[kind][1])))
         parts = chunks.setdefault(kind, [])
         if index != len(parts) or (parts and (count, total) != parts[0][:2]):
             raise PhotoError("chunks of block %d out of order" % kind)
         parts.append((count, total, payload))
     if version is None:
         raise PhotoError("a plain JPEG without photo data")
-    if version != 2:
+    if version != VERSION_TYPE:
         raise PhotoError("unsupported version type %d" % version)
-    if set(groups) != set(GROUP_SIZES):
-        raise PhotoError("record groups missing")
+    missing = [app(m) for m in GROUPS if m not in groups]
+    if missing:
+        raise PhotoError("record groups missing: %s" % ", ".join(missing))
+    record = bytearray(RECORD_SIZE)
+    for marker, (_, first, size) in GROUPS.items():
+        record[first : first + size] = groups[marker]
     blocks = {}
     for kind, parts in chunks.items():
         count, total = parts[0][:2]
@@ -86,38 +234,130 @@ def read_container(data):
         if len(parts) != count or len(block) != total:
             raise PhotoError("block %d is incomplete" % kind)
         blocks[kind] = block
-    return groups, blocks
+    return bytes(record), blocks
 
 
-def temperatures(path):
+def field_value(record, offset, fmt):
+    if fmt.endswith("s"):
+        raw = struct.unpack_from("<" + fmt, record, offset)[0]
+        return raw.split(b"\0", 1)[0].decode("utf-8", errors="replace")
+    values = struct.unpack_from("<" + fmt, record, offset)
+    return list(values) if len(values) > 1 or fmt[0].isdigit() else values[0]
+
+
+def read_fields(record):
+    out = {name: {} for name, _, _ in GROUPS.values()}
+    for group, name, offset, fmt in FIELDS:
+        out[group][name] = field_value(record, offset, fmt)
+    return out
+
+
+def check_block_sizes(fields, blocks):
+    """Every block's total must be the size the record states, and present exactly when not zero."""
+    info, factory, user = fields["image_info"], fields["factory"], fields["user"]
+    expected = {
+        1: info["ir_data_size"],
+        2: info["temp_data_size"],
+        3: info["vl_data_size"],
+        4: factory["dist_table_len"] * 2,
+        5: factory["nuc_t_table_len"] * 2,
+        6: user["temp_measure_num"] * NODE_SIZE,
+    }
+    for kind, size in expected.items():
+        got = len(blocks[kind]) if kind in blocks else 0
+        if got != size or (kind in blocks) != (size != 0):
+            raise PhotoError("%s: block of %d bytes, the record states %d" % (BLOCKS[kind][0], got, size))
+
+
+def measure_nodes(block):
+    nodes = []
+    for at in range(0, len(block), NODE_SIZE):
+        node = block[at : at + NODE_SIZE]
+        xy = struct.unpack_from("<%dH" % (2 * NODE_MAX_POINTS), node, NODE_POINTS)
+        env = struct.unpack_from("<5f", node, NODE_ENV)
+        nodes.append(
+            {
+                "shape": node[NODE_SHAPE],
+                "index": node[NODE_INDEX],
+                "points": [[xy[2 * p], xy[2 * p + 1]] for p in range(NODE_MAX_POINTS)],
+                "env": dict(zip(ENV_NAMES, env)),
+            }
+        )
+    return nodes
+
+
+def visible_layout(info):
+    pixels = info["vl_width"] * info["vl_height"]
+    per_pixel = 4 if info["vl_data_format"] == RGBA else 3
+    return pixels * per_pixel, pixels // 8
+
+
+def wipe_mask(info, block):
+    """The wiped pixel indices, or None when the visible data carries no mask."""
+    image, mask = visible_layout(info)
+    if block is None or len(block) != image + mask or mask == 0:
+        return None
+    return [8 * k + j for k in range(mask) for j in range(8) if block[image + k] >> j & 1]
+
+
+def celsius_rows(info, block):
+    width, height, bits = info["temp_width"], info["temp_height"], info["temp_bit_num"]
+    if block is None:
+        return None
+    if len(block) != width * height * 2:
+        raise PhotoError("temperature data of %d bytes does not fit %dx%d" % (len(block), width, height))
+    if not 1 <= bits <= 16:
+        raise PhotoError("temperature bit depth %d is not 1 to 16" % bits)
+    shift = 16 - bits
+    words = struct.unpack("<%dH" % (width * height), block)
+    return [[(w >> shift) - 273.15 for w in words[y * width : (y + 1) * width]] for y in range(height)]
+
+
+def read_photo(path):
     with open(path, "rb") as f:
         data = f.read()
-    groups, blocks = read_container(data)
-    info = groups[0xE2]
-    (size,) = struct.unpack_from("<Q", info, 48)
-    width, height, bits = struct.unpack_from("<HHB", info, 58)
-    block = blocks.get(KIND_TEMPERATURE)
-    if block is None or size == 0:
-        raise PhotoError("the photo carries no temperature data")
-    if len(block) != size or size != width * height * 2:
-        raise PhotoError("temperature data of %d bytes does not fit %dx%d" % (len(block), width, height))
-    shift = (16 - bits) % 32
-    words = struct.unpack("<%dH" % (width * height), block)
-    rows = [[(w >> shift) - 273.15 for w in words[y * width : (y + 1) * width]] for y in range(height)]
-    return width, height, bits, rows
+    record, blocks = read_container(data)
+    fields = read_fields(record)
+    check_block_sizes(fields, blocks)
+    info = fields["image_info"]
+    image, _ = visible_layout(info)
+    fields["blocks"] = {
+        "infrared_bytes": len(blocks.get(1, b"")),
+        "visible_image_bytes": image if 3 in blocks else 0,
+        "visible_bytes_per_pixel": 4 if info["vl_data_format"] == RGBA else 3,
+    }
+    fields["wipe_mask"] = wipe_mask(info, blocks.get(3))
+    fields["measure_nodes"] = measure_nodes(blocks.get(6, b""))
+    fields["distance_table"] = list(struct.unpack("<%dH" % (len(blocks.get(4, b"")) // 2), blocks.get(4, b"")))
+    fields["nuc_table"] = list(struct.unpack("<%dH" % (len(blocks.get(5, b"")) // 2), blocks.get(5, b"")))
+    fields["temperatures"] = celsius_rows(info, blocks.get(2))
+    return fields
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write(__doc__)
-        return 2
+    parser = argparse.ArgumentParser(
+        prog="rapho_read.py",
+        description="Read a radiometric photo: its temperatures, or with --json every field.",
+    )
+    parser.add_argument("photo", help="the photo file (.jpg)")
+    parser.add_argument("--json", action="store_true", help="print every field of the photo as one JSON object")
+    args = parser.parse_args(argv[1:])
     try:
-        width, height, bits, rows = temperatures(argv[1])
+        photo = read_photo(args.photo)
     except (OSError, PhotoError, struct.error) as e:
-        sys.stderr.write("rapho_read: %s: %s\n" % (argv[1], e))
+        sys.stderr.write("rapho_read: %s: %s\n" % (args.photo, e))
         return 1
     out = sys.stdout
-    out.write("# %d x %d, bit depth %d\n" % (width, height, bits))
+    if args.json:
+        json.dump(photo, out, indent=1)
+        out.write("\n")
+        return 0
+    rows = photo["temperatures"]
+    if rows is None:
+        sys.stderr.write("rapho_read: %s: the photo carries no temperature data\n" % args.photo)
+        return 1
+    info = photo["image_info"]
+    out.write("# %d x %d, bit depth %d\n" % (info["temp_width"], info["temp_height"], info["temp_bit_num"]))
     for row in rows:
         out.write(",".join("%.2f" % t for t in row))
         out.write("\n")

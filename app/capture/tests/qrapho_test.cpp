@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,10 +20,12 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 #include <random>
+#include <type_traits>
 #include <sys/resource.h>
 #include <vector>
 
@@ -754,6 +759,303 @@ TEST_F(QRaphoTest, ThirdPartyReaderSeesTheSameTemperatures)
     proc.start(python, {QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", path("nothing.jpg")});
     ASSERT_TRUE(proc.waitForFinished(20000));
     EXPECT_EQ(proc.exitCode(), 1);
+}
+
+} // namespace
+
+// Readable failure messages for compared arrays (found by argument lookup in the global namespace).
+void PrintTo(const QJsonArray &a, std::ostream *os)
+{
+    *os << QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
+
+namespace
+{
+
+// ---- the reader script's --json output against the record ---------------------------------------
+
+// Every named, non-pointer field of the record: where it lies and how to read it.
+struct RecordField {
+    const char *group, *name;
+    size_t offset;
+    char kind; // 'u' unsigned, 'i' signed, 'f' float, 's' zero-terminated text
+    size_t size, count;
+};
+
+template <typename T> constexpr RecordField describe(const char *g, const char *n, size_t offset)
+{
+    using E = std::remove_all_extents_t<T>;
+    const size_t count = std::is_array_v<T> ? std::extent_v<T> : 1;
+    if constexpr (std::is_same_v<E, char>)
+        return {g, n, offset, 's', sizeof(T), 1};
+    else
+        return {g, n, offset, std::is_floating_point_v<E> ? 'f' : std::is_signed_v<E> ? 'i' : 'u', sizeof(E), count};
+}
+#define RECORD_FIELD(g, m)                                                                                   \
+    describe<decltype(std::declval<Rapho_AllData_t &>().g.m)>(#g, #m, offsetof(Rapho_AllData_t, g.m))
+
+const RecordField kRecordFields[] = {
+    RECORD_FIELD(image_info, version), RECORD_FIELD(image_info, sign), RECORD_FIELD(image_info, image_type),
+    RECORD_FIELD(image_info, disp_type), RECORD_FIELD(image_info, rotate), RECORD_FIELD(image_info, mir_flip),
+    RECORD_FIELD(image_info, org_color), RECORD_FIELD(image_info, color_switch),
+    RECORD_FIELD(image_info, cur_color), RECORD_FIELD(image_info, ir_data_size),
+    RECORD_FIELD(image_info, ir_data_format), RECORD_FIELD(image_info, ir_width),
+    RECORD_FIELD(image_info, ir_height), RECORD_FIELD(image_info, ir_bit_num),
+    RECORD_FIELD(image_info, temp_data_size), RECORD_FIELD(image_info, temp_data_format),
+    RECORD_FIELD(image_info, temp_width), RECORD_FIELD(image_info, temp_height),
+    RECORD_FIELD(image_info, temp_bit_num), RECORD_FIELD(image_info, vl_data_size),
+    RECORD_FIELD(image_info, vl_data_format), RECORD_FIELD(image_info, vl_width),
+    RECORD_FIELD(image_info, vl_height), RECORD_FIELD(image_info, vl_bit_num),
+    RECORD_FIELD(factory, fact_version), RECORD_FIELD(factory, ems), RECORD_FIELD(factory, tau),
+    RECORD_FIELD(factory, ta), RECORD_FIELD(factory, tu), RECORD_FIELD(factory, dist), RECORD_FIELD(factory, A0),
+    RECORD_FIELD(factory, B0), RECORD_FIELD(factory, A1), RECORD_FIELD(factory, B1),
+    RECORD_FIELD(factory, fact_coef_0), RECORD_FIELD(factory, fact_coef_1), RECORD_FIELD(factory, fact_coef_2),
+    RECORD_FIELD(factory, fact_rel_sensor_temp), RECORD_FIELD(factory, fact_rel_shutter_temp),
+    RECORD_FIELD(factory, fact_rel_lens_temp), RECORD_FIELD(factory, fact_status_gain),
+    RECORD_FIELD(factory, fact_status_env_correct), RECORD_FIELD(factory, fact_status_dist_correct),
+    RECORD_FIELD(factory, fact_status_temp_map), RECORD_FIELD(factory, dist_table_len),
+    RECORD_FIELD(factory, nuc_t_table_len), RECORD_FIELD(user, env_temp), RECORD_FIELD(user, dist),
+    RECORD_FIELD(user, ems), RECORD_FIELD(user, hum), RECORD_FIELD(user, ref_temp), RECORD_FIELD(user, temp_unit),
+    RECORD_FIELD(user, center_temp), RECORD_FIELD(user, max_temp), RECORD_FIELD(user, min_temp),
+    RECORD_FIELD(user, temp_measure_num), RECORD_FIELD(user, brightness), RECORD_FIELD(user, contrast),
+    RECORD_FIELD(mix, mix_type), RECORD_FIELD(mix, fusion_intensity_ratio), RECORD_FIELD(mix, offset_adjustment),
+    // The correction area as the program fills it: the calibration's doubles, then the affine.
+    RecordField{"mix", "stereo_calib", offsetof(Rapho_AllData_t, mix.correction_asix), 'f', 8, 24},
+    RecordField{"mix", "fusion_affine", offsetof(Rapho_AllData_t, mix.correction_asix) + 192, 'f', 4, 6},
+    RECORD_FIELD(mix, mix_product_type), RECORD_FIELD(mix, fusion_width), RECORD_FIELD(mix, fusion_height),
+    RECORD_FIELD(mix, pip_left_up_point), RECORD_FIELD(mix, pip_right_down_point), RECORD_FIELD(ins, work_mode),
+    RECORD_FIELD(ins, integral_time), RECORD_FIELD(ins, integral_time_hdr), RECORD_FIELD(ins, gain_state),
+    RECORD_FIELD(ins, temp_control_enable), RECORD_FIELD(ins, current_device_temp),
+    RECORD_FIELD(isotherm, isothermal_max), RECORD_FIELD(isotherm, isothermal_min),
+    RECORD_FIELD(isotherm, chroma_bar_max), RECORD_FIELD(isotherm, chroma_bar_min),
+    RECORD_FIELD(isotherm, magnification), RECORD_FIELD(isotherm, isotherm_switch),
+    RECORD_FIELD(camera, ir_manufacturer), RECORD_FIELD(camera, ir_desc), RECORD_FIELD(camera, ir_pn),
+    RECORD_FIELD(camera, ir_sn), RECORD_FIELD(camera, ir_fw_version), RECORD_FIELD(camera, ir_aperture_value),
+    RECORD_FIELD(camera, ir_focal_len), RECORD_FIELD(camera, vl_manufacturer), RECORD_FIELD(camera, vl_desc),
+    RECORD_FIELD(camera, vl_pn), RECORD_FIELD(camera, vl_sn), RECORD_FIELD(camera, vl_fw_version),
+    RECORD_FIELD(camera, vl_aperture_value), RECORD_FIELD(camera, vl_focal_len),
+};
+
+double numberAt(const uint8_t *at, char kind, size_t size)
+{
+    if (kind == 'f') {
+        if (size == 8) {
+            double d;
+            std::memcpy(&d, at, 8);
+            return d;
+        }
+        float f;
+        std::memcpy(&f, at, 4);
+        return double(f);
+    }
+    uint64_t u = 0;
+    std::memcpy(&u, at, size); // little-endian host, as the record
+    if (kind == 'i' && size < 8 && (u >> (8 * size - 1)) & 1)
+        u |= ~uint64_t(0) << (8 * size);
+    return kind == 'i' ? double(int64_t(u)) : double(u);
+}
+
+template <typename T> std::vector<T> words(const void *data, size_t bytes)
+{
+    std::vector<T> v(bytes / sizeof(T));
+    if (bytes)
+        std::memcpy(v.data(), data, v.size() * sizeof(T));
+    return v;
+}
+
+QJsonArray numbers(const std::vector<double> &v)
+{
+    QJsonArray a;
+    for (double d : v)
+        a.append(d);
+    return a;
+}
+
+// Compares every value the script printed with the record, and that it printed every field.
+void expectJsonMatchesRecord(const QJsonObject &json, const Rapho_AllData_t &rec)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&rec);
+    QSet<QString> seen;
+    for (const RecordField &f : kRecordFields) {
+        SCOPED_TRACE(std::string(f.group) + "." + f.name);
+        const QJsonValue v = json.value(f.group).toObject().value(f.name);
+        ASSERT_FALSE(v.isUndefined()) << "not printed";
+        seen.insert(QString(f.group) + "." + f.name);
+        if (f.kind == 's') {
+            const char *text = reinterpret_cast<const char *>(bytes + f.offset);
+            EXPECT_EQ(v.toString(), QString::fromUtf8(text, int(qstrnlen(text, uint(f.size)))));
+        } else if (f.count == 1) {
+            EXPECT_EQ(v.toDouble(), numberAt(bytes + f.offset, f.kind, f.size));
+        } else {
+            std::vector<double> expected;
+            for (size_t i = 0; i < f.count; ++i)
+                expected.push_back(numberAt(bytes + f.offset + i * f.size, f.kind, f.size));
+            EXPECT_EQ(v.toArray(), numbers(expected));
+        }
+    }
+    for (const char *group : {"image_info", "factory", "user", "mix", "ins", "isotherm", "camera"})
+        for (const QString &key : json.value(group).toObject().keys())
+            EXPECT_TRUE(seen.contains(QString(group) + "." + key)) << "printed but not a record field: " << group
+                                                                  << "." << key.toStdString();
+
+    // The temperatures by the documented rule.
+    const Rapho_ImageInfo_t &ii = rec.image_info;
+    const QJsonArray rows = json.value("temperatures").toArray();
+    const auto temp = words<uint16_t>(ii.temp_data, ii.temp_data ? ii.temp_data_size : 0);
+    ASSERT_EQ(rows.size(), temp.empty() ? 0 : int(rapho_test::field(ii.temp_height)));
+    for (int y = 0; y < rows.size(); ++y) {
+        std::vector<double> row;
+        for (int x = 0; x < ii.temp_width; ++x)
+            row.push_back(double(temp[size_t(y) * ii.temp_width + x] >> (16 - ii.temp_bit_num)) - 273.15);
+        ASSERT_EQ(rows[y].toArray(), numbers(row)) << "row " << y;
+    }
+
+    // The blocks, the wipe mask, the tables.
+    const QJsonObject blocks = json.value("blocks").toObject();
+    const bool rgba = ii.vl_data_format == DataType::RGBA;
+    const uint64_t vlPixels = uint64_t(ii.vl_width) * ii.vl_height;
+    const uint64_t vlImage = vlPixels * (rgba ? 4 : 3);
+    EXPECT_EQ(blocks.value("infrared_bytes").toDouble(), double(ii.image_data ? ii.ir_data_size : 0));
+    EXPECT_EQ(blocks.value("visible_image_bytes").toDouble(), double(ii.vl_data ? vlImage : 0));
+    EXPECT_EQ(blocks.value("visible_bytes_per_pixel").toInt(), rgba ? 4 : 3);
+    if (ii.vl_data && ii.vl_data_size == vlImage + vlPixels / 8) {
+        std::vector<double> wiped;
+        for (uint64_t k = 0; k < vlPixels / 8; ++k)
+            for (int j = 0; j < 8; ++j)
+                if ((ii.vl_data[vlImage + k] >> j) & 1)
+                    wiped.push_back(double(8 * k + j));
+        EXPECT_EQ(json.value("wipe_mask").toArray(), numbers(wiped));
+    } else {
+        EXPECT_TRUE(json.value("wipe_mask").isNull());
+    }
+    const Rapho_FactoryData_t &fd = rec.factory;
+    const auto dist = words<uint16_t>(fd.dist_table, fd.dist_table ? fd.dist_table_len * 2 : 0);
+    const auto nuc = words<uint16_t>(fd.nuc_t_table, fd.nuc_t_table ? fd.nuc_t_table_len * 2 : 0);
+    EXPECT_EQ(json.value("distance_table").toArray(), numbers({dist.begin(), dist.end()}));
+    EXPECT_EQ(json.value("nuc_table").toArray(), numbers({nuc.begin(), nuc.end()}));
+
+    // Measure nodes in the program's placement over the coder's fields.
+    const QJsonArray nodes = json.value("measure_nodes").toArray();
+    int i = 0;
+    for (const Rapho_MeasureNode_t *n = rec.user.measure_list; n; n = n->next, ++i) {
+        SCOPED_TRACE("node " + std::to_string(i));
+        ASSERT_LT(i, nodes.size());
+        const auto *b = reinterpret_cast<const uint8_t *>(n);
+        const QJsonObject node = nodes[i].toObject();
+        EXPECT_EQ(node.value("shape").toInt(), b[0]);
+        EXPECT_EQ(node.value("index").toInt(), b[1]);
+        QJsonArray points;
+        for (const uint16_t w : words<uint16_t>(b + 2, 60))
+            points.append(double(w));
+        QJsonArray printed;
+        for (const QJsonValue &xy : node.value("points").toArray())
+            for (const QJsonValue &c : xy.toArray())
+                printed.append(c);
+        EXPECT_EQ(printed, points);
+        const auto env = words<float>(b + 64, 20);
+        const char *names[] = {"dist", "ems", "hum", "ta", "tu"};
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(node.value("env").toObject().value(names[k]).toDouble(), double(env[size_t(k)])) << names[k];
+    }
+    EXPECT_EQ(nodes.size(), i);
+}
+
+QJsonObject readWithScript(const QString &photo, int *exitCode = nullptr, QString *err = nullptr)
+{
+    QProcess proc;
+    proc.start(QStandardPaths::findExecutable("python3"),
+               {QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", "--json", photo});
+    EXPECT_TRUE(proc.waitForFinished(60000));
+    if (exitCode)
+        *exitCode = proc.exitCode();
+    if (err)
+        *err = QString::fromUtf8(proc.readAllStandardError());
+    return QJsonDocument::fromJson(proc.readAllStandardOutput()).object();
+}
+
+// The reader prints every documented field, and each matches the record the program saved, and a
+// record from the coder with a distinct value in every field.
+TEST_F(QRaphoTest, ReaderScriptPrintsEveryFieldOfTheSavedRecord)
+{
+    if (QStandardPaths::findExecutable("python3").isEmpty())
+        VELQUOR_SKIP_UNLESS_CI("python3 not installed");
+    for (int type : {1, 4, 7}) {
+        SCOPED_TRACE("program photo of type " + std::to_string(type));
+        TestFrame frame(type, 24, 18, 32, 24);
+        const QRapho saved = filledPhoto(frame, type);
+        const QString file = path(QString("saved%1.jpg").arg(type));
+        ASSERT_TRUE(saved.saveToFile(file, picture()));
+        int rc = -1;
+        QString err;
+        const QJsonObject json = readWithScript(file, &rc, &err);
+        ASSERT_EQ(rc, 0) << err.toStdString();
+        expectJsonMatchesRecord(json, *saved.record());
+        if (type == 7) {
+            EXPECT_EQ(json.value("wipe_mask").toArray(), (QJsonArray{0, 9, 100}));
+        }
+    }
+
+    Rapho_AllData_t patterned = rapho_test::patternedRecord(7, 3);
+    const std::vector<uint8_t> packed = rapho_test::pack(patterned, rapho_test::tinyJpeg());
+    ASSERT_FALSE(packed.empty());
+    write(path("patterned.jpg"), QByteArray(reinterpret_cast<const char *>(packed.data()), int(packed.size())));
+    {
+        SCOPED_TRACE("coder record with every field set");
+        int rc = -1;
+        const QJsonObject json = readWithScript(path("patterned.jpg"), &rc);
+        ASSERT_EQ(rc, 0);
+        expectJsonMatchesRecord(json, patterned);
+    }
+    rapho_coder_unpack_release(&patterned);
+}
+
+// Usage errors exit 2; a photo whose block sits in the wrong segment type is refused.
+TEST_F(QRaphoTest, ReaderScriptRefusesBadUsageAndMisplacedBlocks)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        VELQUOR_SKIP_UNLESS_CI("python3 not installed");
+    const QString script = QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py";
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString out;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: rapho_read.py"},
+        {{}, 2, ""},
+        {{"--bogus", "x.jpg"}, 2, ""},
+        {{"a.jpg", "b.jpg"}, 2, ""},
+    };
+    for (const Case &c : cases) {
+        QProcess proc;
+        proc.start(python, QStringList{script} + c.args);
+        ASSERT_TRUE(proc.waitForFinished(60000));
+        EXPECT_EQ(proc.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(proc.readAllStandardOutput()).contains(c.out));
+    }
+
+    TestFrame frame(7, 8, 6, 16, 12);
+    ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("m.jpg"), picture()));
+    const QByteArray good = read(path("m.jpg"));
+    const std::vector<uint8_t> bytes(good.begin(), good.end());
+    int moved = 0;
+    for (const auto &seg : rapho_test::segments(bytes)) {
+        const uint8_t kind = seg.ours ? bytes[seg.offset + 4 + 7] : 0;
+        if (!seg.ours || kind == 0)
+            continue;
+        // The segment CRC does not cover the marker: only the placement check can notice.
+        std::vector<uint8_t> f = bytes;
+        f[seg.offset + 1] = seg.marker == 0xE2 ? 0xE5 : 0xE2;
+        write(path("moved.jpg"), QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size())));
+        int rc = -1;
+        QString err;
+        readWithScript(path("moved.jpg"), &rc, &err);
+        EXPECT_EQ(rc, 1) << "kind " << int(kind);
+        EXPECT_TRUE(err.contains(QString("(kind %1) in APP").arg(kind))) << err.toStdString();
+        ++moved;
+    }
+    EXPECT_GE(moved, 4); // infrared, temperature, visible, measure nodes
 }
 
 TEST_F(QRaphoTest, ExiftoolAcceptsThePhotoApartFromOurSegments)
