@@ -47,11 +47,15 @@ typedef struct wvcam_handle wvcam_handle;
 
 // Names a device: the first listed device with pid/vid gives the product name, sameidx picks one of
 // the devices with equal vid, pid and product name, counting from 0 in bus order.
+// libwvupdate's header declares the same record under the same guard.
+#ifndef WV_DEV_PARAM_DEFINED
+#define WV_DEV_PARAM_DEFINED
 typedef struct dev_param {
     uint32_t pid;
     uint32_t vid;
     uint32_t sameidx;
 } dev_param;
+#endif
 
 // One device identity. name is owned by the library (null when the device has no product string);
 // names written by wvcam_camera_list stay valid for the life of the process.
