@@ -28,12 +28,18 @@ VELQUOR_SIM_API int velquor_sim_command_status_script(int device_id, const char 
  *   "flash_crc"     flash CRC32 reads answer a wrong CRC
  *   "stall"         command-channel requests stall
  *   "timeout"       command-channel requests are not answered
- *   "unplug_at"     the value-th command-channel request from now unplugs the camera (count unused) */
+ *   "unplug_at"     the value-th command-channel request from now unplugs the camera (count unused)
+ * Per operation (the device answers it with an error status):
+ *   "file_open", "file_write" (a piece), "file_crc", "file_close", "file_close_all",
+ *   "enter_update", "leave_update", "reset_bootloader", "reset_normal", "info_set",
+ *   "info_get" (the key in `value`), "status_read" (current status), "firmware_write" (a piece)
+ *   "no_return"     the camera does not come back from its next restart */
 VELQUOR_SIM_API int velquor_sim_command_fault(int device_id, const char *kind, int count, int value);
 
 /* Device state: "mode" (0 unknown, 1 rom, 2 cache), "mode_delay" (mode reads before a switch
  * shows), "mode_stuck" (1: switches never complete), "gain", "cfg_version", "firmware_type",
- * "device_status", "detected_status", "palette", "mirror_flip". Returns 0 or -1 (unknown key/device). */
+ * "device_status", "detected_status", "palette", "mirror_flip"; read only: "restarts" (reboots and
+ * resets so far), "bootloader" (1 while it runs). Returns 0 or -1 (unknown key/device). */
 VELQUOR_SIM_API int velquor_sim_command_set(int device_id, const char *key, long value);
 VELQUOR_SIM_API int velquor_sim_command_get(int device_id, const char *key, long *value);
 
@@ -44,6 +50,13 @@ VELQUOR_SIM_API long velquor_sim_command_flash_read(int device_id, int param, ui
  * length (copying at most size bytes) or -1 when there is no such file. */
 VELQUOR_SIM_API long velquor_sim_command_file_get(int device_id, const char *name, unsigned char *buf,
                                                   size_t size);
+
+/* Device-information key as text (keys 2 firmware, 12 data, 13 package version ...). get returns the
+ * text's length (copying at most size - 1 bytes and a zero) or -1 when the key is not set. */
+VELQUOR_SIM_API int velquor_sim_command_info_set(int device_id, int key, const char *text);
+VELQUOR_SIM_API long velquor_sim_command_info_get(int device_id, int key, char *buf, size_t size);
+/* The checksum (CRC-32/MPEG-2) last recorded for a file of the store; 0, or -1 when none. */
+VELQUOR_SIM_API int velquor_sim_command_file_checksum(int device_id, const char *name, uint32_t *crc);
 
 /* Every vendor request the command channels received, with its data: what the host sent (OUT) or
  * what the device answered (IN). Bus-wide, last 65536 entries. */

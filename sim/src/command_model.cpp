@@ -76,6 +76,14 @@ const double kBuiltinCalib[24] = {0.999587,   -0.0224941, 0.0178888, 0.0231102, 
                                   218.579,    267.488,    0,         -0.319077, 127.5,        95.5,
                                   120.573,    105.722,    256,       192,       256,          192};
 
+const uint8_t kRomMagic[4] = {0x03, 0x00, 'S', 'R'};
+const uint8_t kBootMagic[4] = {'!', '7', 'S', 'R'};
+
+bool startsWith(const std::vector<uint8_t> &image, const uint8_t (&magic)[4])
+{
+    return image.size() >= 4 && memcmp(image.data(), magic, 4) == 0;
+}
+
 struct OpenFile {
     std::string name;
     bool writing = false;
@@ -98,6 +106,7 @@ struct CommandState {
     bool hasCalib = false;
     int ffcCount = 0;
     std::map<std::string, std::vector<uint8_t>> files;
+    std::map<std::string, uint32_t> checksums; // the last checksum recorded per file
     std::map<int32_t, OpenFile> open;
     int32_t nextFileId = 1;
     std::vector<uint8_t> fwImage;
@@ -108,6 +117,8 @@ struct CommandState {
     bool modeStuck = false;
     bool bootloader = false;
     bool restartPending = false, restartToBootloader = false;
+    bool restartInUpdateMode = false; // a firmware installed in data update mode comes back in it
+    int restarts = 0;                 // reboots and resets carried out
 
     // Channels.
     uint8_t usbStatus = 0;
@@ -124,6 +135,24 @@ struct CommandState {
     long unplugAt = 0;
 
     bool take(const char *kind) { return takeCount(faults, kind); }
+    bool take(const std::string &kind) { return takeCount(faults, kind.c_str()); }
+
+    // Images carry their firmware version text at offset 4 and an optional whole-package version
+    // at offset 36, 32 bytes each; installing one makes keys 2 and 13 report them.
+    void install(const std::vector<uint8_t> &image)
+    {
+        auto text = [&](size_t at) {
+            if (image.size() <= at)
+                return std::string();
+            const char *p = reinterpret_cast<const char *>(image.data() + at);
+            return std::string(p, strnlen(p, std::min<size_t>(32, image.size() - at)));
+        };
+        const std::string fw = text(4), pkg = text(36);
+        if (!fw.empty())
+            info[2] = fw;
+        if (!pkg.empty())
+            info[13] = pkg;
+    }
 };
 
 class CommandModel
@@ -139,10 +168,11 @@ private:
     bool process(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
-    void reenumerate(bool bootloader)
+    void reenumerate(bool bootloader, bool inUpdateMode = false)
     {
         st->restartPending = true;
         st->restartToBootloader = bootloader;
+        st->restartInUpdateMode = inUpdateMode;
     }
     void restart(bool bootloader);
 };
@@ -447,12 +477,14 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
     case kInfo:
         if (op == 0x81 && reply) {
             auto it = c.info.find(static_cast<int>(arg0));
-            if (it == c.info.end())
+            if (it == c.info.end() || c.take("info_get:" + std::to_string(arg0)))
                 return false;
             std::string text = c.bootloader && arg0 == 1 ? std::string("BOOTLOADER") : it->second;
             return give(text.c_str(), text.size() + 1);
         }
         if (op == 0xC1 && !reply && (arg0 == 12 || arg0 == 13)) {
+            if (c.take("info_set"))
+                return false;
             c.info[static_cast<int>(arg0)] = std::string(
                 reinterpret_cast<const char *>(data), strnlen(reinterpret_cast<const char *>(data), dataLen));
             return true;
@@ -471,7 +503,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
                 v = it->second;
             } else {
                 auto it = c.values.find(id);
-                if (it == c.values.end())
+                if (it == c.values.end() || (id == kDeviceStatus && c.take("status_read")))
                     return false;
                 v = it->second;
             }
@@ -520,18 +552,30 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             reenumerate(false);
             return true;
         case 5:
-            if (c.values[kFirmwareType] != 1)
+            if (c.values[kFirmwareType] != 1 || c.take("reset_bootloader"))
                 return false;
             reenumerate(true);
             return true;
         case 6:
+            if (c.take("reset_normal"))
+                return false;
+            if (c.bootloader) {
+                // The bootloader installs the image written as "firmware.bin" on its way out.
+                auto fw = c.files.find("firmware.bin");
+                if (fw != c.files.end() && startsWith(fw->second, kBootMagic))
+                    c.install(fw->second);
+            }
             reenumerate(false);
             return true;
         case 7:
+            if (c.take("enter_update"))
+                return false;
             c.values[kDeviceStatus] = 3;
             c.values[kDetected] = 1;
             return true;
         case 8:
+            if (c.take("leave_update"))
+                return false;
             c.values[kDeviceStatus] = 1;
             c.values[kDetected] = 0;
             return true;
@@ -553,7 +597,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         if (op == 0xC1 && !reply) { // open: arg0 = size (0 = read), data = name
             std::string name(reinterpret_cast<const char *>(data),
                              strnlen(reinterpret_cast<const char *>(data), dataLen));
-            if (name.empty())
+            if (name.empty() || c.take("file_open"))
                 return false;
             OpenFile f;
             f.name = name;
@@ -580,7 +624,11 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         if (op == 0xC2 && !reply) { // write piece at offset
             auto it = c.open.find(static_cast<int32_t>(arg0));
             if (it == c.open.end() || !it->second.writing || arg1 > it->second.data.size() ||
-                dataLen > it->second.data.size() - arg1)
+                dataLen > it->second.data.size() - arg1 || c.take("file_write"))
+                return false;
+            // The bootloader takes only its own kind of image as its firmware.
+            if (c.bootloader && it->second.name == "firmware.bin" && arg1 == 0 &&
+                (dataLen < 4 || memcmp(data, kBootMagic, 4) != 0))
                 return false;
             copyBytes(it->second.data.data() + arg1, data, dataLen);
             return true;
@@ -593,12 +641,16 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         }
         if (op == 0xC3 && !reply && dataLen == 4) { // checksum of the written file
             auto it = c.open.find(static_cast<int32_t>(arg0));
+            if (c.take("file_crc"))
+                return false;
+            if (it != c.open.end())
+                c.checksums[it->second.name] = get32(data);
             return it != c.open.end() &&
                    crc32Bitwise(it->second.data.data(), it->second.data.size()) == get32(data);
         }
         if (op == 0x44 && !reply) { // close
             auto it = c.open.find(static_cast<int32_t>(arg0));
-            if (it == c.open.end())
+            if (it == c.open.end() || c.take("file_close"))
                 return false;
             if (it->second.writing)
                 c.files[it->second.name] = it->second.data;
@@ -606,6 +658,8 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             return true;
         }
         if (op == 0x45 && !reply) { // close all (written files are kept)
+            if (c.take("file_close_all"))
+                return false;
             for (auto &f : c.open)
                 if (f.second.writing)
                     c.files[f.second.name] = f.second.data;
@@ -622,7 +676,8 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             return true;
         }
         if (op == 0xC2 && !reply) {
-            if (!c.fwActive || arg1 > c.fwImage.size() || dataLen > c.fwImage.size() - arg1)
+            if (!c.fwActive || arg1 > c.fwImage.size() || dataLen > c.fwImage.size() - arg1 ||
+                c.take("firmware_write"))
                 return false;
             copyBytes(c.fwImage.data() + arg1, data, dataLen);
             return true;
@@ -634,6 +689,12 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             if (crc32Bitwise(c.fwImage.data(), c.fwImage.size()) != arg0)
                 return false;
             c.files["firmware image"] = c.fwImage;
+            // A firmware image the camera recognises is installed and run: the camera restarts,
+            // and a camera that was in data update mode comes back in it.
+            if (startsWith(c.fwImage, kRomMagic) || startsWith(c.fwImage, kBootMagic)) {
+                c.install(c.fwImage);
+                reenumerate(false, c.values[kDeviceStatus] == 3);
+            }
             return true;
         }
         return false;
@@ -644,6 +705,14 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
 
 void CommandModel::restart(bool bootloader)
 {
+    st->restarts++;
+    if (st->take("no_return")) {
+        // The camera does not come back from this restart.
+        st->open.clear();
+        dev->gone.store(true);
+        dev->wantsWakeAll.store(true);
+        return;
+    }
     std::string error;
     auto next = createModel(st->model, nullptr, &error);
     if (!next)
@@ -656,8 +725,9 @@ void CommandModel::restart(bool bootloader)
     st->usbStatus = 0;
     st->i2cStatus = kI2cDone;
     st->open.clear();
-    st->values[kDeviceStatus] = 1;
-    st->values[kDetected] = 0;
+    st->values[kDeviceStatus] = st->restartInUpdateMode ? 3 : 1;
+    st->values[kDetected] = st->restartInUpdateMode ? 1 : 0;
+    st->restartInUpdateMode = false;
     next->serial = dev->serial;
     if (bootloader) {
         next->pid = 0x4010;
@@ -704,6 +774,16 @@ void attachCommandModel(SimDevice &device, const std::string &model, const void 
     st->info[12] = "D2.7";
     st->info[13] = "P1.0.0";
     st->info[15] = t->sensor;
+    // "info": {"2": "01.00.00.01", "12": "D1.0"} presets device-information keys.
+    const cJSON *presets = o ? cJSON_GetObjectItemCaseSensitive(o, "info") : nullptr;
+    const cJSON *item = nullptr;
+    cJSON_ArrayForEach(item, presets)
+    {
+        char *end = nullptr;
+        const long key = item->string ? strtol(item->string, &end, 10) : 0;
+        if (cJSON_IsString(item) && end && !*end && key > 0)
+            st->info[static_cast<int>(key)] = item->valuestring;
+    }
     st->values = {{1, 1},
                   {2, 50},
                   {3, 50},
@@ -804,7 +884,14 @@ API int velquor_sim_command_fault(int id, const char *kind, int count, int value
             c.unplugAt = value;
             return 0;
         }
-        if (k != "error" && k != "reply_crc" && k != "flash_crc" && k != "stall" && k != "timeout")
+        static const char *const kKinds[] = {
+            "error",          "reply_crc",    "flash_crc",    "stall",           "timeout",
+            "file_open",      "file_write",   "file_crc",     "file_close",      "file_close_all",
+            "enter_update",   "leave_update", "reset_bootloader", "reset_normal", "info_set",
+            "status_read",    "firmware_write", "no_return"};
+        if (k == "info_get")
+            k += ":" + std::to_string(value); // per key
+        else if (std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
             return -1;
         if (count == 0)
             c.faults.erase(k);
@@ -867,6 +954,10 @@ API int velquor_sim_command_get(int id, const char *key, long *value)
             *value = c.ffcCount;
         else if (k == "cfg_version")
             *value = c.cfgVersion;
+        else if (k == "restarts")
+            *value = c.restarts;
+        else if (k == "bootloader")
+            *value = c.bootloader;
         else if (int v = valueKey(k))
             *value = static_cast<long>(c.values[v]);
         else
@@ -935,4 +1026,48 @@ API void velquor_sim_command_log_clear(void)
 {
     std::lock_guard<std::mutex> lock(gLogMtx);
     gLog.clear();
+}
+
+API int velquor_sim_command_info_set(int id, int key, const char *text)
+{
+    if (!text || key <= 0)
+        return -1;
+    return withState(id, [&](CommandState &c) {
+        c.info[key] = text;
+        return 0;
+    });
+}
+
+API long velquor_sim_command_info_get(int id, int key, char *buf, size_t size)
+{
+    long length = -1;
+    withState(id, [&](CommandState &c) {
+        auto it = c.info.find(key);
+        if (it == c.info.end())
+            return 0;
+        if (buf && size) {
+            const size_t n = std::min(size - 1, it->second.size());
+            copyBytes(buf, it->second.data(), n);
+            buf[n] = 0;
+        }
+        length = static_cast<long>(it->second.size());
+        return 0;
+    });
+    return length;
+}
+
+API int velquor_sim_command_file_checksum(int id, const char *name, uint32_t *crc)
+{
+    if (!name || !crc)
+        return -1;
+    int found = -1;
+    withState(id, [&](CommandState &c) {
+        auto it = c.checksums.find(name);
+        if (it != c.checksums.end()) {
+            *crc = it->second;
+            found = 0;
+        }
+        return 0;
+    });
+    return found;
 }
