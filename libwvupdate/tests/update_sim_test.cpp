@@ -1,5 +1,6 @@
 // The update library's direct operations through its exports, against a simulated W8 that the
 // test holds open the way the program does.
+#include "command_chain.h"
 #include "velquor_sim.h"
 #include "velquor_sim_command.h"
 #include "wvcam.h"
@@ -17,35 +18,6 @@ namespace
 
 constexpr uint32_t kVid = 0x3474;
 constexpr uint32_t kW8 = 0x42A1;
-
-// Control table, channel and command handle with the camera open, as the program holds them.
-struct Camera {
-    ir_control_handle *table = nullptr;
-    wvcam_handle *channel = nullptr;
-    wvorder_handle *order = nullptr;
-
-    explicit Camera(bool open = true)
-    {
-        if (ir_control_handle_create(&table) != 0)
-            return;
-        channel = wvcam_usb_handle_create(table);
-        dev_param p{kW8, kVid, 0};
-        if (!channel || (open && table->device_open(table->handle, &p) != 0))
-            return;
-        order = wvorder_create_handle(table);
-    }
-    ~Camera()
-    {
-        if (order)
-            wvorder_delete_handle(order);
-        if (channel) {
-            wvcam_usb_device_close(channel);
-            wvcam_usb_handle_delete(channel);
-        }
-        if (table)
-            ir_control_handle_delete(&table);
-    }
-};
 
 // The id of the (only) simulated camera, whatever it re-enumerated as.
 int device()
@@ -147,8 +119,8 @@ protected:
 
 TEST_F(UpdateSim, SingleFileWriteStoresTheFileWithItsChecksumAndReadsItBack)
 {
-    Camera cam;
-    ASSERT_NE(cam.order, nullptr);
+    CommandChain cam;
+    ASSERT_TRUE(cam.open(kW8));
     const auto data = pattern(10000, 3);
     Progress p;
     ASSERT_EQ(single_file_write(cam.order, "system_cfg.bin", data.data(), uint32_t(data.size()), Progress::cb, &p),
@@ -188,8 +160,8 @@ TEST_F(UpdateSim, SingleFileWriteStoresTheFileWithItsChecksumAndReadsItBack)
 
 TEST_F(UpdateSim, SingleFileWriteFailures)
 {
-    Camera cam;
-    ASSERT_NE(cam.order, nullptr);
+    CommandChain cam;
+    ASSERT_TRUE(cam.open(kW8));
     const auto data = pattern(10000, 5);
     struct Row {
         const char *fault;
@@ -219,8 +191,8 @@ TEST_F(UpdateSim, SingleFileWriteFailures)
 
 TEST_F(UpdateSim, BootloaderImageThroughTheBootloaderWhileTheProgramHoldsTheCamera)
 {
-    Camera cam;
-    ASSERT_NE(cam.order, nullptr);
+    CommandChain cam;
+    ASSERT_TRUE(cam.open(kW8));
     const auto img = image(kBoot, "03.00.00.01", "P2.0.0");
     dev_param p{kW8, kVid, 0};
     Progress prog;
@@ -245,8 +217,8 @@ TEST_F(UpdateSim, BootloaderImageThroughTheBootloaderWhileTheProgramHoldsTheCame
 
 TEST_F(UpdateSim, RomImageThroughTheRunningFirmware)
 {
-    Camera cam;
-    ASSERT_NE(cam.order, nullptr);
+    CommandChain cam;
+    ASSERT_TRUE(cam.open(kW8));
     const auto img = image(kRom, "02.02.00.00", "");
     dev_param p{kW8, kVid, 0};
     char target[512] = {};
@@ -279,8 +251,8 @@ TEST_F(UpdateSim, FirmwareDownloadFailures)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         ASSERT_EQ(velquor_sim_reset(R"([{"model":"w8","serial":"W8UPD01"}])"), 0);
-        Camera cam;
-        ASSERT_NE(cam.order, nullptr);
+        CommandChain cam;
+        ASSERT_TRUE(cam.open(kW8));
         if (r.fault) {
             ASSERT_EQ(velquor_sim_command_fault(device(), r.fault, 1, 0), 0);
         }
@@ -301,8 +273,8 @@ TEST_F(UpdateSim, FirmwareDownloadFailures)
 // A failed open is "held by the caller" only when the device answers.
 TEST_F(UpdateSim, AFailedOpenOfADeviceThatDoesNotAnswerIsAFailure)
 {
-    Camera cam(false);
-    ASSERT_NE(cam.order, nullptr);
+    CommandChain cam;
+    ASSERT_TRUE(cam.open(kW8, false, false));
     const auto img = image(kBoot, "03.00.00.01", "");
     dev_param missing{0x9999, kVid, 0};
     EXPECT_EQ(download_firmware(cam.order, &missing, "", img.data(), uint32_t(img.size()), nullptr, nullptr),

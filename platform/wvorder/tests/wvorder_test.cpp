@@ -1,4 +1,5 @@
 // The device command library against simulated cameras, over the control table that libwvcam fills.
+#include "command_chain.h"
 #include "velquor_sim.h"
 #include "velquor_sim_command.h"
 #include "wvcam.h"
@@ -18,39 +19,10 @@
 namespace
 {
 
-constexpr uint32_t kVid = 0x3474;
 constexpr uint32_t kW6 = 0x4281;
 constexpr uint32_t kW8 = 0x42A1;
 
-// Control table, channel handle and command handle, as the program builds them.
-struct Chain {
-    ir_control_handle *table = nullptr;
-    wvcam_handle *channel = nullptr;
-    wvorder_handle *order = nullptr;
-
-    bool open(uint32_t pid, bool i2c = false)
-    {
-        if (ir_control_handle_create(&table) != 0)
-            return false;
-        channel = i2c ? wvcam_i2c_usb_handle_create(table) : wvcam_usb_handle_create(table);
-        dev_param p{pid, kVid, 0};
-        if (!channel || table->device_open(table->handle, &p) != 0)
-            return false;
-        order = wvorder_create_handle(table);
-        return order != nullptr;
-    }
-    ~Chain()
-    {
-        if (order)
-            wvorder_delete_handle(order);
-        if (channel) {
-            wvcam_usb_device_close(channel);
-            wvcam_usb_handle_delete(channel);
-        }
-        if (table)
-            ir_control_handle_delete(&table);
-    }
-};
+using Chain = CommandChain;
 
 std::string info(wvorder_handle *h, int key)
 {
