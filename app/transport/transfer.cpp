@@ -279,6 +279,10 @@ bool Transfer::startStreaming()
     CameraBackend *b = backend(m_deviceType.load());
     const bool started = b && b->stream_start(m_ring[0]);
     if (!started) {
+        // Whatever the start left behind is stopped (harmless when nothing runs), so no transfer
+        // stays in flight on the open camera and the next close is clean.
+        if (b)
+            b->stream_stop();
         notify(DataType::UI_SIG_MSG, tr("Start stream failed, ret:") + QString::number(0));
         return false;
     }

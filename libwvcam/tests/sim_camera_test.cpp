@@ -546,32 +546,50 @@ TEST_F(SimCamera, RefusedProbeFailsTheStart)
 // the caller is never told "failed" while a stream runs. The camera starts again afterwards.
 TEST_F(SimCamera, DualStartIsAllOrNothing)
 {
-    ASSERT_EQ(velquor_sim_reset("w8"), 0);
-    const int dev = only_device();
-    Chain chain;
-    ASSERT_EQ(chain.open(kW8), 0);
-    camera_stream_param req[2];
-    dual_request(req, "UNKNOWN", 300);
-    req[1].width = 640; // no such visible frame
-    velquor_sim_log_clear();
-    velquor_sim_counters before{};
-    velquor_sim_get_counters(&before); // the status endpoints' transfers
-    EXPECT_EQ(chain.video->start_stream(chain.handle, req), WVCAM_ERR_NO_FORMAT);
-    velquor_sim_counters counters{};
-    velquor_sim_get_counters(&counters);
-    EXPECT_EQ(counters.transfers, before.transfers);
-    EXPECT_EQ(log_entries(VELQUOR_SIM_LOG_RELEASE, 1), 1u); // the infrared streaming interface
-    std::vector<uint8_t> ir(kIrBytes);
-    int32_t zero = 0;
-    EXPECT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())),
-              WVCAM_ERR_FRAME_TIMEOUT);
+    struct Case {
+        const char *name;
+        const char *fault; // on the W8's visible streaming interface 3
+        uint32_t visible_width;
+    };
+    const Case cases[] = {
+        {"visible claim refused", "busy:3", 1280},
+        {"visible probe stalled", "stall:3", 1280},
+        {"no such visible frame", nullptr, 640},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(velquor_sim_reset("w8"), 0);
+        const int dev = only_device();
+        Chain chain;
+        ASSERT_EQ(chain.open(kW8), 0);
+        camera_stream_param req[2];
+        dual_request(req, "UNKNOWN", 300);
+        req[1].width = c.visible_width;
+        if (c.fault)
+            ASSERT_EQ(velquor_sim_fault(dev, c.fault, -1), 0);
+        velquor_sim_log_clear();
+        velquor_sim_counters before{};
+        velquor_sim_get_counters(&before); // the status endpoints' transfers
+        EXPECT_EQ(chain.video->start_stream(chain.handle, req), WVCAM_ERR_NO_FORMAT);
+        velquor_sim_counters counters{};
+        velquor_sim_get_counters(&counters);
+        EXPECT_EQ(counters.transfers, before.transfers);
+        EXPECT_EQ(counters.transfers_in_flight, before.transfers_in_flight);
+        EXPECT_EQ(log_entries(VELQUOR_SIM_LOG_RELEASE, 1), 1u); // the infrared streaming interface
+        std::vector<uint8_t> ir(kIrBytes);
+        int32_t zero = 0;
+        EXPECT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())),
+                  WVCAM_ERR_FRAME_TIMEOUT);
 
-    dual_request(req, "UNKNOWN", 2000);
-    ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
-    velquor_sim_step(dev, 1);
-    ASSERT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())), 0);
-    EXPECT_EQ(ir, rendered(dev, 0, 0));
-    EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+        // Once the fault is gone both streams start on the same open camera.
+        velquor_sim_clear_faults(dev);
+        dual_request(req, "UNKNOWN", 2000);
+        ASSERT_EQ(chain.video->start_stream(chain.handle, req), 0);
+        velquor_sim_step(dev, 1);
+        ASSERT_EQ(chain.video->frame_get(chain.handle, &zero, ir.data(), int32_t(ir.size())), 0);
+        EXPECT_EQ(ir, rendered(dev, 0, 0));
+        EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    }
 }
 
 TEST_F(SimCamera, ShortFramesAreNeverHandedOn)

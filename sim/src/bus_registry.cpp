@@ -41,8 +41,20 @@ void registerFaultKind(const std::string &kind)
 
 bool faultKindKnown(const char *kind)
 {
+    // "busy" and "stall" may name one interface: "busy:3".
+    std::string name = kind;
+    const size_t colon = name.find(':');
+    if (colon != std::string::npos) {
+        const std::string base = name.substr(0, colon), number = name.substr(colon + 1);
+        if (base != "busy" && base != "stall")
+            return false;
+        if (number.empty() || number.size() > 3 ||
+            number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) > 255)
+            return false;
+        return true;
+    }
     std::lock_guard<std::mutex> lock(faultKindsMutex());
-    return std::find(faultKinds().begin(), faultKinds().end(), kind) != faultKinds().end();
+    return std::find(faultKinds().begin(), faultKinds().end(), name) != faultKinds().end();
 }
 
 Bus &bus()

@@ -25,6 +25,14 @@ bool SimDevice::takeFault(const char *kind)
     return takeCount(faults, kind);
 }
 
+bool SimDevice::takeFaultOn(const char *kind, int interfaceNumber)
+{
+    if (interfaceNumber >= 0 &&
+        takeCount(faults, (std::string(kind) + ":" + std::to_string(interfaceNumber)).c_str()))
+        return true;
+    return takeCount(faults, kind);
+}
+
 bool SimDevice::hasFault(const char *kind) const
 {
     auto it = faults.find(kind);
@@ -74,7 +82,7 @@ int SimDevice::control(const Setup &s, uint8_t *data, int length)
     int recipient = s.bmRequestType & 0x1F;
     bool in = (s.bmRequestType & 0x80) != 0;
     if (type == LIBUSB_REQUEST_TYPE_CLASS || type == LIBUSB_REQUEST_TYPE_VENDOR) {
-        if (takeFault("stall"))
+        if (takeFaultOn("stall", recipient == LIBUSB_RECIPIENT_INTERFACE ? (s.wIndex & 0xFF) : -1))
             return LIBUSB_ERROR_PIPE;
         if (takeFault("timeout"))
             return LIBUSB_ERROR_TIMEOUT;

@@ -80,6 +80,9 @@ public:
 
     std::map<std::string, int> faults;
     bool takeFault(const char *kind); // consumes one count; true when the fault fires
+    // As takeFault, for a fault that may name one interface ("busy:3"): that interface's own
+    // fault fires first, then the device-wide one.
+    bool takeFaultOn(const char *kind, int interfaceNumber);
     bool hasFault(const char *kind) const;
 
     velquor_sim_vendor_handler vendorFn = nullptr;

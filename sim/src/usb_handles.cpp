@@ -208,7 +208,7 @@ API int libusb_claim_interface(libusb_device_handle *h, int iface)
     } else if (!(h->claimed & (1u << iface))) {
         std::lock_guard<std::mutex> lock(d->mtx);
         auto it = d->claimedBy.find(iface);
-        if ((it != d->claimedBy.end() && it->second != h) || d->takeFault("busy")) {
+        if ((it != d->claimedBy.end() && it->second != h) || d->takeFaultOn("busy", iface)) {
             r = LIBUSB_ERROR_BUSY;
         } else if (d->driverBound(iface) && !h->autoDetach) {
             r = LIBUSB_ERROR_BUSY; // the kernel driver holds it

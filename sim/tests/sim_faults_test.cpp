@@ -139,6 +139,28 @@ TEST_F(SimFaults, ControlStallTimeoutAndBusy)
     EXPECT_EQ(velquor_sim_fault(id, "stall", 0), LIBUSB_ERROR_INVALID_PARAM);
 }
 
+// "busy" and "stall" may name one interface: the others keep working.
+TEST_F(SimFaults, FaultOnOneInterface)
+{
+    ASSERT_EQ(libusb_release_interface(h, 1), 0); // the fixture's stream claimed it
+    ASSERT_EQ(velquor_sim_fault(id, "busy:1", -1), 0);
+    EXPECT_EQ(libusb_claim_interface(h, 0), 0);
+    EXPECT_EQ(libusb_claim_interface(h, 1), LIBUSB_ERROR_BUSY);
+    EXPECT_EQ(libusb_claim_interface(h, 1), LIBUSB_ERROR_BUSY);
+    EXPECT_EQ(libusb_release_interface(h, 0), 0);
+
+    uint8_t buf[26];
+    ASSERT_EQ(velquor_sim_fault(id, "stall:0", -1), 0);
+    EXPECT_EQ(libusb_control_transfer(h, 0xA1, 0x81, 0x0100, 1, buf, 26, 100), 26);
+    EXPECT_EQ(libusb_control_transfer(h, 0xA1, 0x81, 0x0100, 0, buf, 26, 100), LIBUSB_ERROR_PIPE);
+    ASSERT_EQ(velquor_sim_clear_faults(id), 0);
+    EXPECT_EQ(libusb_claim_interface(h, 1), 0);
+    EXPECT_EQ(libusb_release_interface(h, 1), 0);
+
+    for (const char *bad : {"busy:", "busy:x", "busy:256", "timeout:1", "stall_stream:1"})
+        EXPECT_EQ(velquor_sim_fault(id, bad, 1), LIBUSB_ERROR_INVALID_PARAM) << bad;
+}
+
 TEST_F(SimFaults, UnplugMidStream)
 {
     ASSERT_EQ(s->start(4), 0);

@@ -5,9 +5,9 @@
 #include "transfer.h"
 #include "uiinteration.h"
 
+#include "ci_skip.h"
 #include "velquor_sim.h"
 #include "velquor_sim_command.h"
-#include "ci_skip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -517,6 +517,55 @@ TEST_F(TransferSim, StateByOperationTable)
     QThread::msleep(100);
     drain(transfer);
     EXPECT_EQ(rec.frames, frames);
+}
+
+// A W8 whose visible streaming interface refuses its claim: the start fails once with its notice,
+// nothing is left in flight, and after the fault is gone the camera closes, opens and streams.
+TEST_F(TransferSim, RefusedVisibleInterfaceFailsTheStartCleanly)
+{
+    bus(R"([{"model":"w8","serial":"S8"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_TRUE(open(transfer, kW8));
+    drain(transfer);
+    rec.take();
+    velquor_sim_counters before{};
+    velquor_sim_get_counters(&before); // the status endpoints' transfers
+    ASSERT_EQ(velquor_sim_fault(id, "busy:3", -1), 0);
+    EXPECT_FALSE(start(transfer));
+    drain(transfer);
+    const QStringList events = rec.take();
+    EXPECT_EQ(events.filter(QStringLiteral("notice8(Start stream failed, ret:")).size(), 1)
+        << events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(events.contains(QStringLiteral("streamStatusChanged(1)")));
+    EXPECT_FALSE(transfer->isStreaming());
+    velquor_sim_counters after{};
+    velquor_sim_get_counters(&after);
+    EXPECT_EQ(after.transfers_in_flight, before.transfers_in_flight);
+
+    ASSERT_EQ(velquor_sim_clear_faults(id), 0);
+    EXPECT_TRUE(closeDev(transfer));
+    ASSERT_TRUE(openAndStream(transfer, kW8));
+    EXPECT_TRUE(rec.waitFrames(1));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
+// A W6 that answers "busy" once and then goes silent: a gain set from the GUI thread gives up after
+// the status poll's deadline instead of holding the thread for the poll count's read time-outs.
+TEST_F(TransferSim, GainSetAgainstASilentCameraFails)
+{
+    bus(R"([{"model":"w6","serial":"S6"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_TRUE(open(transfer, kW6));
+    std::string script = "1";
+    for (int i = 0; i < 40; ++i)
+        script += ",timeout";
+    ASSERT_EQ(velquor_sim_command_status_script(id, script.c_str()), 0);
+    // Unbounded, the 40 silent reads alone would take 80 s and the script's end would then read "done".
+    EXPECT_FALSE(transfer->setGain(0));
+    velquor_sim_command_status_script(id, "");
+    EXPECT_TRUE(closeDev(transfer));
 }
 
 // W6 (libwvcam), W7 (libwvhalo) and W8 (libwvcam, dual): the temperature words of every frame are
