@@ -7,6 +7,7 @@
 #include "imageprovider.h"
 #include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives
 #include "qmllanguage.h"
+#include "recording.h"
 #include "temperature.h"
 #include "uiinteration.h"
 

@@ -10,6 +10,7 @@
 #include <QAtomicInt>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 
@@ -75,3 +76,5 @@ private:
 
     Block *d;
 };
+
+Q_DECLARE_METATYPE(QRapho)

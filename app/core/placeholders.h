@@ -53,36 +53,6 @@ private:
     QString m_reportPath;
 };
 
-// Stand-in for the photo and video recorder.
-class Recording : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString capturePath MEMBER m_capturePath NOTIFY capturePathChanged)
-    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
-    Q_PROPERTY(QList<TempItem> tempItems MEMBER m_tempItems)
-    Q_PROPERTY(int recordingTime READ recordingTime NOTIFY recordingTimeChanged)
-public:
-    explicit Recording(QObject *parent = nullptr) : QObject(parent) {}
-    bool isRecording() const { return false; }
-    int recordingTime() const { return 0; }
-    Q_INVOKABLE bool startRecording(const QString &, const QString &, const QSize &, int, int, int = 32)
-    {
-        return false;
-    }
-    Q_INVOKABLE void addOneFrame(const QVariant &, int, int) {}
-    Q_INVOKABLE void stopRecording() {}
-    Q_INVOKABLE bool setCapturePath(const QString &) { return false; }
-signals:
-    void capturePathChanged(QString path);
-    void isRecordingChanged(bool recording, QVariant message);
-    void recordingTimeChanged();
-    void qmlRefreshImage();
-
-private:
-    QString m_capturePath;
-    QList<TempItem> m_tempItems;
-};
-
 // Stand-in for the 3-D point view item.
 class OpenGlRender : public QQuickItem
 {

@@ -1,0 +1,26 @@
+#include "capturenames.h"
+
+namespace capturenames
+{
+
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString freePath(const QString &dir, const QString &stem, const QString &suffix,
+                 const std::function<bool(const QString &)> &taken)
+{
+    QString path = dir + QLatin1Char('/') + stem + suffix;
+    for (int n = 1; taken(path); ++n)
+        path = dir + QLatin1Char('/') + stem + QLatin1Char('_') + QString::number(n) + suffix;
+    return path;
+}
+
+} // namespace capturenames

@@ -1,0 +1,158 @@
+#pragma once
+
+// The recorder: MP4 videos of what the live view shows, single photo saves, burst captures and
+// the album's file operations, as the QML type Recording.
+//
+// Threads:
+// - GUI thread: the QML calls, addOneFrame, enqueueCapture, the properties, the folder and file
+//   operations, the starts. stopRecording may also come from Transfer's thread.
+// - The recorder thread (run): encodes the newest frame on a fixed grid in video mode, saves the
+//   ring's frames in capture (burst) mode.
+// - One thread per photo save (PhotoSaveTask); the destructor waits for all of them.
+// Signals emitted on the recorder and photo threads reach QML queued.
+
+#include "datatype.h"
+#include "qrapho.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMutex>
+#include <QSet>
+#include <QSize>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class VideoEncoder;
+
+class Recording : public QThread
+{
+    Q_OBJECT
+    Q_PROPERTY(QString capturePath READ capturePath WRITE setCapturePath NOTIFY capturePathChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(QList<TempItem> tempItems READ tempItems WRITE setTempItems)
+    Q_PROPERTY(int recordingTime READ recordingTime NOTIFY recordingTimeChanged)
+public:
+    // Local time for automatic file names; tests hold it still.
+    using TimeSource = std::function<QDateTime()>;
+    // Bytes this user may still write on the volume of a folder; negative when unknown.
+    using FreeSpaceSource = std::function<qint64(const QString &folder)>;
+
+    static constexpr int kDefaultBufferCount = 32;
+    static constexpr int kMaxFrameFailures = 25;
+    static constexpr int kMaxBurstFailures = 10;
+    static constexpr qint64 kMinFreeMiB = 500;
+    static const QSize kBurstFrameSize;
+
+    explicit Recording(QObject *parent = nullptr);
+    ~Recording() override;
+
+    QString capturePath() const;
+    bool isRecording() const { return m_isRecording.load(); }
+    QList<TempItem> tempItems() const { return m_tempItems; }
+    void setTempItems(const QList<TempItem> &items);
+    int recordingTime() const { return m_recordingTime.load(); }
+
+    Q_INVOKABLE bool setCapturePath(const QString &path);
+    Q_INVOKABLE bool startRecording(const QString &path, const QString &name, const QSize &frameSize,
+                                    int frameRate, int maxSeconds, int bufferCount = kDefaultBufferCount);
+    // flip and rotate are not used: the frame is recorded as the screen shows it.
+    Q_INVOKABLE void addOneFrame(const QVariant &image, int flip, int rotate);
+    Q_INVOKABLE void stopRecording();
+
+    // Saves one photo on a thread of its own; false (and nothing started) for a null picture, an
+    // empty record or a name that would leave the folder.
+    Q_INVOKABLE bool saveOnePhoto(const QString &folder, const QString &name, const QImage &picture,
+                                  const QRapho &photo);
+    // Names are relative to the capture folder; true only when every file was removed.
+    Q_INVOKABLE bool removeFiles(const QStringList &names);
+    // Renames inside the capture folder (with a video's thumbnail); never replaces a file.
+    Q_INVOKABLE bool renameFile(const QString &oldName, const QString &newName);
+
+    Q_INVOKABLE bool savePhotosByTime(const QString &folder, const QString &name, int framePeriod,
+                                      int maxSeconds, const QString &format, int bufferCount);
+    Q_INVOKABLE bool savePhotosByNum(const QString &folder, const QString &name, int frameInterval,
+                                     int maxNumber, const QString &format, int bufferCount);
+    Q_INVOKABLE void enqueueCapture(const QImage &image, const QRapho &photo);
+
+    // Creates the folder and its "thumbnail" subfolder; always true (checkFolder finds failures).
+    bool makeThumbnailFolder(const QString &folder);
+    // makeThumbnailFolder, then the folder must be writable with at least 500 MiB free.
+    bool checkFolder(const QString &folder);
+
+    void setTimeSource(TimeSource source);
+    void setFreeSpaceSource(FreeSpaceSource source);
+
+signals:
+    void capturePathChanged(QString path);
+    void isRecordingChanged(bool recording, QVariant message);
+    void recordingTimeChanged();
+    void qmlRefreshImage();
+
+protected:
+    void run() override;
+
+private:
+    // Waits for a recorder thread that has cleared isRecording and is finishing its file.
+    // False (nothing waited) while a recording or burst is still running.
+    bool readyToStart(const char *busyText);
+    void resizeRings(int count);
+    // The image (and photo) in a slot, taken under the ring lock.
+    QImage slotImage(int index);
+    void advanceReadIndex();
+    bool encodeImage(const QImage &image);
+    // One burst save from the slot at the read index; false when it failed.
+    bool saveBurstSlot();
+    bool startBurst(const QString &folder, const QString &name, const QString &format, int bufferCount);
+    void pruneFinishedPhotoThreads();
+    qint64 elapsedMs() const;
+
+    // GUI thread only.
+    QString m_capturePath;
+    QDir m_captureDir;
+    QList<TempItem> m_tempItems;
+    TimeSource m_now;
+    FreeSpaceSource m_freeSpace;
+    qint64 m_lastAcceptedMs = 0; // burst by time: monotonic time of the last accepted frame
+    int m_frameCounter = -1;     // burst by number: frames offered since the start
+
+    // Set by the starts before the thread runs, read by the thread.
+    QDir m_burstDir;
+    QString m_burstFormat;
+    QSize m_frameSize;
+    QString m_thumbnailPath;
+    int m_framePeriod = 0; // ms
+    qint64 m_maxTime = 0;  // s
+    QElapsedTimer m_startClock;
+    std::unique_ptr<VideoEncoder> m_encoder;
+
+    std::atomic<bool> m_isRecording{false};
+    std::atomic<bool> m_videoMode{false};
+    std::atomic<int> m_frameInterval{0};
+    std::atomic<int> m_remainingCount{0};
+    std::atomic<int> m_savedCount{0};
+    std::atomic<int> m_recordingTime{0};
+    // Why the thread ended on its own, or the file error; read after the thread has ended.
+    QString m_endMessage;
+
+    // The rings: slot contents and the vectors' sizes are guarded by m_ringMutex, so an image is
+    // never assigned on one thread while the recorder copies it. The indexes are atomic.
+    QMutex m_ringMutex;
+    std::vector<QImage> m_imageRing;
+    std::vector<QRapho> m_photoRing;
+    std::atomic<int> m_writeIndex{0};
+    std::atomic<int> m_readIndex{0};
+    std::atomic<int> m_ringSize{kDefaultBufferCount};
+
+    // Photo save threads and the names they are about to write, guarded by m_photoMutex.
+    QMutex m_photoMutex;
+    std::vector<std::unique_ptr<QThread>> m_photoThreads;
+    QSet<QString> m_pendingPhotos;
+};

@@ -1,0 +1,452 @@
+// The recorder through the interface QML uses: starts and their refusals, the recorder thread's
+// endings, photo saves on their own threads, bursts, and the album's file operations.
+
+#include "qt_message_capture.h"
+#include "recording.h"
+#include "uiinteration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr qint64 kMiB = 1 << 20;
+
+// A live frame as the controller hands it to a photo: infrared YUYV and temperature words.
+struct Frame {
+    FrameParams_t f{};
+    std::vector<uint8_t> image;
+    std::vector<uint16_t> temp;
+    Frame(int w = 32, int h = 24)
+    {
+        f.width = uint16_t(w);
+        f.height = uint16_t(h);
+        f.format = DataType::YUYV;
+        f.bitDepth = 12;
+        image.assign(size_t(w) * h * 2, 0x80);
+        temp.resize(size_t(w) * h);
+        for (size_t i = 0; i < temp.size(); ++i)
+            temp[i] = uint16_t((293 + i % 50) << 4);
+        f.image = image.data();
+        f.imageBytes = image.size();
+        f.temp = temp.data();
+        f.tempBytes = temp.size() * 2;
+    }
+};
+
+QRapho photo()
+{
+    static Frame frame;
+    QRapho p;
+    p.setImageData(frame.f);
+    return p;
+}
+
+QImage picture(int w, int h, int seed = 0)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x + seed * 7) & 255, (y * 2 + seed) & 255, 90));
+    return img;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool raphoReadable(const QString &path)
+{
+    int code = -1;
+    run("python3", {QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", path}, &code);
+    return code == 0;
+}
+
+// Signals from the recorder and photo threads, collected on this thread as QML receives them.
+struct Heard : QObject {
+    QList<QPair<bool, QString>> states;
+    QList<QPair<int, QVariant>> notices;
+    int refreshes = 0;
+    explicit Heard(Recording &r)
+    {
+        connect(
+            &r, &Recording::isRecordingChanged, this,
+            [this](bool on, const QVariant &text) {
+                states.append({on, text.toString()});
+            },
+            Qt::QueuedConnection);
+        connect(
+            &r, &Recording::qmlRefreshImage, this, [this] { ++refreshes; }, Qt::QueuedConnection);
+        connect(
+            UiInteration::instance(), &UiInteration::signal_message, this,
+            [this](DataType::UiSigType_e type, const QVariant &v) {
+                notices.append({int(type), v});
+            },
+            Qt::QueuedConnection);
+    }
+    bool ended(int ms = 15000)
+    {
+        return QTest::qWaitFor([&] { return !states.isEmpty() && !states.last().first; }, ms);
+    }
+    QString lastText() const { return states.isEmpty() ? QString("<none>") : states.last().second; }
+};
+
+class RecordingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        rec = std::make_unique<Recording>();
+        rec->setTimeSource([] { return QDateTime(QDate(2026, 3, 1), QTime(21, 31, 47, 163)); });
+        rec->setFreeSpaceSource([this](const QString &) { return freeBytes; });
+        ASSERT_TRUE(rec->setCapturePath(dir.path()));
+        heard = std::make_unique<Heard>(*rec);
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QStringList files(const QString &sub = ".") const
+    {
+        return QDir(path(sub)).entryList(QDir::Files, QDir::Name);
+    }
+    // Feeds frames to addOneFrame every 10 ms (faster than any rate used here) until the recording ends.
+    void feedUntilEnd(int ms = 15000)
+    {
+        QTimer feeder;
+        int seed = 0;
+        QObject::connect(&feeder, &QTimer::timeout,
+                         [&] { rec->addOneFrame(picture(160, 120, seed++), 0, 0); });
+        feeder.start(10);
+        EXPECT_TRUE(heard->ended(ms)) << heard->lastText().toStdString();
+    }
+
+    QTemporaryDir dir;
+    qint64 freeBytes = 4096 * kMiB;
+    std::unique_ptr<Recording> rec;
+    std::unique_ptr<Heard> heard;
+};
+
+TEST_F(RecordingTest, BadStartsAreRefusedWithTheirReason)
+{
+    writeFile(path("taken.mp4"), "not to be touched");
+    struct Case {
+        QString name;
+        int fps;
+        int maxSeconds;
+        qint64 freeMiB;
+        QString text;
+        QString log;
+    };
+    const Case cases[] = {
+        {"", 0, 10, 4096, "Start recording failed, param invalid", ""},
+        {"", 25, 1, 4096, "Start recording failed, param invalid", ""},
+        {"", 25, 10, 499, "Folder is inValid", "No enough room for save photos!"},
+        {"", 25, 10, -1, "Folder is inValid", "No enough room for save photos!"},
+        {"taken", 25, 10, 4096, "Video name is inValid", "rec_file open fail"},
+        {"../escape", 25, 10, 4096, "Video name is inValid", "rec_file open fail"},
+        {"a/b", 25, 10, 4096, "Video name is inValid", "rec_file open fail"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + c.name.toStdString());
+        freeBytes = c.freeMiB < 0 ? -1 : c.freeMiB * kMiB;
+        heard->states.clear();
+        DebugCapture log;
+        EXPECT_FALSE(rec->startRecording(dir.path(), c.name, QSize(160, 120), c.fps, c.maxSeconds));
+        EXPECT_FALSE(rec->isRunning());
+        EXPECT_FALSE(rec->isRecording());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !heard->states.isEmpty(); }, 2000));
+        EXPECT_EQ(heard->states, (QList<QPair<bool, QString>>{{false, c.text}}));
+        if (!c.log.isEmpty()) {
+            EXPECT_FALSE(g_messages.filter(c.log).isEmpty()) << g_messages.join(" | ").toStdString();
+        }
+    }
+    EXPECT_EQ(readAll(path("taken.mp4")), "not to be touched");
+    EXPECT_EQ(files(), QStringList{"taken.mp4"});
+    EXPECT_FALSE(QFile::exists(dir.path() + "/../escape.mp4"));
+}
+
+// Frames come faster than the rate: the newest replaces the waiting one without a "lost frame",
+// the video holds one frame per 142 ms tick, and the recording ends by itself on time. An
+// automatic name that exists moves on to a free one.
+TEST_F(RecordingTest, ARecordingEndsOnTimeWithOneFramePerTick)
+{
+    writeFile(path("VQ2026_0301_213147_163.mp4"), "older video");
+    DebugCapture log;
+    ASSERT_TRUE(rec->startRecording(dir.path(), "", QSize(160, 120), 7, 2));
+    EXPECT_TRUE(rec->isRecording());
+    feedUntilEnd();
+    EXPECT_EQ(heard->states, (QList<QPair<bool, QString>>{{true, ""}, {false, "Exceeded maximum time"}}));
+    EXPECT_EQ(rec->recordingTime(), 2);
+    EXPECT_TRUE(g_messages.filter("lost frame").isEmpty());
+    EXPECT_EQ(readAll(path("VQ2026_0301_213147_163.mp4")), "older video");
+
+    const QString video = path("VQ2026_0301_213147_163_1.mp4");
+    ASSERT_TRUE(QFile::exists(video));
+    rec->wait();
+    const QStringList stream =
+        run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=avg_frame_rate,nb_read_frames", "-of", "csv=p=0", video})
+            .split(',');
+    ASSERT_EQ(stream.size(), 2);
+    const QStringList rate = stream[0].split('/'); // 90000/12857: the steps are truncated
+    ASSERT_EQ(rate.size(), 2);
+    EXPECT_NEAR(rate[0].toDouble() / rate[1].toDouble(), 7.0, 0.01) << stream[0].toStdString();
+    EXPECT_GE(stream[1].toInt(), 12);
+    EXPECT_LE(stream[1].toInt(), 15);
+    const QImage thumb(path("thumbnail/thumbnail_VQ2026_0301_213147_163_1.jpg"));
+    EXPECT_EQ(thumb.size(), QSize(160, 120));
+}
+
+TEST_F(RecordingTest, WithoutFramesTheRecordingStopsAfterTheTwentySixthFailure)
+{
+    DebugCapture log;
+    ASSERT_TRUE(rec->startRecording(dir.path(), "empty", QSize(160, 120), 25, 60));
+    ASSERT_TRUE(heard->ended());
+    EXPECT_EQ(heard->lastText(), "Recording error: fail count > 25");
+    EXPECT_EQ(g_messages.filter("recording frame write fail").size(), 26);
+    EXPECT_FALSE(rec->isRecording());
+}
+
+TEST_F(RecordingTest, StopEndsARecordingOnceAndIdleStopsSayNothing)
+{
+    rec->stopRecording();
+    ASSERT_TRUE(rec->startRecording(dir.path(), "stopped", QSize(160, 120), 25, 60));
+    for (int i = 0; i < 10; ++i) {
+        rec->addOneFrame(picture(320, 240, i), 0, 0);
+        QTest::qWait(20);
+    }
+    rec->stopRecording();
+    rec->stopRecording();
+    QTest::qWait(100);
+    EXPECT_EQ(heard->states, (QList<QPair<bool, QString>>{{true, ""}, {false, ""}}));
+    const QString frames =
+        run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=nb_read_frames", "-of", "csv=p=0", path("stopped.mp4")});
+    EXPECT_GT(frames.toInt(), 0);
+    // The same object records again.
+    ASSERT_TRUE(rec->startRecording(dir.path(), "again", QSize(160, 120), 25, 60));
+    rec->stopRecording();
+    EXPECT_TRUE(QFile::exists(path("again.mp4")));
+}
+
+TEST_F(RecordingTest, CapturePathChangesOnlyToANewFolder)
+{
+    QList<QString> changes;
+    QObject::connect(rec.get(), &Recording::capturePathChanged, [&](const QString &p) { changes << p; });
+    EXPECT_FALSE(rec->setCapturePath(""));
+    EXPECT_FALSE(rec->setCapturePath(dir.path()));
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_TRUE(rec->setCapturePath(path("new/album")));
+    EXPECT_EQ(changes, QList<QString>{path("new/album")});
+    EXPECT_EQ(rec->capturePath(), path("new/album"));
+    EXPECT_TRUE(QDir(path("new/album/thumbnail")).exists());
+}
+
+// Two photos in the same millisecond keep both files; each is a photo other readers accept.
+TEST_F(RecordingTest, PhotosSaveOnTheirOwnThreadsWithoutOverwriting)
+{
+    ASSERT_TRUE(rec->saveOnePhoto(dir.path(), "", picture(512, 384), photo()));
+    ASSERT_TRUE(rec->saveOnePhoto(dir.path(), "", picture(512, 384, 1), photo()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->refreshes == 2; }, 20000));
+    EXPECT_EQ(files(), (QStringList{"VQ2026_0301_213147_163.jpg", "VQ2026_0301_213147_163_1.jpg"}));
+    for (const QString &name : files()) {
+        EXPECT_TRUE(raphoReadable(path(name))) << name.toStdString();
+        EXPECT_EQ(run("exiftool", {"-s3", "-FileType", "-ImageWidth", "-ImageHeight", path(name)}),
+                  "JPEG\n512\n384");
+    }
+    QTest::qWait(50);
+    const QVariant ok = QVariantList{true, "Save image successfully"};
+    EXPECT_EQ(heard->notices,
+              (QList<QPair<int, QVariant>>{{DataType::UI_SIG_CAPTURE, ok}, {DataType::UI_SIG_CAPTURE, ok}}));
+}
+
+TEST_F(RecordingTest, PhotoSavesRefuseBadInputAndReportFailures)
+{
+    EXPECT_FALSE(rec->saveOnePhoto(dir.path(), "", QImage(), photo()));
+    EXPECT_FALSE(rec->saveOnePhoto(dir.path(), "", picture(64, 48), QRapho()));
+    EXPECT_FALSE(rec->saveOnePhoto(dir.path(), "../out", picture(64, 48), photo()));
+    QTest::qWait(50);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(heard->refreshes, 0);
+
+    // A folder that cannot exist: the save fails on its thread and says so.
+    writeFile(path("plainfile"), "x");
+    ASSERT_TRUE(rec->saveOnePhoto(path("plainfile"), "p", picture(64, 48), photo()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->refreshes == 1; }, 20000));
+    QTest::qWait(50);
+    EXPECT_EQ(heard->notices,
+              (QList<QPair<int, QVariant>>{{DataType::UI_SIG_MSG, QString("Save this rapho file failed")}}));
+}
+
+TEST_F(RecordingTest, TheRecorderWaitsForItsPhotoThreads)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(rec->saveOnePhoto(dir.path(), QString("p%1").arg(i), picture(512, 384, i), photo()));
+    heard.reset();
+    rec.reset();
+    EXPECT_EQ(files(), (QStringList{"p0.jpg", "p1.jpg", "p2.jpg"}));
+    EXPECT_TRUE(raphoReadable(path("p2.jpg")));
+}
+
+QImage burstFrame(int id)
+{
+    QImage img = picture(256, 192, id);
+    img.setText("id", QString::number(id));
+    img.setText("timeStample", QString::number(1000 + id));
+    return img;
+}
+
+TEST_F(RecordingTest, BurstByNumberSavesEveryIntervalthFrame)
+{
+    ASSERT_TRUE(rec->savePhotosByNum(dir.path(), "burst", 2, 5, "jpg", 32));
+    int id = 0;
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, [&] { rec->enqueueCapture(burstFrame(id++), photo()); });
+    feeder.start(20);
+    ASSERT_TRUE(heard->ended(30000));
+    EXPECT_EQ(heard->lastText(), "Exceeded maximum number");
+    const QStringList expected{"Cap_0_1000.jpg", "Cap_2_1002.jpg", "Cap_4_1004.jpg", "Cap_6_1006.jpg",
+                               "Cap_8_1008.jpg"};
+    EXPECT_EQ(files("burst"), expected);
+    for (const QString &name : expected)
+        EXPECT_TRUE(raphoReadable(path("burst/" + name))) << name.toStdString();
+    EXPECT_TRUE(QDir(path("burst/thumbnail")).exists());
+}
+
+TEST_F(RecordingTest, BurstFramesWithoutNamesGetACounter)
+{
+    ASSERT_TRUE(rec->savePhotosByNum(dir.path(), "", 1, 3, "jpg", 32));
+    for (int i = 0; i < 3; ++i)
+        rec->enqueueCapture(picture(256, 192, i), photo());
+    ASSERT_TRUE(heard->ended());
+    EXPECT_EQ(heard->lastText(), "Exceeded maximum number");
+    const QStringList bursts = QDir(dir.path()).entryList({"Photos_*"}, QDir::Dirs);
+    ASSERT_EQ(bursts, QStringList{"Photos_20260301_213147_163"});
+    EXPECT_EQ(files(bursts[0]), (QStringList{"Cap__.jpg", "Cap___1.jpg", "Cap___2.jpg"}));
+}
+
+TEST_F(RecordingTest, BurstByTimeEndsOnTimeWithoutFrames)
+{
+    ASSERT_TRUE(rec->savePhotosByTime(dir.path(), "quiet", 100, 2, "jpg", 32));
+    ASSERT_TRUE(heard->ended(10000));
+    EXPECT_EQ(heard->lastText(), "Exceeded maximum time");
+    EXPECT_TRUE(files("quiet").isEmpty());
+}
+
+TEST_F(RecordingTest, BurstEndsAfterTheEleventhFailedSave)
+{
+    ASSERT_TRUE(rec->savePhotosByNum(dir.path(), "gone", 1, 100, "jpg", 32));
+    ASSERT_TRUE(QDir(path("gone")).removeRecursively());
+    QTimer feeder;
+    int id = 0;
+    QObject::connect(&feeder, &QTimer::timeout, [&] { rec->enqueueCapture(burstFrame(id++), photo()); });
+    feeder.start(10);
+    DebugCapture log;
+    ASSERT_TRUE(heard->ended(30000));
+    EXPECT_EQ(heard->lastText(), "Save rapho error: fail count");
+    EXPECT_EQ(g_messages.filter("cap_photos save fail").size(), 11);
+}
+
+TEST_F(RecordingTest, ARingOfOneLosesEveryBurstFrame)
+{
+    ASSERT_TRUE(rec->savePhotosByNum(dir.path(), "one", 1, 3, "jpg", 1));
+    DebugCapture log;
+    for (int i = 0; i < 4; ++i)
+        rec->enqueueCapture(burstFrame(i), photo());
+    EXPECT_EQ(g_messages.filter("lost frame, recording frame array is full").size(), 4);
+    rec->stopRecording();
+    EXPECT_TRUE(files("one").isEmpty());
+}
+
+TEST_F(RecordingTest, RemovingAndRenamingStayInsideTheCaptureFolder)
+{
+    QDir(dir.path()).mkpath("thumbnail");
+    for (const char *name : {"a.mp4", "thumbnail/thumbnail_a.jpg", "b.jpg", "y.jpg", "c.mp4",
+                             "thumbnail/thumbnail_c.jpg", "taken.mp4"})
+        writeFile(path(name), name);
+    QTemporaryDir outside;
+    writeFile(outside.filePath("victim.jpg"), "keep");
+    const QString escape = "../" + QFileInfo(outside.path()).fileName() + "/victim.jpg";
+
+    struct Remove {
+        QStringList names;
+        bool result;
+        QStringList toasts;
+    };
+    for (const Remove &r :
+         {Remove{{"a.mp4"}, true, {}}, Remove{{"b.jpg"}, true, {}},
+          Remove{{"x.jpg", "y.jpg"}, false, {"Remove file:x.jpg failed"}},
+          Remove{{escape}, false, {"Remove file:" + escape + " failed"}}, Remove{{}, true, {}}}) {
+        SCOPED_TRACE(r.names.join(',').toStdString());
+        heard->notices.clear();
+        EXPECT_EQ(rec->removeFiles(r.names), r.result);
+        QTest::qWait(20);
+        QStringList toasts;
+        for (const auto &n : heard->notices)
+            if (n.first == DataType::UI_SIG_TOAST)
+                toasts << n.second.toString();
+        EXPECT_EQ(toasts, r.toasts);
+    }
+    EXPECT_EQ(files(), (QStringList{"c.mp4", "taken.mp4"}));
+    EXPECT_EQ(files("thumbnail"), QStringList{"thumbnail_c.jpg"});
+    EXPECT_EQ(readAll(outside.filePath("victim.jpg")), "keep");
+
+    struct Rename {
+        QString from, to;
+        bool result;
+    };
+    for (const Rename &r :
+         {Rename{"c.mp4", "d.mp4", true}, Rename{"d.mp4", "taken.mp4", false},
+          Rename{"d.mp4", "../d.mp4", false}, Rename{"d.mp4", "sub/d.mp4", false}, Rename{"d.mp4", "", false},
+          Rename{escape, "v.jpg", false}, Rename{"d.mp4", QString("e\x01.mp4"), false}}) {
+        SCOPED_TRACE((r.from + " -> " + r.to).toStdString());
+        EXPECT_EQ(rec->renameFile(r.from, r.to), r.result);
+    }
+    EXPECT_EQ(files(), (QStringList{"d.mp4", "taken.mp4"}));
+    EXPECT_EQ(files("thumbnail"), QStringList{"thumbnail_d.jpg"});
+    EXPECT_EQ(readAll(path("taken.mp4")), "taken.mp4");
+    EXPECT_EQ(readAll(path("thumbnail/thumbnail_d.jpg")), "thumbnail/thumbnail_c.jpg");
+    EXPECT_EQ(readAll(outside.filePath("victim.jpg")), "keep");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    QGuiApplication app(argc, argv);
+    registerDataTypeMetaTypes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
