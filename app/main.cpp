@@ -8,6 +8,7 @@
 #include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives
 #include "qmllanguage.h"
 #include "recording.h"
+#include "scenegraph.h"
 #include "temperature.h"
 #include "uiinteration.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char *argv[])
     qputenv("QT_PLUGIN_PATH", exeDir + "/plugins");
 
     installCrashHandler();
+    // Before the first window: the backend is fixed once a window has been made.
+    scenegraph::apply(appConfigDir() + QStringLiteral("settings.ini"));
 
     registerQmlTypes();
     registerDataTypeMetaTypes();

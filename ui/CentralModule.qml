@@ -306,10 +306,4 @@ Rectangle {
             height: 550
         }
     }
-
-    // Repaints the overlay when its inputs change.
-    Connections {
-        target: controller
-        function onQmlRefreshImage() { canvasLayer.requestPaint() }
-    }
 }

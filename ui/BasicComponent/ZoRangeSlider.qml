@@ -59,7 +59,14 @@ T.RangeSlider {
             radius: Math.min(control.barRadius, width / 2)
             visible: false
         }
+        // Shader effects need the OpenGL scene graph; the software one shows the fill unmasked.
+        Binding {
+            target: fillArea
+            property: "visible"
+            value: control.GraphicsInfo.api !== GraphicsInfo.OpenGL
+        }
         OpacityMask {
+            visible: control.GraphicsInfo.api === GraphicsInfo.OpenGL
             anchors.fill: fillArea
             source: fillArea
             maskSource: fillMask

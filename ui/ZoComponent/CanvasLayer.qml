@@ -164,11 +164,20 @@ Canvas {
         }
     }
 
+    // Repainted when what it draws changes, never per camera frame: the measurements change with
+    // `tempItems`, the picture's size and orientation with the properties below.
+    onPictureLoadedChanged: requestPaint()
+    onRealScaleChanged: requestPaint()
+    onVlScaledChanged: requestPaint()
+    onHeightChanged: requestPaint()
+
     Connections {
         target: window
         function onTempUnitIndexChanged() { root.requestPaint() }
         function onTempItemsChanged() { root.requestPaint() }
         function onEnableGlobalChanged() { root.requestPaint() }
+        function onRotationAngleChanged() { root.requestPaint() }
+        function onFlipChanged() { root.requestPaint() }
     }
 
     MouseArea {

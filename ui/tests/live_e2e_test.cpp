@@ -22,6 +22,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,7 +146,8 @@ protected:
     QImage shot(const QString &name)
     {
         const QImage whole = view->grabWindow();
-        whole.save(artefactDir() + "/live_e2e_" + name + ".png");
+        const bool software = view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        whole.save(artefactDir() + (software ? "/live_e2e_software_" : "/live_e2e_opengl_") + name + ".png");
         auto *centre = eval("centralModule").value<QQuickItem *>();
         const QRectF r = centre->mapRectToScene(QRectF(0, 0, centre->width(), centre->height()));
         const qreal dpr = whole.devicePixelRatio();

@@ -17,7 +17,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QProcess>
 #include <QQuickItem>
+#include <QSGRendererInterface>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -341,6 +343,20 @@ bool near(QColor a, QColor b, int tolerance = 8)
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+QString backendName(QQuickWindow *window)
+{
+    return window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software" : "opengl";
+}
+// VELQUOR_SHOT_DIR: where a child run of the comparison below writes its grab.
+QString shotPath(const QString &backend)
+{
+    QString artefacts = qEnvironmentVariable("VELQUOR_SHOT_DIR");
+    if (artefacts.isEmpty())
+        artefacts = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(artefacts);
+    return artefacts + "/main_window_" + backend + ".png";
+}
+
 TEST_F(MainWindowTest, ScreenshotShowsTheFramesOfTheMainWindow)
 {
     auto w = open();
@@ -350,9 +366,7 @@ TEST_F(MainWindowTest, ScreenshotShowsTheFramesOfTheMainWindow)
     QTest::qWait(300);
     const QImage shot = w->view->grabWindow();
     ASSERT_FALSE(shot.isNull());
-    const QString artefacts = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
-    QDir().mkpath(artefacts);
-    EXPECT_TRUE(shot.save(artefacts + "/main_window.png"));
+    EXPECT_TRUE(shot.save(shotPath(backendName(w->view.get()))));
 
     const qreal r = shot.devicePixelRatio();
     auto at = [&](int x, int y) { return shot.pixelColor(int(x * r), int(y * r)); };
@@ -392,6 +406,53 @@ TEST_F(MainWindowTest, ScreenshotShowsTheFramesOfTheMainWindow)
             return px.lightness() > 120;
         })) << button;
     }
+}
+
+// The other scene graph draws the same window: this test runs the screenshot test above in a
+// child process on the other backend and compares the two grabs pixel by pixel. Text and curved
+// edges are antialiased differently by the two renderers; everything else, the window's shadow
+// included, is within the probes' tolerance.
+TEST_F(MainWindowTest, ScreenshotMatchesOnTheOtherSceneGraph)
+{
+    auto w = open();
+    ASSERT_TRUE(w->ready());
+    w->view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->view.get()));
+    QTest::qWait(300);
+    const QImage mine = w->view->grabWindow().convertToFormat(QImage::Format_RGB32);
+    const QString other = backendName(w->view.get()) == "software" ? "opengl" : "software";
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELQUOR_SHOT_DIR", shots.path());
+    if (other == "software")
+        env.insert("QT_QUICK_BACKEND", "software");
+    else
+        env.remove("QT_QUICK_BACKEND");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MainWindowTest.ScreenshotShowsTheFramesOfTheMainWindow"});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    const QImage theirs = QImage(shots.filePath("main_window_" + other + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(theirs.size(), mine.size());
+
+    qint64 off = 0;
+    for (int y = 0; y < mine.height(); ++y)
+        for (int x = 0; x < mine.width(); ++x) {
+            const bool close = near(mine.pixelColor(x, y), theirs.pixelColor(x, y));
+            off += !close;
+            // The shadow along the top edge and the plain areas below it match everywhere.
+            if (y < 8) {
+                ASSERT_TRUE(close) << "shadow row " << y << " column " << x << ": "
+                                   << mine.pixelColor(x, y).name().toStdString() << " vs "
+                                   << theirs.pixelColor(x, y).name().toStdString();
+            }
+        }
+    EXPECT_LT(double(off) / (double(mine.width()) * mine.height()), 0.005) << off << " pixels differ";
 }
 
 } // namespace

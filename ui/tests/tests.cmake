@@ -3,6 +3,9 @@ velquor_test(mainwindow_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow_test.cpp ${CMAKE_CURRENT_LIST_DIR}/qmlstubs.h
             $<TARGET_OBJECTS:vq_ui_resources> $<TARGET_OBJECTS:vq_palette_images>
     LIBS vq_window vq_datatype vq_uiinteration GTest::gtest Qt5::Test)
+# The same on Qt Quick's software scene graph, the one machines without a GPU get.
+add_test(NAME mainwindow_software_test COMMAND mainwindow_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+set_tests_properties(mainwindow_software_test PROPERTIES LABELS "gui" TIMEOUT 120 ENVIRONMENT "QT_QUICK_BACKEND=software")
 
 # The styled widgets under Qt Quick Test, loading the screens from the resources.
 velquor_test(widgets_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
@@ -29,6 +32,12 @@ velquor_test(live_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
         VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_sim.sock
         HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e)
 target_link_libraries(live_e2e_test PRIVATE ${_live_components})
+# The program chooses its scene graph by the renderer (software on llvmpipe); both are run.
+foreach(_backend software opengl)
+    add_test(NAME live_e2e_${_backend}_test COMMAND live_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+    set_tests_properties(live_e2e_${_backend}_test PROPERTIES LABELS "gui;sim" TIMEOUT 180 ENVIRONMENT
+        "VELQUOR_SCENEGRAPH=${_backend};LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json;VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_${_backend}_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e_${_backend}")
+endforeach()
 # Loaded at run time by the program or driven from the test.
 foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
     if(TARGET ${_t})
