@@ -5,6 +5,8 @@
 //   liveview_bench [seconds]
 
 #include "controller.h"
+#include "programdriver.h"
+#include "waitfor.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -26,45 +28,16 @@
 #include <functional>
 #include <sys/resource.h>
 
-int velquor_suite_main(int argc, char *argv[]);
-
 namespace
 {
 
 int g_seconds = 10;
-int g_result = 1;
 
 double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-QQuickItem *byName(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    for (QObject *child : item->children())
-        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
-            && child->property("name").toString() == name)
-            return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = byName(child, name))
-            return found;
-    return nullptr;
 }
 
 QVariant eval(QQuickView *view, const QString &expression)
@@ -96,7 +69,7 @@ int measure()
     QAccessible::setActive(true);
 
     QQuickItem *start = nullptr;
-    if (!waitFor([&] { return (start = byName(view->contentItem(), QStringLiteral("btn_device_start0"))); }, 20000))
+    if (!waitFor([&] { return (start = itemByAccessibleName(view->contentItem(), QStringLiteral("btn_device_start0"))); }, 20000))
         return fail("no device card");
     const QPoint at = start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint();
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
@@ -131,24 +104,11 @@ int measure()
     return 0;
 }
 
-void startInTheEventLoop()
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            g_result = measure();
-            QCoreApplication::exit(g_result);
-        },
-        Qt::QueuedConnection);
-}
-Q_COREAPP_STARTUP_FUNCTION(startInTheEventLoop)
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1)
         g_seconds = std::max(1, std::atoi(argv[1]));
-    const int code = velquor_suite_main(1, argv);
-    return code != 0 ? code : g_result;
+    return runProgramWith(1, argv, measure);
 }

@@ -3,6 +3,7 @@
 // the palette and the rotation, and the camera is unplugged through the simulator's control
 // socket. Controls are found by their accessible names; screenshots go to the build tree.
 
+#include "programdriver.h"
 #include "waitfor.h"
 
 #include <QAccessible>
@@ -30,8 +31,6 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-
-int velquor_suite_main(int argc, char *argv[]);
 
 namespace
 {
@@ -107,22 +106,7 @@ protected:
     }
     QString str(const QString &expression) { return eval(expression).toString(); }
 
-    // The item carrying an accessible name, walking the item tree below the window's content.
-    QQuickItem *byName(const QString &name) { return find(view->contentItem(), name); }
-    QQuickItem *find(QQuickItem *item, const QString &name)
-    {
-        if (!item || !item->isVisible())
-            return nullptr;
-        // The attached Accessible object is a child of its item.
-        for (QObject *child : item->children())
-            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
-                && child->property("name").toString() == name)
-                return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
+    QQuickItem *byName(const QString &name) { return itemByAccessibleName(view->contentItem(), name); }
     QPoint windowPos(QQuickItem *item, double x, double y)
     {
         return item->mapToScene(QPointF(x, y)).toPoint();
@@ -344,20 +328,6 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     shot("05_unplugged");
 }
 
-// The test starts once the program's own event loop runs.
-int g_result = 1;
-void startTestsInTheEventLoop()
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            g_result = RUN_ALL_TESTS();
-            QCoreApplication::exit(g_result);
-        },
-        Qt::QueuedConnection);
-}
-Q_COREAPP_STARTUP_FUNCTION(startTestsInTheEventLoop)
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -369,8 +339,7 @@ int main(int argc, char **argv)
         QDir(QString::fromLocal8Bit(home)).removeRecursively();
         QDir().mkpath(QString::fromLocal8Bit(home));
     }
-    const int code = velquor_suite_main(argc, argv);
-    return code != 0 ? code : g_result;
+    return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
 
 #include "live_e2e_test.moc"
