@@ -39,6 +39,9 @@ public:
     // Writes the stream geometry of the selected camera into ring slot 0 (left zero when unknown).
     virtual void stream_geometry(const DeviceEntry_t &entry, FrameParams_t &slot0) = 0;
     virtual bool stream_start(const FrameParams_t &slot0) = 0;
+    // The camera library's result of the last stream_start, for the user's notice of a failed
+    // start; -1 when the start never reached the library.
+    virtual int stream_start_result() const { return 0; }
     virtual bool stream_stop() = 0;
 
     // Around the frame thread's loop, on the frame thread.

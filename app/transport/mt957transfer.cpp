@@ -1,6 +1,7 @@
 #include "mt957transfer.h"
 
 #include "appdirs.h"
+#include "calibcache.h"
 #include "log.h"
 #include "wvflash.h"
 #include "wvhalo.h"
@@ -24,8 +25,6 @@ constexpr uint16_t kMainVendor = 0x3474;
 constexpr uint16_t kDownloadModePid = 0x0010;
 // Room for one device-information reply; the library writes a zero-ended text into it.
 constexpr int kInfoTextSize = 256;
-constexpr int kCalibRecordName = 64;
-constexpr int kCalibRecordSize = kCalibRecordName + int(sizeof(StereoCalib));
 
 const double kDefaultCalib[24] = {0.999587,   -0.0224941, 0.0178888, 0.0231102, 0.99912,      -0.035014,
                                   -0.0170855, 0.035413,   0.999227,  0.0129643, 0.0000774649, 0.00105048,
@@ -358,6 +357,7 @@ bool MT957Transfer::stream_start(const FrameParams_t &slot0)
     }
     qDebug("MT957 Transfer::stream_start stream_start parameter:%s,%d,%d,%d,%d,%d", ir.format, int(ir.width),
            int(ir.height), int(ir.fps), int(ir.frame_bytes), int(ir.interface_count));
+    m_startResult = -1;
     if (!m_chain.video || !m_chain.channel)
         return false;
     if (!m_chain.video->start_stream) {
@@ -365,6 +365,7 @@ bool MT957Transfer::stream_start(const FrameParams_t &slot0)
         return false;
     }
     const int rc = m_chain.video->start_stream(m_chain.channel, m_streamParams);
+    m_startResult = rc;
     log_printf(1, "start stream rst: %d", rc);
     return rc == 0;
 }
@@ -606,37 +607,37 @@ void MT957Transfer::calib_data_get(const QString &deviceName, StereoCalib *out)
     QList<QByteArray> records;
     {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (;;) {
-                const QByteArray record = file.read(kCalibRecordSize);
-                if (record.size() != kCalibRecordSize)
-                    break;
-                const QByteArray name = record.left(kCalibRecordName);
-                const int end = name.indexOf('\0');
-                if (QString::fromLatin1(end < 0 ? name : name.left(end)) == deviceName) {
-                    std::memcpy(out->values, record.constData() + kCalibRecordName, sizeof(StereoCalib));
-                    return;
-                }
-                records.append(record);
-            }
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        switch (CalibCache::find(bytes, deviceName, out, &records)) {
+        case CalibCache::Lookup::Found:
+            return;
+        case CalibCache::Lookup::Unusable:
+            // NaN, infinity or absurd values would reach the fusion maps.
+            log_echo(4, "calibration of %s in calic.bin is unusable, built-in values used",
+                     deviceName.toLocal8Bit().constData());
+            std::memcpy(out->values, kDefaultCalib, sizeof kDefaultCalib);
+            return;
+        case CalibCache::Lookup::Missing:
+            break;
         }
     }
-    uint8_t buffer[sizeof(StereoCalib)] = {};
+    StereoCalib read{};
     bool ok = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        ok = readCalibration(m_chain.command, buffer);
+        ok = readCalibration(m_chain.command, reinterpret_cast<uint8_t *>(read.values));
+    }
+    if (ok && !CalibCache::usable(read)) {
+        log_echo(4, "calibration read from %s is unusable, built-in values used",
+                 deviceName.toLocal8Bit().constData());
+        ok = false;
     }
     if (!ok) {
         std::memcpy(out->values, kDefaultCalib, sizeof kDefaultCalib);
         return;
     }
-    std::memcpy(out->values, buffer, sizeof buffer);
-    QByteArray record(kCalibRecordSize, '\0');
-    const QByteArray name = deviceName.toLatin1().left(kCalibRecordName);
-    std::memcpy(record.data(), name.constData(), size_t(name.size()));
-    std::memcpy(record.data() + kCalibRecordName, buffer, sizeof buffer);
-    records.append(record);
+    *out = read;
+    records.append(CalibCache::record(deviceName, read));
     // Written aside and renamed, so a failed write never loses the records already cached.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -60,6 +60,7 @@ public:
     bool isOpen();
 
     bool stream_start(const FrameParams_t &slot0) override;
+    int stream_start_result() const override { return m_startResult; }
     bool stream_stop() override;
     bool stream_get_ir_and_temp(uint8_t *buffer, uint64_t size, int32_t *selector);
     bool stream_get_vl(uint8_t *buffer, uint64_t size, int32_t *selector);
@@ -92,6 +93,7 @@ private:
     DeviceEntry_t m_selected{};
     // Infrared and visible stream requests; the camera library keeps their address while it streams.
     camera_stream_param m_streamParams[2]{};
+    int m_startResult = 0; // Transfer's thread, as stream_start
 
     // Guards the chain: the gain and flat-field commands may come from the GUI thread while
     // Transfer's thread closes the camera.

@@ -281,9 +281,10 @@ bool Transfer::startStreaming()
     if (!started) {
         // Whatever the start left behind is stopped (harmless when nothing runs), so no transfer
         // stays in flight on the open camera and the next close is clean.
+        const int code = b ? b->stream_start_result() : -1;
         if (b)
             b->stream_stop();
-        notify(DataType::UI_SIG_MSG, tr("Start stream failed, ret:") + QString::number(0));
+        notify(DataType::UI_SIG_MSG, tr("Start stream failed, ret:") + QString::number(code));
         return false;
     }
     const quint64 generation = m_generation.fetch_add(1) + 1;

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -427,6 +428,53 @@ TEST_F(TransferSim, GainFlatFieldAndCalibration)
     EXPECT_EQ(QFileInfo(appConfigDir() + "calic.bin").size(), 256);
 }
 
+// Cached calibrations that are not finite or absurd give the built-in values (the camera is not
+// asked, the file stays as it was); a sound one is used as stored.
+TEST_F(TransferSim, UnusableCachedCalibrationGivesTheBuiltInValues)
+{
+    bus(R"([{"model":"w8","serial":"C8"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_TRUE(open(transfer, kW8.left(3) + "C8"));
+    struct Case {
+        const char *name;
+        double value; // written into element 5
+        bool builtIn;
+    };
+    const Case cases[] = {
+        {"NaN", std::nan(""), true},
+        {"infinity", HUGE_VAL, true},
+        {"absurd", 1e300, true},
+        {"sound", 0.5, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray record(256, '\0');
+        std::memcpy(record.data(), "W8_C8", 5);
+        double values[24];
+        for (int i = 0; i < 24; ++i)
+            values[i] = 1.0 + i;
+        values[5] = c.value;
+        std::memcpy(record.data() + 64, values, sizeof values);
+        {
+            QFile cache(appConfigDir() + "calic.bin");
+            ASSERT_TRUE(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            cache.write(record);
+        }
+        velquor_sim_command_log_clear();
+        StereoCalib got{};
+        transfer->getCalibData(QStringLiteral("W8_C8"), &got);
+        EXPECT_DOUBLE_EQ(got.values[0], c.builtIn ? 0.999587 : 1.0);
+        EXPECT_DOUBLE_EQ(got.values[23], c.builtIn ? 192 : 24);
+        EXPECT_EQ(commandsOf(id), 0) << "the camera is not asked";
+        QFile cache(appConfigDir() + "calic.bin");
+        ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cache.readAll(), record);
+    }
+    QFile::remove(appConfigDir() + "calic.bin");
+    EXPECT_TRUE(closeDev(transfer));
+}
+
 // Every operation in every state, with its result and what it says, in order.
 TEST_F(TransferSim, StateByOperationTable)
 {
@@ -535,7 +583,7 @@ TEST_F(TransferSim, RefusedVisibleInterfaceFailsTheStartCleanly)
     EXPECT_FALSE(start(transfer));
     drain(transfer);
     const QStringList events = rec.take();
-    EXPECT_EQ(events.filter(QStringLiteral("notice8(Start stream failed, ret:")).size(), 1)
+    EXPECT_EQ(events.filter(QStringLiteral("notice8(Start stream failed, ret:-622)")).size(), 1)
         << events.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(events.contains(QStringLiteral("streamStatusChanged(1)")));
     EXPECT_FALSE(transfer->isStreaming());

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "datatype.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The calibration cache "calic.bin": 256-byte records of a 64-byte Latin-1 device name,
+// zero-filled, followed by the 24 doubles of a StereoCalib.
+namespace CalibCache
+{
+
+constexpr int kNameBytes = 64;
+constexpr int kRecordBytes = kNameBytes + int(sizeof(StereoCalib));
+
+enum class Lookup {
+    Missing,  // no record of that name
+    Found,    // `out` holds the record's values
+    Unusable, // a record of that name whose values are not finite or out of any sensible range
+};
+
+// Looks `name` up among the whole records of `file`; a trailing partial record is ignored. Every
+// record before the match (all of them when there is none) is appended to `others`, if given.
+Lookup find(const QByteArray &file, const QString &name, StereoCalib *out, QList<QByteArray> *others);
+
+// Whether calibration values can reach the fusion maps: all finite and within +-1e6 (rotations,
+// translations, focal lengths and image sizes are far inside that).
+bool usable(const StereoCalib &calib);
+
+// One record for `name` (cut to 64 bytes of Latin-1) and `calib`.
+QByteArray record(const QString &name, const StereoCalib &calib);
+
+} // namespace CalibCache
