@@ -7,7 +7,7 @@ add_dependencies(vq_temperature wvheat_tau_tables)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(temperature_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/temperature_test.cpp
-        LIBS vq_temperature Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
+        LIBS vq_temperature Qt5::Test NO_GTEST_MAIN LABELS unit tsan TIMEOUT 120)
     target_link_libraries(temperature_test PRIVATE GTest::gtest ${CMAKE_DL_LIBS})
     # The simulated camera's scene function is loaded at run time; the test skips without it.
     target_include_directories(temperature_test PRIVATE ${PROJECT_SOURCE_DIR}/sim/include)

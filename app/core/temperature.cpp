@@ -105,8 +105,14 @@ void Temperature::announce(const Pending &pending)
 
 QList<TempItem> Temperature::tempItems() const
 {
+    // Every item is copied here, under the lock. A list sharing m_items' nodes would be read by
+    // the caller outside the lock while the next frame writes the statistics into those nodes.
     std::lock_guard<std::mutex> locker(m_lock);
-    return m_items;
+    QList<TempItem> copy;
+    copy.reserve(m_items.size());
+    for (const TempItem &item : m_items)
+        copy.append(item);
+    return copy;
 }
 
 int Temperature::gain() const

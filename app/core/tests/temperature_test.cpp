@@ -1,7 +1,7 @@
-#include "temperature.h"
-#include "uiinteration.h"
 #include "ci_skip.h"
 #include "qt_message_capture.h"
+#include "temperature.h"
+#include "uiinteration.h"
 
 #include <gtest/gtest.h>
 #include <velquor_sim.h>
@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -525,7 +526,8 @@ TEST_F(TemperatureTest, WithoutTableReadingsAreUncorrectedAndToldOnce)
         {
             DebugCapture capture;
             t = std::make_unique<Temperature>();
-            const QString tried = QDir(dir.path()).absoluteFilePath(QStringLiteral("tau_bin/tau_low_gain.bin"));
+            const QString tried =
+                QDir(dir.path()).absoluteFilePath(QStringLiteral("tau_bin/tau_low_gain.bin"));
             EXPECT_TRUE(g_messages.filter(tried).size() == 1) << g_messages.join('\n').toStdString();
         }
         t->setSize(4, 4, 14);
@@ -734,6 +736,38 @@ TEST_F(TemperatureTest, FramesAndEditsFromTwoThreads)
         EXPECT_LT(item.maxTempPoint.x(), 64);
         EXPECT_LT(item.maxTempPoint.y(), 48);
     }
+}
+
+// The screens read the items (every field of every item) while frames rewrite their statistics:
+// what tempItems() hands out is never written in place by a later frame.
+TEST_F(TemperatureTest, ItemsReadWhileFramesUpdateThem)
+{
+    Temperature t;
+    t.setSize(64, 48, 14);
+    for (int s = 1; s <= 4; ++s)
+        t.addTempItem(Shape(s), {{s, s}, {s * 10, s * 8}}, identityEnv());
+    std::atomic<bool> done{false};
+    std::thread transfer([&] {
+        std::vector<quint16> f(64 * 48);
+        for (int i = 0; i < 400; ++i) {
+            std::fill(f.begin(), f.end(), quint16(1000 + i));
+            f[size_t(i % 48) * 64 + size_t(i % 64)] = quint16(4000 + i);
+            t.setTempData(f.data(), f.size() * 2);
+        }
+        done = true;
+    });
+    float seen = 0;
+    while (!done) {
+        const QList<TempItem> items = t.tempItems();
+        for (const TempItem &item : items) {
+            const TempItem copy = item;
+            seen += copy.maxTemp + copy.minTemp + copy.avgTemp +
+                    float(copy.maxTempPoint.x() + copy.minTempPoint.y());
+        }
+    }
+    transfer.join();
+    EXPECT_EQ(t.tempItems().size(), 5);
+    EXPECT_TRUE(std::isfinite(seen));
 }
 
 // A slot that reads the items from inside every notification must never block: the item lock is
