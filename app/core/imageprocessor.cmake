@@ -1,11 +1,17 @@
 velquor_component(imageprocessor SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/imageprocessor.h
     ${CMAKE_CURRENT_LIST_DIR}/imageprocessor.cpp
-    LIBS vq_datatype vq_applogger vq_palette libwvblendgl)
+    ${CMAKE_CURRENT_LIST_DIR}/avoidoverexposure.h
+    ${CMAKE_CURRENT_LIST_DIR}/avoidoverexposure.cpp
+    LIBS vq_datatype vq_applogger vq_palette libwvblendgl libwvtune)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(imageprocessor_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/imageprocessor_test.cpp
         LIBS vq_imageprocessor)
+    # The guard through the processor's wrappers with our libwvtune, on a running event loop.
+    velquor_test(overexposure_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/overexposure_test.cpp
+        LIBS vq_imageprocessor Qt5::Test NO_GTEST_MAIN TIMEOUT 60)
+    target_link_libraries(overexposure_test PRIVATE GTest::gtest)
     # The bridge to the fusion renderer against a recording renderer; one case starts the real
     # library without a display.
     velquor_test(fusionbridge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fusionbridge_test.cpp

@@ -81,7 +81,47 @@ const FusionRenderer &FusionRenderer::library()
     return renderer;
 }
 
-ImageProcessor::ImageProcessor(const FusionRenderer &renderer) : m_renderer(renderer) {}
+ImageProcessor::ImageProcessor(const FusionRenderer &renderer) : m_renderer(renderer)
+{
+    connect(&m_overExposure, &AvoidOverExposure::sig_close_shutter, this, &ImageProcessor::sig_close_shutter);
+    connect(&m_overExposure, &AvoidOverExposure::sig_ffc, this, &ImageProcessor::sig_ffc);
+    reset();
+}
+
+bool ImageProcessor::configureOverExposure(bool on, OverExposureConfig config)
+{
+    if (on) {
+        if (!m_overExposure.setResolution(m_width, m_height) || !m_overExposure.setFps(m_frameRate)
+            || !m_overExposure.configure(config))
+            return false;
+    }
+    return m_overExposure.setEnabled(on);
+}
+
+bool ImageProcessor::feedOverExposure(const uint16_t *frame)
+{
+    m_overExposure.process(frame);
+    return true;
+}
+
+bool ImageProcessor::setResolution(int width, int height)
+{
+    if (width == 0 || height == 0) {
+        log_echo(4, "invalid parameter value!");
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void ImageProcessor::reset()
+{
+    m_width = 0;
+    m_height = 0;
+    m_frameRate = 0;
+    m_overExposure.reset();
+}
 
 ImageProcessor::~ImageProcessor()
 {

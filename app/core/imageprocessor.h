@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avoidoverexposure.h"
 #include "datatype.h"
 
 #include <QObject>
@@ -103,7 +104,18 @@ public:
     int paletteIndex() const { return m_paletteIndex; }
     int frameRate() const { return m_frameRate; }
 
+    // Over-exposure guard over the processor's own size and frame rate. Nothing in the program
+    // configures or feeds it; these are the processor's offering.
+    bool configureOverExposure(bool on, OverExposureConfig config);
+    bool feedOverExposure(const uint16_t *frame);
+    bool setOverExposureGain(int gain) { return m_overExposure.setGain(gain); }
+    bool isOverExposureGainSet() const { return m_overExposure.isGainSet(); }
+    bool setResolution(int width, int height);
+    // Size and frame rate 0, the guard reset.
+    void reset();
+
 signals:
+    // The guard's signals, re-emitted.
     void sig_close_shutter();
     void sig_ffc();
 
@@ -122,4 +134,5 @@ private:
     std::atomic<int> m_brightness{128};
     std::atomic<int> m_sharpness{128};
     uint8_t m_isothermOn = 0;
+    AvoidOverExposure m_overExposure{this}; // a child: it follows the processor to its thread
 };
