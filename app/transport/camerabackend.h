@@ -55,4 +55,7 @@ public:
     virtual bool gain_set(int gain) = 0;
     // Flat-field correction now.
     virtual bool ffc_manual() = 0;
+    // Writes a whole firmware image file to the open camera; false where the family writes
+    // firmware another way.
+    virtual bool firmware_download(const QString &) { return false; }
 };

@@ -14,13 +14,19 @@ velquor_component(transfer SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/librarybinding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uvctransferbasic.h
+    ${CMAKE_CURRENT_LIST_DIR}/uvctransferbasic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uvctransferasic_384_640.h
+    ${CMAKE_CURRENT_LIST_DIR}/uvctransferasic_384_640.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/w6maxbackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/w6maxbackend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
     LIBS vq_datatype vq_applogger vq_appdirs vq_uiinteration libwvsplit PkgConfig::VQ_TRANSPORT_AV)
 target_include_directories(vq_transfer PUBLIC
     ${PROJECT_SOURCE_DIR}/libwvcam/include ${PROJECT_SOURCE_DIR}/platform/wvsensor/include
     ${PROJECT_SOURCE_DIR}/platform/wvorder/include ${PROJECT_SOURCE_DIR}/platform/wvhalo/include
-    ${PROJECT_SOURCE_DIR}/libwvflash/include)
+    ${PROJECT_SOURCE_DIR}/libwvflash/include ${PROJECT_SOURCE_DIR}/platform/qb417/include)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(transfer_unit_test
@@ -33,7 +39,8 @@ if(VELQUOR_BUILD_TESTS)
             LIBS vq_transfer velquor_sim GTest::gtest
             LABELS sim tsan
             TIMEOUT 120)
-        add_dependencies(transfer_sim_test libwvcam libwvhalo libwvsensor libwvflash)
+        add_dependencies(transfer_sim_test libwvcam libwvhalo libwvsensor libwvflash
+            qb417_basic_wvcam qb417_asic_wvcam qb417_asic_wvorder)
         if(TARGET libwvorder)
             add_dependencies(transfer_sim_test libwvorder)
         endif()

@@ -48,9 +48,9 @@ Transfer::Transfer()
 {
     for (auto &busy : m_slotBusy)
         busy.store(false);
+    m_families[m_familyCount++] = &m_w6max;
     m_families[m_familyCount++] = &m_mt957;
     std::memset(m_lists, 0, sizeof m_lists);
-    std::memset(m_streamModes, 0, sizeof m_streamModes);
     moveToThread(&m_thread);
     // Marks the end of the thread's work where the destructor can see it: QThread::wait is no join
     // to the thread sanitizer, which would otherwise take the destruction for a race.
@@ -348,10 +348,10 @@ bool Transfer::fw_upgrade(QString file_path, int size)
         notify(DataType::UI_SIG_MSG, tr("Device is not connected"));
         return false;
     }
-    // The main family writes firmware through the update library, which this build does not
-    // carry yet; the W6 MAX back-end is not built either.
-    Q_UNUSED(file_path)
-    const bool ok = false;
+    // The W6 MAX family writes the whole image through its command library; the main family
+    // writes through the update library, which this build does not carry yet (its back-end refuses).
+    CameraBackend *b = backend(m_deviceType.load());
+    const bool ok = b && b->firmware_download(file_path);
     if (ok) {
         notify(DataType::UI_SIG_MSG, tr("Fw upgrade successfully"));
     } else {

@@ -4,6 +4,7 @@
 #include "datatype.h"
 #include "framerecord.h"
 #include "mt957transfer.h"
+#include "w6maxbackend.h"
 
 #include <QObject>
 #include <QString>
@@ -104,7 +105,6 @@ private:
     DeviceInfo m_deviceInfo;
     QString m_connectedName;
     IndexRow m_index[kMaxDevices];
-    FrameParams_t m_streamModes[kMaxDevices];
     FrameParams_t m_ring[kRingSize];
     // A slot is busy from the moment its delivery is queued until every receiver returned.
     std::atomic<bool> m_slotBusy[kRingSize];
@@ -114,6 +114,7 @@ private:
     std::atomic<quint64> m_generation{0};
     std::atomic<quint64> m_dropped{0};
     std::atomic<bool> m_threadEnded{false};
+    W6MaxBackend m_w6max;
     MT957Transfer m_mt957;
     // The families in the order a scan lists them; m_lists[f] is family f's list of the last scan.
     static constexpr int kMaxFamilies = 2;

@@ -134,6 +134,15 @@ struct CommandState {
     int busyPerCommand = 0;
     long unplugAt = 0;
 
+    // W6 MAX register commands (platform/qb417/PROTOCOL.md).
+    bool w6max = false;
+    uint8_t w6Header[16] = {};
+    std::vector<uint8_t> w6Data;  // the data register, taken by the next command
+    std::vector<uint8_t> w6Reply; // the reply register
+    std::string probeReply = " "; // reply byte 2 of the probe; empty: the probe fails
+    uint8_t version[2] = {3, 1};  // device-information kind 0: minor, major
+    std::vector<uint8_t> w6Firmware;
+
     bool take(const char *kind) { return takeCount(faults, kind); }
     bool take(const std::string &kind) { return takeCount(faults, kind.c_str()); }
 
@@ -168,6 +177,8 @@ private:
     bool process(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool standard(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     bool order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
+    int w6maxRegister(const Setup &s, uint8_t *data, int length);
+    bool w6maxCommand();
     void reenumerate(bool bootloader, bool inUpdateMode = false)
     {
         st->restartPending = true;
@@ -302,6 +313,8 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length)
     // I2C-through-USB channel.
     if (s.wValue != 0x0078 || (s.bRequest != 0x44 && s.bRequest != 0x45))
         return LIBUSB_ERROR_PIPE;
+    if (c.w6max && (s.wIndex == 0x9D00 || s.wIndex == 0x1D08 || s.wIndex == 0x1D10 || s.wIndex == 0x1D20))
+        return w6maxRegister(s, data, length);
     if (s.bmRequestType == 0x41 && s.bRequest == 0x45 && s.wIndex == 0x1D00) {
         c.busyLeft = c.busyPerCommand;
         c.i2cReply.clear();
@@ -703,6 +716,138 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
     }
 }
 
+namespace
+{
+
+uint32_t crc32Reflected(const uint8_t *p, size_t n)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+uint32_t getBe(const uint8_t *p, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+constexpr size_t kW6MaxFirmwareMax = 16u << 20;
+
+} // namespace
+
+// The W6 MAX registers: header halves at 0x9D00 and 0x1D08 (the second runs the command), data at
+// 0x1D20, reply at 0x1D10; the status register is the channel's own.
+int CommandModel::w6maxRegister(const Setup &s, uint8_t *data, int length)
+{
+    CommandState &c = *st;
+    const size_t n = static_cast<size_t>(length);
+    const bool out = s.bmRequestType == 0x41 && s.bRequest == 0x45;
+    const bool in = s.bmRequestType == 0xC1 && s.bRequest == 0x44;
+    if (out && s.wIndex == 0x1D20) {
+        c.w6Data.assign(data, data + n);
+        return length;
+    }
+    if (out && (s.wIndex == 0x9D00 || s.wIndex == 0x1D08)) {
+        if (n != 8)
+            return LIBUSB_ERROR_PIPE;
+        memcpy(c.w6Header + (s.wIndex == 0x9D00 ? 0 : 8), data, 8);
+        if (s.wIndex == 0x1D08) {
+            c.busyLeft = c.busyPerCommand;
+            bool ok = w6maxCommand();
+            if (c.take("error"))
+                ok = false;
+            c.i2cStatus = ok ? kI2cDone : kI2cError;
+            c.w6Data.clear();
+        }
+        return length;
+    }
+    if (in && s.wIndex == 0x1D10) {
+        memset(data, 0, n);
+        copyBytes(data, c.w6Reply.data(), std::min(n, c.w6Reply.size()));
+        return length;
+    }
+    return LIBUSB_ERROR_PIPE;
+}
+
+bool CommandModel::w6maxCommand()
+{
+    CommandState &c = *st;
+    const uint8_t *h = c.w6Header;
+    const uint16_t code = static_cast<uint16_t>(h[0] | h[1] << 8);
+    const uint32_t a = getBe(h + 2, 2), b = getBe(h + 4, 4), cc = getBe(h + 8, 4), n = getBe(h + 12, 4);
+    if (n > 248)
+        return false;
+    c.w6Reply.assign(n, 0);
+    auto text = [&](const std::string &t) {
+        copyBytes(c.w6Reply.data(), t.data(), std::min<size_t>(n, t.size()));
+    };
+    switch (code) {
+    case 0x8405: // probe
+        if (c.probeReply.empty() || n < 3)
+            return false;
+        c.w6Reply[0] = 0x05;
+        c.w6Reply[1] = 0x84;
+        c.w6Reply[2] = static_cast<uint8_t>(c.probeReply[0]);
+        return true;
+    case 0x8501: // device information
+        if (a == 0 && n >= 2) {
+            c.w6Reply[0] = c.version[0];
+            c.w6Reply[1] = c.version[1];
+            return true;
+        }
+        if (a == 1 || a == 2) {
+            if (c.info[2].empty())
+                c.info[2] = dev->serial; // numbered by the bus only when plugged
+            text(c.info[static_cast<int>(a)]);
+            return true;
+        }
+        return false;
+    case 0x8601: // gain get
+        if (n < 2)
+            return false;
+        c.w6Reply[0] = static_cast<uint8_t>(c.values[1] >> 8);
+        c.w6Reply[1] = static_cast<uint8_t>(c.values[1]);
+        return true;
+    case 0x8602: // gain set
+        if (a > 1)
+            return false;
+        c.values[1] = a;
+        return true;
+    case 0x8701: // shutter (flat-field correction)
+        ++c.ffcCount;
+        return true;
+    case 0x8801: // firmware piece: b offset, c length, the data register holds it
+        if (cc != c.w6Data.size() || b > kW6MaxFirmwareMax || cc > kW6MaxFirmwareMax - b)
+            return false;
+        if (c.w6Firmware.size() < b + cc)
+            c.w6Firmware.resize(b + cc);
+        copyBytes(c.w6Firmware.data() + b, c.w6Data.data(), cc);
+        return true;
+    case 0x8802: { // firmware end: b length, c CRC-32
+        std::vector<uint8_t> image;
+        image.swap(c.w6Firmware);
+        if (image.size() != b || b == 0 || crc32Reflected(image.data(), image.size()) != cc)
+            return false;
+        c.files["firmware image"] = image;
+        if (image.size() >= 6 && memcmp(image.data(), "W6MX", 4) == 0) {
+            c.version[0] = image[4];
+            c.version[1] = image[5];
+        }
+        reenumerate(false);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void CommandModel::restart(bool bootloader)
 {
     st->restarts++;
@@ -739,6 +884,38 @@ void CommandModel::restart(bool bootloader)
     dev->reenumerateAs = next;
 }
 
+namespace
+{
+
+// W6 MAX: "probe_reply" (one character, "" for a camera that refuses the probe), "part_number",
+// "version" ([minor, major] of device-information kind 0).
+void attachW6MaxCommands(SimDevice &device, const std::string &model, const cJSON *o)
+{
+    auto st = std::make_shared<CommandState>();
+    st->model = model;
+    st->w6max = true;
+    st->info[1] = "PN-W6MAX-256";
+    st->info[2] = ""; // the serial number, filled once the bus gives the device one
+    st->values = {{1, 1}};
+    const cJSON *probe = o ? cJSON_GetObjectItemCaseSensitive(o, "probe_reply") : nullptr;
+    if (cJSON_IsString(probe))
+        st->probeReply = probe->valuestring;
+    const cJSON *pn = o ? cJSON_GetObjectItemCaseSensitive(o, "part_number") : nullptr;
+    if (cJSON_IsString(pn))
+        st->info[1] = pn->valuestring;
+    const cJSON *version = o ? cJSON_GetObjectItemCaseSensitive(o, "version") : nullptr;
+    if (cJSON_GetArraySize(version) == 2) {
+        st->version[0] = static_cast<uint8_t>(cJSON_GetArrayItem(version, 0)->valueint);
+        st->version[1] = static_cast<uint8_t>(cJSON_GetArrayItem(version, 1)->valueint);
+    }
+    CommandModel m;
+    m.st = st;
+    m.dev = &device;
+    device.vendorHandler = m;
+}
+
+} // namespace
+
 void attachCommandModel(SimDevice &device, const std::string &model, const void *cjson)
 {
     struct Texts {
@@ -757,12 +934,16 @@ void attachCommandModel(SimDevice &device, const std::string &model, const void 
     for (const auto &x : kTexts)
         if (model == x.model)
             t = &x;
+    auto *o = static_cast<const cJSON *>(cjson);
+    if (!t && model.compare(0, 5, "w6max") == 0) {
+        attachW6MaxCommands(device, model, o);
+        return;
+    }
     if (!t)
         return;
     auto st = std::make_shared<CommandState>();
     st->model = model;
     std::string reply = t->reply;
-    auto *o = static_cast<const cJSON *>(cjson);
     const cJSON *pr = o ? cJSON_GetObjectItemCaseSensitive(o, "product_reply") : nullptr;
     if (cJSON_IsString(pr))
         reply = pr->valuestring;

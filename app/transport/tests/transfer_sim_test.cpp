@@ -915,6 +915,114 @@ TEST_F(TransferSim, StreamingCameraKeptWhenAnEqualOneBeforeItLeaves)
     }
 }
 
+// ---- the W6 MAX family ------------------------------------------------------------------------
+
+TEST_F(TransferSim, W6MaxIsListedOpenedStreamedAndCommanded)
+{
+    if (!QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
+        VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
+    // The three families side by side, the W6 MAX models named by their product IDs.
+    bus(R"([{"model":"w6","serial":"S6"},{"model":"w6max-5840","serial":"M1"},{"model":"w6max-10f9","serial":"M2"}])");
+    ASSERT_EQ(transfer->scan(), 3);
+    EXPECT_EQ(Transfer::deviceNames(), (QStringList{"W6MAX_M1", "W6MAX_M2", kW6}));
+    const DeviceInfo info = Transfer::deviceInfoMap().value(QStringLiteral("W6MAX_M1"));
+    EXPECT_EQ(info.productName, QStringLiteral("W6 MAX"));
+    EXPECT_EQ(info.pn, QStringLiteral("PN-W6MAX-256"));
+    EXPECT_EQ(info.fw, QStringLiteral("1.3"));
+    EXPECT_EQ(info.sysVersion, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(info.pid, QStringLiteral("0x5840"));
+    EXPECT_EQ(info.vid, QStringLiteral("0xbda"));
+    EXPECT_EQ(Transfer::deviceInfoMap().value(QStringLiteral("W6MAX_M2")).vid, QStringLiteral("0x20b4"));
+    rec.take();
+
+    const int id = deviceIds().at(1);
+    velquor_sim_scene scene{};
+    ASSERT_EQ(velquor_sim_get_scene(id, &scene), 0);
+    std::atomic<int> mismatches{0};
+    std::atomic<double> hotCelsius{0};
+    rec.onFrame = [&](const FrameParams_t *f) {
+        ASSERT_EQ(f->width, 256);
+        ASSERT_EQ(f->height, 192);
+        ASSERT_EQ(f->tempBytes, 98304u);
+        for (int y = 0; y < f->height; y += 7)
+            for (int x = 0; x < f->width; x += 5)
+                if ((f->temp[y * f->width + x] >> 4) !=
+                    velquor_sim_scene_kelvin(&scene, f->width, f->height, 0, x, y))
+                    ++mismatches;
+        hotCelsius.store((f->temp[scene.hot_y * f->width + scene.hot_x] >> 4) - 273.15);
+    };
+    ASSERT_TRUE(openAndStream(transfer, QStringLiteral("W6MAX_M1")));
+    EXPECT_TRUE(rec.take().contains("frameSizeChanged(256,192,12,0,0,0)"));
+    ASSERT_TRUE(rec.waitFrames(5));
+    rec.onFrame = nullptr;
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_DOUBLE_EQ(hotCelsius.load(), scene.hot_k - 273.15);
+    EXPECT_EQ(transfer->deviceType(), 1);
+
+    // Gain and flat-field reach the camera while it streams.
+    ASSERT_TRUE(transfer->setGain(0));
+    long value = -1;
+    ASSERT_EQ(velquor_sim_command_get(id, "gain", &value), 0);
+    EXPECT_EQ(value, 0);
+    unsigned gain = 9;
+    ASSERT_TRUE(transfer->getGain(&gain));
+    EXPECT_EQ(gain, 0u);
+    EXPECT_TRUE(callBool(transfer, "ffc_manual"));
+    ASSERT_EQ(velquor_sim_command_get(id, "ffc_count", &value), 0);
+    EXPECT_EQ(value, 1);
+
+    // Unplug: lost, closed cleanly; replug: listed and opened again.
+    ASSERT_EQ(velquor_sim_unplug(id), 0);
+    EXPECT_EQ(transfer->scan(), 2);
+    EXPECT_TRUE(rec.take().contains("notice6(Lost connection)"));
+    EXPECT_TRUE(closeDev(transfer));
+    ASSERT_GT(velquor_sim_plug(R"({"model":"w6max-5840","serial":"M1"})"), 0);
+    EXPECT_EQ(transfer->scan(), 3);
+    rec.resetFrames();
+    ASSERT_TRUE(openAndStream(transfer, QStringLiteral("W6MAX_M1")));
+    EXPECT_TRUE(rec.waitFrames(2));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
+TEST_F(TransferSim, W6MaxProbeReplyDecidesTheListing)
+{
+    if (!QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
+        VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
+    struct Case {
+        const char *probe;
+        bool listed;
+    } cases[] = {{" ", true}, {"*", true}, {"A", false}, {"", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("probe reply '") + c.probe + "'");
+        const std::string config =
+            std::string(R"([{"model":"w6max-5831","serial":"P1","probe_reply":")") + c.probe + "\"}]";
+        bus(config.c_str());
+        EXPECT_EQ(transfer->scan(), c.listed ? 1 : 0);
+        velquor_sim_counters counters{};
+        velquor_sim_get_counters(&counters);
+        EXPECT_EQ(counters.handles, 0) << "the probe left the camera open";
+    }
+}
+
+TEST_F(TransferSim, W6MaxEqualCamerasOpenByTheirPositionAmongAll)
+{
+    if (!QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
+        VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
+    // A, B, A: the second A is index 1 among its equals and opens as itself.
+    bus(R"([{"model":"w6max-5840","serial":"A1"},{"model":"w6max-5830","serial":"B1"},{"model":"w6max-5840","serial":"A2"}])");
+    ASSERT_EQ(transfer->scan(), 3);
+    const std::vector<int> ids = deviceIds();
+    const QString names[] = {"W6MAX_A1", "W6MAX_B1", "W6MAX_A2"};
+    for (int i = 0; i < 3; ++i) {
+        rec.resetFrames();
+        ASSERT_TRUE(openAndStream(transfer, names[i])) << names[i].toStdString();
+        EXPECT_TRUE(rec.waitFrames(1));
+        EXPECT_TRUE(closeDev(transfer));
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(velquor_sim_frames_sent(ids[j], 0) > 0, j <= i) << "camera " << j;
+    }
+}
+
 int main(int argc, char **argv)
 {
     // The calibration cache goes to a configuration folder of this run only.

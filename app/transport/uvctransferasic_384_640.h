@@ -1,0 +1,63 @@
+#pragma once
+
+#include "datatype.h"
+#include "framerecord.h"
+#include "librarybinding.h"
+#include "qb417_types.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// Back-end of the W6 MAX family: opens one camera through the QB417 asic camera library, streams
+// it, and sends its commands through the family's command library.
+//
+// Transfer holds two: the streaming one (open, stream, gain, flat-field, firmware; frame_get on
+// the frame thread) and the identifying one, used only inside a scan under the scan mutex. The
+// class takes no lock: Transfer stops the frame thread before it stops or closes, and the
+// libraries accept a command while a frame fetch waits.
+class UvcTransferAsic_384_640
+{
+public:
+    UvcTransferAsic_384_640();
+    ~UvcTransferAsic_384_640();
+    UvcTransferAsic_384_640(const UvcTransferAsic_384_640 &) = delete;
+    UvcTransferAsic_384_640 &operator=(const UvcTransferAsic_384_640 &) = delete;
+
+    // Closes the camera again on any failure after it was opened.
+    bool camera_open(const DeviceEntry_t &entry);
+    // Fills pn, sn and fw; the result is that of the version read.
+    bool device_info_get(DeviceInfo &info);
+    bool camera_close();
+    bool stream_start(const FrameParams_t &params);
+    // One whole frame (the record's imageBytes + tempBytes) into raw.
+    bool frame_get(uint8_t *raw);
+    void stream_stop();
+    bool gain_get(unsigned *out);
+    bool gain_set(int gain);
+    bool shutter_update();
+    bool firmware_download(const QString &path);
+    void log_level_set(int value);
+
+    // The levels log_level_set gives the camera and the command library for a switch value.
+    static void log_levels(int value, int *camera, int *command);
+    // "%1.%2" of version bytes 1 and 0.
+    static QString fw_text(const uint8_t *version);
+    // A device-information reply as Latin-1, up to the first NUL or its whole length.
+    static QString latin1_text(const uint8_t *buffer, int size);
+
+private:
+    // Makes a command handle, releasing the previous one.
+    bool newCommandHandle();
+    void releaseCommandHandle();
+
+    LibraryBinding m_camera{QStringLiteral("QB417_asic_384_640/libwvcam"), "function is null: "};
+    LibraryBinding m_command{QStringLiteral("QB417_asic_384_640/libwvorder"), "function is null: "};
+
+    DeviceEntry_t m_opened{};
+    FrameParams_t m_stream{};
+    void *m_cameraHandle = nullptr;
+    void *m_commandHandle = nullptr;
+    // The library keeps the address of this record while the stream runs.
+    asic_stream_callback m_callback{};
+};

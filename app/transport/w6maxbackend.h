@@ -1,0 +1,45 @@
+#pragma once
+
+#include "camerabackend.h"
+#include "uvctransferasic_384_640.h"
+#include "uvctransferbasic.h"
+
+// The W6 MAX family as Transfer drives it: the basic back-end lists and probes, one asic back-end
+// identifies cameras during scans (so a scan never touches the stream), the other streams.
+class W6MaxBackend : public CameraBackend
+{
+public:
+    // Sets the streaming back-end's log level (0).
+    W6MaxBackend();
+
+    CameraFamily family() const override { return CameraFamily::W6Max; }
+    // A listing that fails lists no camera of this family; the scan goes on with the others.
+    bool camera_list(DeviceEntry_t *list) override;
+    bool accepts(const DeviceEntry_t &entry) const override;
+    bool identify(DeviceEntry_t &entry, DeviceInfo &info) override;
+    bool camera_open(const DeviceEntry_t &entry) override;
+    bool camera_close() override { return m_stream.camera_close(); }
+    void stream_geometry(const DeviceEntry_t &entry, FrameParams_t &slot0) override
+    {
+        UvcTransferBasic::frame_params_get(entry, slot0);
+    }
+    bool stream_start(const FrameParams_t &slot0) override { return m_stream.stream_start(slot0); }
+    bool stream_stop() override;
+    // The raw frame split into picture and temperature words, these in their 14-bit form.
+    bool frame_fetch(FrameParams_t &slot) override;
+    bool gain_get(unsigned *out) override { return m_stream.gain_get(out); }
+    bool gain_set(int gain) override { return m_stream.gain_set(gain); }
+    bool ffc_manual() override { return m_stream.shutter_update(); }
+    bool firmware_download(const QString &path) override { return m_stream.firmware_download(path); }
+
+    // Stream modes the last probe found (kept, not read by the program).
+    const FrameParams_t *stream_modes() const { return m_modes; }
+
+private:
+    UvcTransferBasic m_basic;
+    // Destroyed in reverse order: the identifying back-end goes first.
+    UvcTransferAsic_384_640 m_stream;
+    UvcTransferAsic_384_640 m_identify;
+    // Written by identification under the scan mutex.
+    FrameParams_t m_modes[UvcTransferBasic::kModeCount] = {};
+};

@@ -1,0 +1,62 @@
+// Register commands of a W6 MAX camera over its I2C bridge (PROTOCOL.md): the header goes to two
+// registers, the camera's status register says when it is done, the reply is read from a third.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct libusb_device_handle;
+
+namespace qb417
+{
+
+enum Error : int {
+    kOk = 0,
+    kErrParam = -1,
+    kErrIo = -2,
+    kErrDevice = -3, // the camera refused or failed the command
+    kErrTimeout = -4,
+    kErrNoDevice = -5,
+    kErrNotOpen = -6,
+    kErrNoMemory = -7,
+};
+
+constexpr uint16_t kI2cTarget = 0x0078;
+constexpr uint16_t kRegHeaderLow = 0x9D00;
+constexpr uint16_t kRegHeaderHigh = 0x1D08;
+constexpr uint16_t kRegReply = 0x1D10;
+constexpr uint16_t kRegData = 0x1D20;
+constexpr uint16_t kRegStatus = 0x0200;
+constexpr unsigned kTimeoutMs = 2000;
+constexpr size_t kReplyMax = 248;
+constexpr size_t kDataMax = 1024;
+
+// Command codes.
+constexpr uint16_t kCmdProbe = 0x8405;
+constexpr uint16_t kCmdDeviceInfo = 0x8501;
+constexpr uint16_t kCmdGainGet = 0x8601;
+constexpr uint16_t kCmdGainSet = 0x8602;
+constexpr uint16_t kCmdShutter = 0x8701;
+constexpr uint16_t kCmdFirmwarePiece = 0x8801;
+constexpr uint16_t kCmdFirmwareEnd = 0x8802;
+
+struct Command {
+    uint16_t code = 0;
+    uint16_t a = 0;
+    uint32_t b = 0;
+    uint32_t c = 0;
+};
+
+// 16 bytes: code little-endian, then a, b, c and the reply length big-endian.
+void encode_header(const Command &cmd, uint32_t replyLength, uint8_t out[16]);
+
+int i2c_write(libusb_device_handle *h, uint16_t reg, const uint8_t *data, uint16_t length,
+              unsigned timeoutMs);
+int i2c_read(libusb_device_handle *h, uint16_t reg, uint8_t *data, uint16_t length, unsigned timeoutMs);
+
+// Data (if any) to the data register, the header, the status poll, then `replyLength` reply bytes.
+// The caller keeps one command at a time per camera.
+int run_command(libusb_device_handle *h, const Command &cmd, const uint8_t *data, size_t dataLength,
+                uint8_t *reply, size_t replyLength);
+
+} // namespace qb417
