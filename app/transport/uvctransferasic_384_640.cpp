@@ -3,6 +3,7 @@
 #include "log.h"
 #include "qb417_asic.h"
 #include "qb417_order.h"
+#include "uvctransferbasic.h"
 
 #include <QDebug>
 #include <QFile>
@@ -16,15 +17,6 @@ constexpr int kInfoBytes = QB417_INFO_BYTES;
 // Two stream-format records of the camera library.
 constexpr int kStreamInfoBytes = 2 * int(sizeof(qb417_format_info));
 static_assert(kStreamInfoBytes == 304, "two format records");
-
-qb417_dev_cfg identity(const DeviceEntry_t &entry)
-{
-    qb417_dev_cfg d{};
-    d.pid = entry.pid;
-    d.vid = entry.vid;
-    d.name = entry.name;
-    return d;
-}
 
 } // namespace
 
@@ -98,7 +90,7 @@ bool UvcTransferAsic_384_640::camera_open(const DeviceEntry_t &entry)
         qDebug("func_init error:%d", rc);
         return false;
     }
-    const qb417_dev_cfg device = identity(entry);
+    const qb417_dev_cfg device = UvcTransferBasic::identity(entry);
     if (open(m_cameraHandle, &device, entry.sameIndex) < 0)
         return false;
     // From here on every failure closes the camera again: the caller never does.

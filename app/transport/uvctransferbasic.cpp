@@ -13,7 +13,9 @@ namespace
 constexpr uint16_t kProbeCommand = 0x8405;
 constexpr int kProbeBytes = 8;
 
-qb417_dev_cfg identity(const DeviceEntry_t &entry)
+} // namespace
+
+qb417_dev_cfg UvcTransferBasic::identity(const DeviceEntry_t &entry)
 {
     qb417_dev_cfg d{};
     d.pid = entry.pid;
@@ -21,8 +23,6 @@ qb417_dev_cfg identity(const DeviceEntry_t &entry)
     d.name = entry.name;
     return d;
 }
-
-} // namespace
 
 UvcTransferBasic::UvcTransferBasic()
 {
@@ -145,7 +145,7 @@ bool UvcTransferBasic::product_type_get(DeviceEntry_t &entry, FrameParams_t *mod
         log_echo(4, "func_init error:%d", rc);
         return false;
     }
-    const qb417_dev_cfg device = identity(entry);
+    const qb417_dev_cfg device = UvcTransferBasic::identity(entry);
     if ((rc = open(&device, entry.sameIndex)) != 0) {
         log_echo(4, "UvcTransferBasic::product_type_get func_cam_open_same error:%d", rc);
         return false;

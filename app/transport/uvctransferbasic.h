@@ -2,12 +2,11 @@
 
 #include "framerecord.h"
 #include "librarybinding.h"
+#include "qb417_types.h"
 
 #include <QString>
 
 #include <cstdint>
-
-struct qb417_format_info;
 
 // Lists the USB video devices that may be W6 MAX cameras, recognises one by its probe reply and
 // gives the family's stream geometry, through the QB417 basic camera library. That library opens
@@ -38,6 +37,8 @@ public:
     // Stream modes of `count` format records: one mode per nonzero size and rate, at most
     // kModeCount; returns how many were written.
     static int stream_modes(const qb417_format_info *formats, int count, FrameParams_t *modes);
+    // The camera libraries' identity of a listed entry (the name stays the entry's).
+    static qb417_dev_cfg identity(const DeviceEntry_t &entry);
     // The same-device index of each valid entry: its position among all listed entries with the
     // same product and vendor ID.
     static void number_same_devices(DeviceEntry_t *list, int count);
