@@ -217,6 +217,7 @@ Rectangle {
     // Driver box: the driver tool page, sized by its camera rows.
     ZoFramedBox {
         id: driverBox
+        onOpened: driverLoader.active = true
         width: 380
         height: 170 + 50 * (driverLoader.item && driverLoader.item.deviceCount !== undefined ? driverLoader.item.deviceCount : 0)
         Text {
@@ -230,7 +231,9 @@ Rectangle {
         Loader {
             id: driverLoader
             anchors.fill: parent
-            active: driverBox.opened
+            // Loaded at the first opening and kept: a check still running when the box closes is
+            // the one a reopened box shows, not a second one.
+            active: false
             source: "qrc:/ui/ZoComponent/DriverInstallTool.qml"
         }
     }

@@ -15,9 +15,12 @@ Item {
     // Fallback and Korean ones from Nanum Gothic, which font matching picks for what DejaVu lacks.
     FontLoader { id: sansRegular; source: "qrc:/font/DejaVuSans.ttf" }
     FontLoader { id: sansBold; source: "qrc:/font/DejaVuSans-Bold.ttf" }
-    FontLoader { source: "qrc:/font/DroidSansFallbackFull.ttf" }
+    FontLoader { id: cjkFallback; source: "qrc:/font/DroidSansFallbackFull.ttf" }
     FontLoader { source: "qrc:/font/NanumGothic.ttf" }
     readonly property string fontFamily: sansRegular.status === FontLoader.Ready ? sansRegular.name : "sans-serif"
+    // The interface's CJK-capable family (what the system's CJK user-interface font is elsewhere):
+    // Chinese and Japanese from it, Korean from Nanum Gothic through font matching.
+    readonly property string cjkFontFamily: cjkFallback.status === FontLoader.Ready ? cjkFallback.name : fontFamily
 
     readonly property font titleFont: Qt.font({ family: fontFamily, pointSize: 14, weight: Font.Bold })
     readonly property font buttonFont: Qt.font({ family: fontFamily, pointSize: 11, weight: Font.Medium })

@@ -8,6 +8,7 @@ ToolTip {
     timeout: 5000
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height : 0
+    font.family: global.cjkFontFamily
     font.pixelSize: 12
 
     contentItem: Text {
