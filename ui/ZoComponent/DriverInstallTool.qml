@@ -83,7 +83,7 @@ Item {
                         text: row.bound ? modelData.driverName : qsTr("Not Installed")
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
-                        font: global.contentFont
+                        font: global.textFont
                         color: "#CCCCCC"
                     }
                     IconButton {

@@ -3,7 +3,7 @@
 // the palette and the rotation, and the camera is unplugged through the simulator's control
 // socket. Controls are found by their accessible names; screenshots go to the build tree.
 
-#include "programdriver.h"
+#include "programtest.h"
 #include "waitfor.h"
 
 #include <QAccessible>
@@ -78,44 +78,9 @@ private:
     QPointer<QObject> m_toast;
 };
 
-class LiveEndToEnd : public ::testing::Test
+class LiveEndToEnd : public ProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(waitFor(
-            [&] {
-                for (QWindow *w : QGuiApplication::topLevelWindows())
-                    if (auto *v = qobject_cast<QQuickView *>(w); v && v->rootObject())
-                        view = v;
-                return view != nullptr;
-            },
-            10000))
-            << "the program built no window";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 10000));
-        QAccessible::setActive(true);
-    }
-
-    QVariant eval(const QString &expression)
-    {
-        QQmlExpression expr(view->engine()->contextForObject(view->rootObject()), view->rootObject(), expression);
-        const QVariant v = expr.evaluate();
-        if (expr.hasError())
-            ADD_FAILURE() << expr.error().toString().toStdString() << " in " << expression.toStdString();
-        return v;
-    }
-    QString str(const QString &expression) { return eval(expression).toString(); }
-
-    QQuickItem *byName(const QString &name) { return itemByAccessibleName(view->contentItem(), name); }
-    QPoint windowPos(QQuickItem *item, double x, double y)
-    {
-        return item->mapToScene(QPointF(x, y)).toPoint();
-    }
-    void click(QQuickItem *item)
-    {
-        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
-    }
-
     // Waits for frames drawn after now, so a screenshot shows the state just set.
     bool freshFrames(int count = 3)
     {
@@ -165,21 +130,6 @@ protected:
         }
         QTest::mouseRelease(view, Qt::LeftButton, {}, b);
     }
-
-    // Runs velquor-simctl against the bus this process serves; returns its JSON reply.
-    QJsonDocument simctl(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(VELQUOR_RUNTIME_DIR) + "/velquor-simctl", args);
-        if (!p.waitForFinished(10000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "velquor-simctl " << args.join(' ').toStdString() << ": "
-                          << p.readAllStandardError().toStdString();
-            return {};
-        }
-        return QJsonDocument::fromJson(p.readAllStandardOutput());
-    }
-
-    QQuickView *view = nullptr;
 };
 
 TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)

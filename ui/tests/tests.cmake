@@ -44,3 +44,19 @@ foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder l
         add_dependencies(live_e2e_test ${_t})
     endif()
 endforeach()
+
+# Every model: the driver page through the real driver tool, which mirrors the program's bus.
+velquor_test(driver_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SIM=all
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/driver_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/driver_e2e)
+target_link_libraries(driver_e2e_test PRIVATE ${_live_components})
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor velquor-pnputil
+        velquor-runas velquor_drivers_folder)
+    if(TARGET ${_t})
+        add_dependencies(driver_e2e_test ${_t})
+    endif()
+endforeach()

@@ -1,0 +1,77 @@
+#pragma once
+
+// A test of the program's own window (programdriver.h runs it): finds the window, evaluates QML
+// expressions, finds controls by their accessible names, clicks them and drives the simulated bus
+// this process serves through velquor-simctl.
+
+#include "programdriver.h"
+#include "waitfor.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (QWindow *w : QGuiApplication::topLevelWindows())
+                    if (auto *v = qobject_cast<QQuickView *>(w); v && v->rootObject())
+                        view = v;
+                return view != nullptr;
+            },
+            10000))
+            << "the program built no window";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 10000));
+        QAccessible::setActive(true);
+    }
+
+    QVariant eval(const QString &expression) { return evalOn(view->rootObject(), expression); }
+    // An expression in the scope of a QML object (its id scope and properties).
+    QVariant evalOn(QObject *scope, const QString &expression)
+    {
+        QQmlExpression expr(qmlContext(scope), scope, expression);
+        const QVariant v = expr.evaluate();
+        if (expr.hasError())
+            ADD_FAILURE() << expr.error().toString().toStdString() << " in " << expression.toStdString();
+        return v;
+    }
+    QString str(const QString &expression) { return eval(expression).toString(); }
+
+    QQuickItem *byName(const QString &name) { return itemByAccessibleName(view->contentItem(), name); }
+    QPoint windowPos(QQuickItem *item, double x, double y)
+    {
+        return item->mapToScene(QPointF(x, y)).toPoint();
+    }
+    void click(QQuickItem *item)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
+    }
+
+    // Runs velquor-simctl against the bus this process serves; returns its JSON reply.
+    QJsonDocument simctl(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(VELQUOR_RUNTIME_DIR) + "/velquor-simctl", args);
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "velquor-simctl " << args.join(' ').toStdString() << ": "
+                          << p.readAllStandardError().toStdString();
+            return {};
+        }
+        return QJsonDocument::fromJson(p.readAllStandardOutput());
+    }
+
+    QQuickView *view = nullptr;
+};
