@@ -105,8 +105,8 @@ private:
     quint16 m_bitDepth = 0;
     quint8 m_gain = 0;
     QByteArray m_correctTable;
-    std::vector<quint16> m_frame; // width x height words
-    bool m_haveFrame = false;     // m_frame holds a frame of the current size
+    std::vector<quint16> m_frame;   // width x height words
+    bool m_haveFrame = false;       // m_frame holds a frame of the current size
     bool m_tableNoticeSent = false; // the user was told once that readings are uncorrected
     RAPHO_Env_Params m_envParams;
     QList<TempItem> m_items;

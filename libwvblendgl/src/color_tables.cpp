@@ -18,14 +18,14 @@ const float kAnchors[kBuiltinTables][3][3] = {
 };
 
 enum class Kind {
-    ColourRamp,      // straight lines through the three given entries
-    GreyRamp,        // Y = entry (up to 254), chroma through the given entries
+    ColourRamp,       // straight lines through the three given entries
+    GreyRamp,         // Y = entry (up to 254), chroma through the given entries
     GreyRampReversed, // the grey ramp white to black, its chroma read backwards
-    GreyThenColour,  // grey below the upper quarter, turning to the last entry's colour above
+    GreyThenColour,   // grey below the upper quarter, turning to the last entry's colour above
 };
-const Kind kKinds[kBuiltinTables] = {Kind::GreyRamp,   Kind::GreyRampReversed, Kind::ColourRamp, Kind::ColourRamp,
-                                     Kind::ColourRamp, Kind::ColourRamp,       Kind::GreyThenColour,
-                                     Kind::ColourRamp, Kind::ColourRamp,       Kind::ColourRamp};
+const Kind kKinds[kBuiltinTables] = {
+    Kind::GreyRamp,   Kind::GreyRampReversed, Kind::ColourRamp, Kind::ColourRamp, Kind::ColourRamp,
+    Kind::ColourRamp, Kind::GreyThenColour,   Kind::ColourRamp, Kind::ColourRamp, Kind::ColourRamp};
 
 constexpr int kUpperQuarter = 192;
 

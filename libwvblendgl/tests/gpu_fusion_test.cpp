@@ -423,8 +423,8 @@ TEST(WvblendFusion, StereoSceneLinesUp)
     wvblend::buildStereoMaps(maps, W, H, IW, IH, W, H, rig.calib.data(), nullptr);
     ASSERT_FALSE(maps.info.degenerate);
     const int d = 41;
-    const auto pts =
-        stereo_scene::pointsAtDisparity(maps.info, rig.calib.data(), d, stereo_scene::diagonal(10, 90, 50, 18, 14));
+    const auto pts = stereo_scene::pointsAtDisparity(maps.info, rig.calib.data(), d,
+                                                     stereo_scene::diagonal(10, 90, 50, 18, 14));
 
     Frame f(W, H, IW, IH);
     std::fill(f.visible.begin(), f.visible.end(), rgba(0, 0, 0));

@@ -15,10 +15,10 @@ inline bool velquorUnderCi()
 }
 
 // Use where GTEST_SKIP would be: in a TEST body or a fixture's SetUp.
-#define VELQUOR_SKIP_UNLESS_CI(reason)                                                                   \
-    do {                                                                                             \
-        if (velquorUnderCi())                                                                        \
-            GTEST_FAIL() << "missing under CI: " << reason;                                          \
-        else                                                                                         \
-            GTEST_SKIP() << reason;                                                                  \
+#define VELQUOR_SKIP_UNLESS_CI(reason)                                                                       \
+    do {                                                                                                     \
+        if (velquorUnderCi())                                                                                \
+            GTEST_FAIL() << "missing under CI: " << reason;                                                  \
+        else                                                                                                 \
+            GTEST_SKIP() << reason;                                                                          \
     } while (0)

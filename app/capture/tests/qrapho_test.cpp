@@ -1,8 +1,8 @@
 // The photo record handle and photo files: defaults, setters and getters, sharing and release,
 // round trips through the coder, and every way a load or a save can fail.
+#include "ci_skip.h"
 #include "qrapho.h"
 #include "rapho_test_util.h"
-#include "ci_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstddef>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
 #include <random>
-#include <type_traits>
 #include <sys/resource.h>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -789,51 +789,108 @@ template <typename T> constexpr RecordField describe(const char *g, const char *
     if constexpr (std::is_same_v<E, char>)
         return {g, n, offset, 's', sizeof(T), 1};
     else
-        return {g, n, offset, std::is_floating_point_v<E> ? 'f' : std::is_signed_v<E> ? 'i' : 'u', sizeof(E), count};
+        return {g,         n,    offset, std::is_floating_point_v<E> ? 'f' : std::is_signed_v<E> ? 'i' : 'u',
+                sizeof(E), count};
 }
 #define RECORD_FIELD(g, m)                                                                                   \
     describe<decltype(std::declval<Rapho_AllData_t &>().g.m)>(#g, #m, offsetof(Rapho_AllData_t, g.m))
 
 const RecordField kRecordFields[] = {
-    RECORD_FIELD(image_info, version), RECORD_FIELD(image_info, sign), RECORD_FIELD(image_info, image_type),
-    RECORD_FIELD(image_info, disp_type), RECORD_FIELD(image_info, rotate), RECORD_FIELD(image_info, mir_flip),
-    RECORD_FIELD(image_info, org_color), RECORD_FIELD(image_info, color_switch),
-    RECORD_FIELD(image_info, cur_color), RECORD_FIELD(image_info, ir_data_size),
-    RECORD_FIELD(image_info, ir_data_format), RECORD_FIELD(image_info, ir_width),
-    RECORD_FIELD(image_info, ir_height), RECORD_FIELD(image_info, ir_bit_num),
-    RECORD_FIELD(image_info, temp_data_size), RECORD_FIELD(image_info, temp_data_format),
-    RECORD_FIELD(image_info, temp_width), RECORD_FIELD(image_info, temp_height),
-    RECORD_FIELD(image_info, temp_bit_num), RECORD_FIELD(image_info, vl_data_size),
-    RECORD_FIELD(image_info, vl_data_format), RECORD_FIELD(image_info, vl_width),
-    RECORD_FIELD(image_info, vl_height), RECORD_FIELD(image_info, vl_bit_num),
-    RECORD_FIELD(factory, fact_version), RECORD_FIELD(factory, ems), RECORD_FIELD(factory, tau),
-    RECORD_FIELD(factory, ta), RECORD_FIELD(factory, tu), RECORD_FIELD(factory, dist), RECORD_FIELD(factory, A0),
-    RECORD_FIELD(factory, B0), RECORD_FIELD(factory, A1), RECORD_FIELD(factory, B1),
-    RECORD_FIELD(factory, fact_coef_0), RECORD_FIELD(factory, fact_coef_1), RECORD_FIELD(factory, fact_coef_2),
-    RECORD_FIELD(factory, fact_rel_sensor_temp), RECORD_FIELD(factory, fact_rel_shutter_temp),
-    RECORD_FIELD(factory, fact_rel_lens_temp), RECORD_FIELD(factory, fact_status_gain),
-    RECORD_FIELD(factory, fact_status_env_correct), RECORD_FIELD(factory, fact_status_dist_correct),
-    RECORD_FIELD(factory, fact_status_temp_map), RECORD_FIELD(factory, dist_table_len),
-    RECORD_FIELD(factory, nuc_t_table_len), RECORD_FIELD(user, env_temp), RECORD_FIELD(user, dist),
-    RECORD_FIELD(user, ems), RECORD_FIELD(user, hum), RECORD_FIELD(user, ref_temp), RECORD_FIELD(user, temp_unit),
-    RECORD_FIELD(user, center_temp), RECORD_FIELD(user, max_temp), RECORD_FIELD(user, min_temp),
-    RECORD_FIELD(user, temp_measure_num), RECORD_FIELD(user, brightness), RECORD_FIELD(user, contrast),
-    RECORD_FIELD(mix, mix_type), RECORD_FIELD(mix, fusion_intensity_ratio), RECORD_FIELD(mix, offset_adjustment),
+    RECORD_FIELD(image_info, version),
+    RECORD_FIELD(image_info, sign),
+    RECORD_FIELD(image_info, image_type),
+    RECORD_FIELD(image_info, disp_type),
+    RECORD_FIELD(image_info, rotate),
+    RECORD_FIELD(image_info, mir_flip),
+    RECORD_FIELD(image_info, org_color),
+    RECORD_FIELD(image_info, color_switch),
+    RECORD_FIELD(image_info, cur_color),
+    RECORD_FIELD(image_info, ir_data_size),
+    RECORD_FIELD(image_info, ir_data_format),
+    RECORD_FIELD(image_info, ir_width),
+    RECORD_FIELD(image_info, ir_height),
+    RECORD_FIELD(image_info, ir_bit_num),
+    RECORD_FIELD(image_info, temp_data_size),
+    RECORD_FIELD(image_info, temp_data_format),
+    RECORD_FIELD(image_info, temp_width),
+    RECORD_FIELD(image_info, temp_height),
+    RECORD_FIELD(image_info, temp_bit_num),
+    RECORD_FIELD(image_info, vl_data_size),
+    RECORD_FIELD(image_info, vl_data_format),
+    RECORD_FIELD(image_info, vl_width),
+    RECORD_FIELD(image_info, vl_height),
+    RECORD_FIELD(image_info, vl_bit_num),
+    RECORD_FIELD(factory, fact_version),
+    RECORD_FIELD(factory, ems),
+    RECORD_FIELD(factory, tau),
+    RECORD_FIELD(factory, ta),
+    RECORD_FIELD(factory, tu),
+    RECORD_FIELD(factory, dist),
+    RECORD_FIELD(factory, A0),
+    RECORD_FIELD(factory, B0),
+    RECORD_FIELD(factory, A1),
+    RECORD_FIELD(factory, B1),
+    RECORD_FIELD(factory, fact_coef_0),
+    RECORD_FIELD(factory, fact_coef_1),
+    RECORD_FIELD(factory, fact_coef_2),
+    RECORD_FIELD(factory, fact_rel_sensor_temp),
+    RECORD_FIELD(factory, fact_rel_shutter_temp),
+    RECORD_FIELD(factory, fact_rel_lens_temp),
+    RECORD_FIELD(factory, fact_status_gain),
+    RECORD_FIELD(factory, fact_status_env_correct),
+    RECORD_FIELD(factory, fact_status_dist_correct),
+    RECORD_FIELD(factory, fact_status_temp_map),
+    RECORD_FIELD(factory, dist_table_len),
+    RECORD_FIELD(factory, nuc_t_table_len),
+    RECORD_FIELD(user, env_temp),
+    RECORD_FIELD(user, dist),
+    RECORD_FIELD(user, ems),
+    RECORD_FIELD(user, hum),
+    RECORD_FIELD(user, ref_temp),
+    RECORD_FIELD(user, temp_unit),
+    RECORD_FIELD(user, center_temp),
+    RECORD_FIELD(user, max_temp),
+    RECORD_FIELD(user, min_temp),
+    RECORD_FIELD(user, temp_measure_num),
+    RECORD_FIELD(user, brightness),
+    RECORD_FIELD(user, contrast),
+    RECORD_FIELD(mix, mix_type),
+    RECORD_FIELD(mix, fusion_intensity_ratio),
+    RECORD_FIELD(mix, offset_adjustment),
     // The correction area as the program fills it: the calibration's doubles, then the affine.
     RecordField{"mix", "stereo_calib", offsetof(Rapho_AllData_t, mix.correction_asix), 'f', 8, 24},
     RecordField{"mix", "fusion_affine", offsetof(Rapho_AllData_t, mix.correction_asix) + 192, 'f', 4, 6},
-    RECORD_FIELD(mix, mix_product_type), RECORD_FIELD(mix, fusion_width), RECORD_FIELD(mix, fusion_height),
-    RECORD_FIELD(mix, pip_left_up_point), RECORD_FIELD(mix, pip_right_down_point), RECORD_FIELD(ins, work_mode),
-    RECORD_FIELD(ins, integral_time), RECORD_FIELD(ins, integral_time_hdr), RECORD_FIELD(ins, gain_state),
-    RECORD_FIELD(ins, temp_control_enable), RECORD_FIELD(ins, current_device_temp),
-    RECORD_FIELD(isotherm, isothermal_max), RECORD_FIELD(isotherm, isothermal_min),
-    RECORD_FIELD(isotherm, chroma_bar_max), RECORD_FIELD(isotherm, chroma_bar_min),
-    RECORD_FIELD(isotherm, magnification), RECORD_FIELD(isotherm, isotherm_switch),
-    RECORD_FIELD(camera, ir_manufacturer), RECORD_FIELD(camera, ir_desc), RECORD_FIELD(camera, ir_pn),
-    RECORD_FIELD(camera, ir_sn), RECORD_FIELD(camera, ir_fw_version), RECORD_FIELD(camera, ir_aperture_value),
-    RECORD_FIELD(camera, ir_focal_len), RECORD_FIELD(camera, vl_manufacturer), RECORD_FIELD(camera, vl_desc),
-    RECORD_FIELD(camera, vl_pn), RECORD_FIELD(camera, vl_sn), RECORD_FIELD(camera, vl_fw_version),
-    RECORD_FIELD(camera, vl_aperture_value), RECORD_FIELD(camera, vl_focal_len),
+    RECORD_FIELD(mix, mix_product_type),
+    RECORD_FIELD(mix, fusion_width),
+    RECORD_FIELD(mix, fusion_height),
+    RECORD_FIELD(mix, pip_left_up_point),
+    RECORD_FIELD(mix, pip_right_down_point),
+    RECORD_FIELD(ins, work_mode),
+    RECORD_FIELD(ins, integral_time),
+    RECORD_FIELD(ins, integral_time_hdr),
+    RECORD_FIELD(ins, gain_state),
+    RECORD_FIELD(ins, temp_control_enable),
+    RECORD_FIELD(ins, current_device_temp),
+    RECORD_FIELD(isotherm, isothermal_max),
+    RECORD_FIELD(isotherm, isothermal_min),
+    RECORD_FIELD(isotherm, chroma_bar_max),
+    RECORD_FIELD(isotherm, chroma_bar_min),
+    RECORD_FIELD(isotherm, magnification),
+    RECORD_FIELD(isotherm, isotherm_switch),
+    RECORD_FIELD(camera, ir_manufacturer),
+    RECORD_FIELD(camera, ir_desc),
+    RECORD_FIELD(camera, ir_pn),
+    RECORD_FIELD(camera, ir_sn),
+    RECORD_FIELD(camera, ir_fw_version),
+    RECORD_FIELD(camera, ir_aperture_value),
+    RECORD_FIELD(camera, ir_focal_len),
+    RECORD_FIELD(camera, vl_manufacturer),
+    RECORD_FIELD(camera, vl_desc),
+    RECORD_FIELD(camera, vl_pn),
+    RECORD_FIELD(camera, vl_sn),
+    RECORD_FIELD(camera, vl_fw_version),
+    RECORD_FIELD(camera, vl_aperture_value),
+    RECORD_FIELD(camera, vl_focal_len),
 };
 
 double numberAt(const uint8_t *at, char kind, size_t size)
@@ -895,8 +952,8 @@ void expectJsonMatchesRecord(const QJsonObject &json, const Rapho_AllData_t &rec
     }
     for (const char *group : {"image_info", "factory", "user", "mix", "ins", "isotherm", "camera"})
         for (const QString &key : json.value(group).toObject().keys())
-            EXPECT_TRUE(seen.contains(QString(group) + "." + key)) << "printed but not a record field: " << group
-                                                                  << "." << key.toStdString();
+            EXPECT_TRUE(seen.contains(QString(group) + "." + key))
+                << "printed but not a record field: " << group << "." << key.toStdString();
 
     // The temperatures by the documented rule.
     const Rapho_ImageInfo_t &ii = rec.image_info;
@@ -955,7 +1012,8 @@ void expectJsonMatchesRecord(const QJsonObject &json, const Rapho_AllData_t &rec
         const auto env = words<float>(b + 64, 20);
         const char *names[] = {"dist", "ems", "hum", "ta", "tu"};
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(node.value("env").toObject().value(names[k]).toDouble(), double(env[size_t(k)])) << names[k];
+            EXPECT_EQ(node.value("env").toObject().value(names[k]).toDouble(), double(env[size_t(k)]))
+                << names[k];
     }
     EXPECT_EQ(nodes.size(), i);
 }
@@ -998,7 +1056,8 @@ TEST_F(QRaphoTest, ReaderScriptPrintsEveryFieldOfTheSavedRecord)
     Rapho_AllData_t patterned = rapho_test::patternedRecord(7, 3);
     const std::vector<uint8_t> packed = rapho_test::pack(patterned, rapho_test::tinyJpeg());
     ASSERT_FALSE(packed.empty());
-    write(path("patterned.jpg"), QByteArray(reinterpret_cast<const char *>(packed.data()), int(packed.size())));
+    write(path("patterned.jpg"),
+          QByteArray(reinterpret_cast<const char *>(packed.data()), int(packed.size())));
     {
         SCOPED_TRACE("coder record with every field set");
         int rc = -1;

@@ -5,8 +5,8 @@
 #include "controller.h"
 #include "imageprocessor.h"
 #include "palette.h"
-#include "transfer.h"
 #include "qt_message_capture.h"
+#include "transfer.h"
 #include "wvblend_opengl.h"
 
 #include <QCoreApplication>
