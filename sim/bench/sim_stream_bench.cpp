@@ -113,6 +113,10 @@ int main(int argc, char **argv)
         seconds = 5.0;
     const Case cases[] = {
         {"W6 256x386 YUY2 bulk, 25 fps", "w6", 0x3474, 0x4281, false},
+        // The room scene renders every frame (walking cat, noise); the gradient scenes for comparison.
+        {"W6 bulk, gradient scene, still", R"([{"model":"w6","scene":{}}])", 0x3474, 0x4281, false},
+        {"W6 bulk, gradient scene, moving spot", R"([{"model":"w6","scene":{"move_dx":1}}])", 0x3474, 0x4281,
+         false},
         {"W6 256x386 YUY2 isochronous, 25 fps", R"([{"model":"w6","transfer":"iso"}])", 0x3474, 0x4281,
          false},
         {"W8 infrared + MJPEG visible, 15 fps", "w8", 0x3474, 0x42A1, true},

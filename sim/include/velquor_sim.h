@@ -28,7 +28,8 @@ struct velquor_sim_counters {
     long violations;         /* misuse seen (strict mode aborts on the first) */
 };
 
-/* Scene in whole kelvins. Temperature at (x, y) of frame n, before the hot spot:
+/* The gradient scene, in whole kelvins (cameras show a room scene until one is set; see README.md).
+ * Temperature at (x, y) of frame n, before the hot spot:
  *   base_k + gradient_x_k * x / (width - 1) + gradient_y_k * y / (height - 1)   (integer division)
  * Pixels within hot_radius (Chebyshev distance) of the hot spot read hot_k. The hot spot sits at
  * ((hot_x + n * move_dx) mod width, (hot_y + n * move_dy) mod height) for frame n (0 = the first
@@ -107,6 +108,8 @@ VELQUOR_SIM_API size_t velquor_sim_describe(char *buf, size_t size);
 VELQUOR_SIM_API int velquor_sim_fault(int device_id, const char *kind, int count);
 VELQUOR_SIM_API int velquor_sim_clear_faults(int device_id);
 
+/* Setting a gradient scene replaces the room scene. A device showing the room scene gives the
+ * gradient defaults. */
 VELQUOR_SIM_API int velquor_sim_set_scene(int device_id, const struct velquor_sim_scene *scene);
 VELQUOR_SIM_API int velquor_sim_get_scene(int device_id, struct velquor_sim_scene *scene);
 /* Kelvin of pixel (x, y) of frame n of a width x height scene. */

@@ -5,6 +5,7 @@
 #include "command_model.h"
 #include "dfu_device.h"
 #include "sim_internal.h"
+#include "thermal_scene.h"
 
 #include <cJSON.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 
 namespace vqsim
 {
@@ -158,13 +160,8 @@ public:
             vl.interval = 666666;
             fns_.push_back(vl);
         }
-        scene_.base_k = 293;
-        scene_.gradient_x_k = 20;
-        scene_.gradient_y_k = 10;
-        scene_.hot_x = spec.width * 3 / 4;
-        scene_.hot_y = spec.height / 3;
-        scene_.hot_k = 373;
-        scene_.hot_radius = 2;
+        scene_ = gradientDefaults(spec);
+        thermal_ = std::make_shared<const ThermalScene>(spec.width, spec.height);
         buildDescriptors();
         for (auto &f : fns_)
             fillRecord(f.probe, 1, 1, f.interval, f);
@@ -390,9 +387,31 @@ public:
         }
     }
 
+    // The gradient scene's defaults: 293 K, +20 K across, +10 K down, a 373 K spot of radius 2 at
+    // (3/4 width, 1/3 height).
+    static velquor_sim_scene gradientDefaults(const ModelSpec &spec)
+    {
+        velquor_sim_scene s{};
+        s.base_k = 293;
+        s.gradient_x_k = 20;
+        s.gradient_y_k = 10;
+        s.hot_x = spec.width * 3 / 4;
+        s.hot_y = spec.height / 3;
+        s.hot_k = 373;
+        s.hot_radius = 2;
+        return s;
+    }
+
+    // Setting a gradient scene replaces the room scene until the device is plugged again.
     void setScene(const velquor_sim_scene &s) override
     {
         scene_ = s;
+        thermal_.reset();
+        sceneVersion_++;
+    }
+    void setThermalSeed(uint32_t seed)
+    {
+        seed_ = seed;
         sceneVersion_++;
     }
     bool getScene(velquor_sim_scene *s) const override
@@ -429,6 +448,10 @@ public:
         uint8_t *img = out.data();
         uint8_t *temp = out.data() + tempOffset;
         std::fill(out.begin() + static_cast<long>(w) * h * 2, out.begin() + static_cast<long>(tempOffset), 0);
+        if (thermal_) {
+            thermal_->render(n, seed_, temp, img);
+            return;
+        }
         const HotCentre hot = hotCentre(scene_, w, h, n);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -501,7 +524,8 @@ public:
                 f.len = j.size();
             }
         } else {
-            bool moving = scene_.move_dx || scene_.move_dy;
+            // The room scene changes every frame: the cat walks and the noise is new.
+            bool moving = thermal_ || scene_.move_dx || scene_.move_dy;
             if (moving || f.sceneVersionRendered != sceneVersion_ || f.frame.size() != f.frameBytes) {
                 renderIr(f.frameNo, f.frame);
                 f.sceneVersionRendered = moving ? ~0ull : sceneVersion_;
@@ -673,6 +697,10 @@ public:
             s += b;
         }
         char b[200];
+        if (thermal_) {
+            snprintf(b, sizeof b, "],\"scene\":{\"seed\":%u}}", seed_);
+            return s + b;
+        }
         snprintf(
             b, sizeof b,
             "],\"scene\":{\"base_k\":%d,\"gradient_x_k\":%d,\"gradient_y_k\":%d,\"hot_x\":%d,\"hot_y\":%d,"
@@ -689,6 +717,9 @@ private:
     Clock::time_point plugTime_;
     std::vector<StreamFn> fns_;
     velquor_sim_scene scene_{};
+    // The room scene (the default) while set; null once a gradient scene was set.
+    std::shared_ptr<const ThermalScene> thermal_;
+    uint32_t seed_ = 1;
     uint64_t sceneVersion_ = 0;
 };
 
@@ -748,6 +779,12 @@ void registerBuiltinModels()
             const cJSON *serial = o ? cJSON_GetObjectItemCaseSensitive(o, "serial") : nullptr;
             if (cJSON_IsString(serial))
                 cam->serial = serial->valuestring;
+            const cJSON *seed = o ? cJSON_GetObjectItemCaseSensitive(o, "seed") : nullptr;
+            if (seed) {
+                if (!cJSON_IsNumber(seed) || seed->valuedouble < 0 || seed->valuedouble > 4294967295.0)
+                    return nullptr;
+                cam->setThermalSeed(static_cast<uint32_t>(seed->valuedouble));
+            }
             const cJSON *scene = o ? cJSON_GetObjectItemCaseSensitive(o, "scene") : nullptr;
             if (scene) {
                 velquor_sim_scene s;

@@ -34,7 +34,8 @@ protected:
         if (h)
             libusb_close(h);
     }
-    virtual const char *GetParamConfig() { return "w6"; }
+    // A still scene: every frame is frame 0.
+    virtual const char *GetParamConfig() { return R"([{"model":"w6","scene":{}}])"; }
 
     // Grants `frames` frames and pumps until `want` frames are assembled in total.
     bool grant(int frames, size_t want)
@@ -191,7 +192,7 @@ TEST_F(SimFaults, SecondHandleCannotClaimAClaimedInterface)
 
 class SimFaultsIso : public SimFaults
 {
-    const char *GetParamConfig() override { return R"([{"model":"w6","transfer":"iso"}])"; }
+    const char *GetParamConfig() override { return R"([{"model":"w6","transfer":"iso","scene":{}}])"; }
 };
 
 TEST_F(SimFaultsIso, ErrorBitAndFidToggleOverIsochronousPackets)

@@ -1,10 +1,15 @@
 // Encodes the simulated visible camera's frames: 1280x960 baseline JPEGs with 4:2:2 sampling,
-// written as "VQMJ", a little-endian frame count, then per frame its length and bytes.
+// written as "VQMJ", a little-endian frame count, then per frame its length and bytes. The frames
+// are one walk of the cat through the room that the infrared stream shows (thermal_scene.h).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
 }
 
+#include "thermal_scene.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,7 +17,7 @@ extern "C" {
 
 namespace
 {
-constexpr int kWidth = 1280, kHeight = 960, kFrames = 8;
+constexpr int kWidth = 1280, kHeight = 960, kFrames = vqsim::kThermalScenePeriod;
 constexpr size_t kLimit = size_t(kWidth) * kHeight * 4; // the visible byte count of the dual model
 
 void put32(FILE *f, uint32_t v)
@@ -20,6 +25,29 @@ void put32(FILE *f, uint32_t v)
     uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     fwrite(b, 1, 4, f);
 }
+uint8_t byte(float v)
+{
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f)));
+}
+
+// Full-range BT.601, chroma averaged over each horizontal pair (4:2:2).
+void toYuv422(const std::vector<uint8_t> &rgb, AVFrame *frame)
+{
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; x += 2) {
+            float cb = 0, cr = 0;
+            for (int k = 0; k < 2; ++k) {
+                const uint8_t *p = &rgb[3 * (size_t(y) * kWidth + x + k)];
+                const float r = p[0], g = p[1], b = p[2];
+                frame->data[0][y * frame->linesize[0] + x + k] = byte(0.299f * r + 0.587f * g + 0.114f * b);
+                cb += 128.0f - 0.168736f * r - 0.331264f * g + 0.5f * b;
+                cr += 128.0f + 0.5f * r - 0.418688f * g - 0.081312f * b;
+            }
+            frame->data[1][y * frame->linesize[1] + x / 2] = byte(cb / 2);
+            frame->data[2][y * frame->linesize[2] + x / 2] = byte(cr / 2);
+        }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -52,23 +80,13 @@ int main(int argc, char **argv)
     av_frame_get_buffer(frame, 0);
     AVPacket *pkt = av_packet_alloc();
     std::vector<std::vector<uint8_t>> out;
+    const vqsim::VisibleScene scene(kWidth, kHeight);
+    std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
     for (int n = 0; n < kFrames; ++n) {
         av_frame_make_writable(frame);
         frame->pts = n;
-        // A calm room: vertical gradient, a window-like bright block moving left to right.
-        int bx = 100 + n * 120, by = 300;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                int v = 60 + y * 120 / kHeight + ((x / 80 + y / 80) % 2) * 12;
-                if (x >= bx && x < bx + 240 && y >= by && y < by + 180)
-                    v = 230;
-                frame->data[0][y * frame->linesize[0] + x] = uint8_t(v);
-            }
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth / 2; ++x) {
-                frame->data[1][y * frame->linesize[1] + x] = uint8_t(118 + x * 20 / (kWidth / 2));
-                frame->data[2][y * frame->linesize[2] + x] = uint8_t(138 - y * 20 / kHeight);
-            }
+        scene.render(uint64_t(n), rgb.data());
+        toYuv422(rgb, frame);
         if (avcodec_send_frame(c, frame) < 0 || avcodec_receive_packet(c, pkt) < 0) {
             fprintf(stderr, "encoding frame %d failed\n", n);
             return 1;

@@ -8,8 +8,8 @@
 
 #include "velquor_sim.h"
 
-#include "imageprovider.h"
 #include "ci_skip.h"
+#include "imageprovider.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,7 +35,8 @@ bool simulatedBus()
     if (!QLibrary(QStringLiteral("QB428/libwvorder")).load())
         return false;
     velquor_sim_set_pace("paced");
-    return velquor_sim_reset(R"([{"model":"w8","serial":"S8"}])") == 0;
+    // The gradient scene with its hot spot, which the checks below look for.
+    return velquor_sim_reset(R"([{"model":"w8","serial":"S8","scene":{}}])") == 0;
 }
 
 int luminance(QRgb c)

@@ -620,7 +620,9 @@ TEST_F(TransferSim, GainSetAgainstASilentCameraFails)
 // the simulator's raw words, the hot spot included.
 TEST_F(TransferSim, FramesCarryTheSimulatorsTemperatureWords)
 {
-    bus(R"([{"model":"w6","serial":"S6"},{"model":"w7","serial":"S7"},{"model":"w8","serial":"S8"}])");
+    // Still gradient scenes: each frame equals frame 0 and the hot spot reads hot_k.
+    bus(R"([{"model":"w6","serial":"S6","scene":{}},{"model":"w7","serial":"S7","scene":{}},
+            {"model":"w8","serial":"S8","scene":{}}])");
     ASSERT_EQ(transfer->scan(), 3);
     const std::vector<int> ids = deviceIds();
     const QString names[] = {kW6, kW7, kW8};
