@@ -13,61 +13,72 @@ extern "C" {
 namespace
 {
 
-TEST(SimMjpeg, VisibleFramesDecodeAs1280x960Yuv422)
+// The W8 and an MJPEG decoder for its visible frames.
+class SimMjpeg : public ::testing::Test
 {
-    ASSERT_EQ(velquor_sim_reset("w8"), 0);
-    int id = firstDeviceId();
-    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-    ASSERT_NE(codec, nullptr);
-    AVCodecContext *c = avcodec_alloc_context3(codec);
-    ASSERT_EQ(avcodec_open2(c, codec, nullptr), 0);
-    AVPacket *pkt = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    std::vector<uint8_t> jpeg(4915200 + AV_INPUT_BUFFER_PADDING_SIZE);
-    for (uint64_t n = 0; n < 8; ++n) {
-        SCOPED_TRACE(n);
-        long size = velquor_sim_render_frame(id, 1, n, jpeg.data(), 4915200);
-        ASSERT_GT(size, 0);
-        ASSERT_LE(size, 4915200);
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(velquor_sim_reset("w8"), 0);
+        id = firstDeviceId();
+        const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+        ASSERT_NE(codec, nullptr);
+        c = avcodec_alloc_context3(codec);
+        ASSERT_EQ(avcodec_open2(c, codec, nullptr), 0);
+        pkt = av_packet_alloc();
+        frame = av_frame_alloc();
+    }
+    void TearDown() override
+    {
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        avcodec_free_context(&c);
+    }
+    // Visible frame n into `jpeg` and decoded into `frame`; its size, or 0 on failure.
+    long decode(uint64_t n)
+    {
+        const long size = velquor_sim_render_frame(id, 1, n, jpeg.data(), 4915200);
+        if (size <= 0 || size > 4915200)
+            return 0;
+        av_frame_unref(frame);
         pkt->data = jpeg.data();
         pkt->size = static_cast<int>(size);
-        ASSERT_EQ(avcodec_send_packet(c, pkt), 0);
-        ASSERT_EQ(avcodec_receive_frame(c, frame), 0);
+        if (avcodec_send_packet(c, pkt) != 0 || avcodec_receive_frame(c, frame) != 0)
+            return 0;
+        return size;
+    }
+
+    int id = 0;
+    AVCodecContext *c = nullptr;
+    AVPacket *pkt = nullptr;
+    AVFrame *frame = nullptr;
+    std::vector<uint8_t> jpeg = std::vector<uint8_t>(4915200 + AV_INPUT_BUFFER_PADDING_SIZE);
+};
+
+TEST_F(SimMjpeg, VisibleFramesDecodeAs1280x960Yuv422)
+{
+    for (uint64_t n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_GT(decode(n), 0);
         EXPECT_EQ(frame->width, 1280);
         EXPECT_EQ(frame->height, 960);
         EXPECT_TRUE(frame->format == AV_PIX_FMT_YUVJ422P || frame->format == AV_PIX_FMT_YUV422P);
-        av_frame_unref(frame);
     }
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&c);
 }
 
-TEST(SimMjpeg, VisibleFramesShowTheInfraredScenesObjects)
+TEST_F(SimMjpeg, VisibleFramesShowTheInfraredScenesObjects)
 {
-    ASSERT_EQ(velquor_sim_reset("w8"), 0);
-    int id = firstDeviceId();
-    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-    ASSERT_NE(codec, nullptr);
-    AVCodecContext *c = avcodec_alloc_context3(codec);
-    ASSERT_EQ(avcodec_open2(c, codec, nullptr), 0);
-    AVPacket *pkt = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    std::vector<uint8_t> jpeg(4915200 + AV_INPUT_BUFFER_PADDING_SIZE), again(jpeg.size());
+    std::vector<uint8_t> again(jpeg.size());
     const vqsim::VisibleScene scene(1280, 960);
     std::vector<uint8_t> want(1280 * 960 * 3);
     for (uint64_t n : {0u, 37u, 60u, 200u}) {
         SCOPED_TRACE(n);
-        const long size = velquor_sim_render_frame(id, 1, n, jpeg.data(), 4915200);
+        const long size = decode(n);
         ASSERT_GT(size, 0);
         // One walk of the cat, then the same frames again, in step with the infrared frames.
         ASSERT_EQ(velquor_sim_render_frame(id, 1, n + vqsim::kThermalScenePeriod, again.data(), 4915200),
                   size);
         EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.begin() + size, again.begin()));
-        pkt->data = jpeg.data();
-        pkt->size = static_cast<int>(size);
-        ASSERT_EQ(avcodec_send_packet(c, pkt), 0);
-        ASSERT_EQ(avcodec_receive_frame(c, frame), 0);
         scene.render(n, want.data());
         // Each object of the infrared frame n, at the same place in the 5 times larger picture.
         for (const auto &o : vqsim::thermalSceneObjects(n)) {
@@ -79,15 +90,11 @@ TEST(SimMjpeg, VisibleFramesShowTheInfraredScenesObjects)
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(got[k], want[3 * (size_t(y) * 1280 + x) + k], 12) << o.name << " channel " << k;
         }
-        av_frame_unref(frame);
     }
     // The objects differ from one another, so a shifted picture would not pass the checks above.
     scene.render(0, want.data());
     const auto at = [&](float u, float v) { return &want[3 * (size_t(v * 960) * 1280 + size_t(u * 1280))]; };
     EXPECT_GT(std::abs(at(0.805f, 0.60f)[1] - at(0.9f, 0.6f)[1]), 100); // the red mug against the wall
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&c);
 }
 
 } // namespace
