@@ -80,6 +80,7 @@ enum Action : uint32_t {
     kStreamPause = 10,
     kRestoreDefault = 11,
     kSave = 12,
+    kToDfuLoader = 13,
 };
 
 // ---- logging ----------------------------------------------------------------------------------------
@@ -751,6 +752,43 @@ int adv_cfg_file_close(wvorder_handle *h, int32_t file_id)
     });
 }
 
+// A ROM-loader image (03 00 'S' 'R') goes through the camera's USB DFU loader when the control table
+// has the download slots: the camera restarts into the loader, which the DFU library finds and writes.
+static bool is_rom_loader_image(const uint8_t *image, uint32_t size)
+{
+    return size >= 4 && image[0] == 0x03 && image[1] == 0x00 && image[2] == 'S' && image[3] == 'R';
+}
+
+static void forward_dfu_progress(float *fraction, void *user)
+{
+    // The loader's own 1.0 is held back: the download reports exactly one 1.0, when it is done.
+    if (fraction && *fraction < 1.0f)
+        report(static_cast<wvorder_handle *>(user), *fraction);
+}
+
+static int download_through_dfu(wvorder_handle *h, const char *name, const uint8_t *image, uint32_t size)
+{
+    ir_control_handle *t = h->table;
+    int rc = send_write(h, Header(kAction, kDo, kToDfuLoader), nullptr, 0);
+    if (rc != 0) {
+        log_line(true, "restart into the DFU loader failed: %d", rc);
+        return rc;
+    }
+    constexpr int kDetectTries = 5; // each check waits a second for the camera to come back
+    int32_t status = 0;
+    for (int i = 0; i < kDetectTries && status != 1; ++i)
+        if (t->detect_device_status(t->handle, nullptr, &status) != 0)
+            status = 0;
+    if (status != 1) {
+        log_line(true, "the DFU loader did not appear");
+        return WVORDER_ERR_REPLY;
+    }
+    rc = t->firmware_download(t->handle, name, image, size, forward_dfu_progress, h);
+    if (rc != 0)
+        log_line(true, "firmware download of %s through the DFU loader failed: %d", name, rc);
+    return rc;
+}
+
 int basic_firmware_download(wvorder_handle *h, const char *name, const uint8_t *image, uint32_t size)
 {
     if (!name || (size && !image))
@@ -760,15 +798,22 @@ int basic_firmware_download(wvorder_handle *h, const char *name, const uint8_t *
         return WVORDER_ERR_PARAM;
     return run(h, __func__, [&] {
         report(h, 0.0f);
-        int rc = send_write(h, Header(kFirmware, kWrite, size), reinterpret_cast<const uint8_t *>(name),
+        int rc;
+        if (is_rom_loader_image(image, size) && h->table->firmware_download && h->table->detect_device_status) {
+            rc = download_through_dfu(h, name, image, size);
+            if (rc != 0)
+                return rc;
+        } else {
+            rc = send_write(h, Header(kFirmware, kWrite, size), reinterpret_cast<const uint8_t *>(name),
                             uint32_t(n));
-        if (rc == 0)
-            rc = write_pieces(h, Header(kFirmware, 0xC2), image, size, 0, size);
-        if (rc == 0)
-            rc = send_write(h, Header(kFirmware, 0x43, crc32(image, size)), nullptr, 0);
-        if (rc != 0) {
-            log_line(true, "firmware download of %s failed: %d", name, rc);
-            return rc;
+            if (rc == 0)
+                rc = write_pieces(h, Header(kFirmware, 0xC2), image, size, 0, size);
+            if (rc == 0)
+                rc = send_write(h, Header(kFirmware, 0x43, crc32(image, size)), nullptr, 0);
+            if (rc != 0) {
+                log_line(true, "firmware download of %s failed: %d", name, rc);
+                return rc;
+            }
         }
         report(h, 1.0f);
         return 0;
