@@ -4,6 +4,7 @@
 // in a record shared with the device it re-enumerates as, so a reboot keeps what was written.
 // CRCs here are computed bit by bit on purpose: they must not share code with the host library.
 #include "command_model.h"
+#include "dfu_device.h"
 
 #include "velquor_sim_command.h"
 
@@ -116,7 +117,7 @@ struct CommandState {
     int mode = 2, modeTarget = 0, modeDelay = 2, modeCountdown = 0;
     bool modeStuck = false;
     bool bootloader = false;
-    bool restartPending = false, restartToBootloader = false;
+    bool restartPending = false, restartToBootloader = false, restartToLoader = false;
     bool restartInUpdateMode = false; // a firmware installed in data update mode comes back in it
     int restarts = 0;                 // reboots and resets carried out
 
@@ -179,11 +180,12 @@ private:
     bool order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *reply);
     int w6maxRegister(const Setup &s, uint8_t *data, int length);
     bool w6maxCommand();
-    void reenumerate(bool bootloader, bool inUpdateMode = false)
+    void reenumerate(bool bootloader, bool inUpdateMode = false, bool dfuLoader = false)
     {
         st->restartPending = true;
         st->restartToBootloader = bootloader;
         st->restartInUpdateMode = inUpdateMode;
+        st->restartToLoader = dfuLoader;
     }
     void restart(bool bootloader);
 };
@@ -265,6 +267,7 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length)
             // The command that restarts the camera is answered first, then the camera goes.
             restart(c.restartToBootloader);
             c.restartPending = false;
+            c.restartToLoader = false;
         }
         if (!c.statusScript.empty()) {
             int v = c.statusScript.front();
@@ -580,6 +583,10 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             }
             reenumerate(false);
             return true;
+        case 13:
+            // Into the USB DFU loader, which writes ROM-loader images (libwvflash's road).
+            reenumerate(false, false, true);
+            return true;
         case 7:
             if (c.take("enter_update"))
                 return false;
@@ -848,6 +855,42 @@ bool CommandModel::w6maxCommand()
     }
 }
 
+namespace
+{
+
+// The camera as it comes back from a restart: a new device of its model sharing the command state.
+// Called with the state's lock held.
+std::shared_ptr<SimDevice> cameraAfterRestart(const std::shared_ptr<CommandState> &st, const std::string &serial,
+                                              bool bootloader)
+{
+    std::string error;
+    auto next = createModel(st->model, nullptr, &error);
+    if (!next)
+        return nullptr;
+    auto *m = next->vendorHandler.target<CommandModel>();
+    if (!m)
+        return nullptr;
+    m->st = st;
+    st->bootloader = bootloader;
+    st->usbStatus = 0;
+    st->i2cStatus = kI2cDone;
+    st->open.clear();
+    st->values[kDeviceStatus] = st->restartInUpdateMode ? 3 : 1;
+    st->values[kDetected] = st->restartInUpdateMode ? 1 : 0;
+    st->restartInUpdateMode = false;
+    next->serial = serial;
+    if (bootloader) {
+        next->pid = 0x4010;
+        if (next->deviceDescriptor.size() >= 12) {
+            next->deviceDescriptor[10] = 0x10;
+            next->deviceDescriptor[11] = 0x40;
+        }
+    }
+    return next;
+}
+
+} // namespace
+
 void CommandModel::restart(bool bootloader)
 {
     st->restarts++;
@@ -858,30 +901,25 @@ void CommandModel::restart(bool bootloader)
         dev->wantsWakeAll.store(true);
         return;
     }
-    std::string error;
-    auto next = createModel(st->model, nullptr, &error);
-    if (!next)
+    if (st->restartToLoader) {
+        DfuConfig cfg;
+        cfg.camera = st->model;
+        cfg.serial = dev->serial;
+        auto loader = std::make_shared<DfuDevice>(cfg);
+        // Back from the loader as this camera, with the image it was given installed.
+        loader->returnAs = [state = st, serial = dev->serial](const std::vector<uint8_t> &image) {
+            std::lock_guard<std::mutex> lock(state->mtx);
+            if (!image.empty()) {
+                state->install(image);
+                state->files["firmware image"] = image;
+            }
+            return cameraAfterRestart(state, serial, false);
+        };
+        dev->reenumerateAs = loader;
         return;
-    auto *m = next->vendorHandler.target<CommandModel>();
-    if (!m)
-        return;
-    m->st = st;
-    st->bootloader = bootloader;
-    st->usbStatus = 0;
-    st->i2cStatus = kI2cDone;
-    st->open.clear();
-    st->values[kDeviceStatus] = st->restartInUpdateMode ? 3 : 1;
-    st->values[kDetected] = st->restartInUpdateMode ? 1 : 0;
-    st->restartInUpdateMode = false;
-    next->serial = dev->serial;
-    if (bootloader) {
-        next->pid = 0x4010;
-        if (next->deviceDescriptor.size() >= 12) {
-            next->deviceDescriptor[10] = 0x10;
-            next->deviceDescriptor[11] = 0x40;
-        }
     }
-    dev->reenumerateAs = next;
+    if (auto next = cameraAfterRestart(st, dev->serial, bootloader))
+        dev->reenumerateAs = next;
 }
 
 namespace
