@@ -924,7 +924,9 @@ TEST_F(TransferSim, W6MaxIsListedOpenedStreamedAndCommanded)
     if (!QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
         VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
     // The three families side by side, the W6 MAX models named by their product IDs.
-    bus(R"([{"model":"w6","serial":"S6"},{"model":"w6max-5840","serial":"M1"},{"model":"w6max-10f9","serial":"M2"}])");
+    // The W6 MAX streams the still gradient scene, whose words the checks below read.
+    bus(R"([{"model":"w6","serial":"S6"},{"model":"w6max-5840","serial":"M1","scene":{}},
+            {"model":"w6max-10f9","serial":"M2"}])");
     ASSERT_EQ(transfer->scan(), 3);
     EXPECT_EQ(Transfer::deviceNames(), (QStringList{"W6MAX_M1", "W6MAX_M2", kW6}));
     const DeviceInfo info = Transfer::deviceInfoMap().value(QStringLiteral("W6MAX_M1"));
