@@ -296,6 +296,7 @@ void Recording::run()
     qint64 deadline = -1;
     QString reason;
     bool thumbnailSaved = false;
+    bool firstFrameWritten = false;
     const bool videoMode = m_videoMode.load();
     const int n = m_ringSize.load();
 
@@ -316,6 +317,12 @@ void Recording::run()
 
             if (encodeImage(slotImage((m_writeIndex.load() - 1 + n) % n))) {
                 failures = 0;
+                // The video's time runs from its first frame: ticks before the screens delivered
+                // one are not part of it, so a time limit gives that much video.
+                if (!firstFrameWritten) {
+                    firstFrameWritten = true;
+                    m_startClock.start();
+                }
             } else {
                 log_echo(4, "recording frame write fail");
                 if (++failures > kMaxFrameFailures) {
@@ -333,7 +340,7 @@ void Recording::run()
         }
 
         // The end conditions are looked at on every pass, also when no frame came.
-        const int elapsed = int(elapsedMs() / 1000);
+        const int elapsed = videoMode && !firstFrameWritten ? 0 : int(elapsedMs() / 1000);
         if (elapsed != m_recordingTime.load()) {
             m_recordingTime.store(elapsed);
             emit recordingTimeChanged();

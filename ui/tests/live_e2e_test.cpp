@@ -283,12 +283,7 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // A fresh home (settings, captures) for every run; only ever one inside the build tree.
-    const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty() && QDir::cleanPath(QString::fromLocal8Bit(home)).startsWith(QStringLiteral(VELQUOR_BINARY_DIR) + "/")) {
-        QDir(QString::fromLocal8Bit(home)).removeRecursively();
-        QDir().mkpath(QString::fromLocal8Bit(home));
-    }
+    freshHome();
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
 

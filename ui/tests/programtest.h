@@ -8,6 +8,7 @@
 #include "waitfor.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QProcess>
@@ -73,5 +74,32 @@ protected:
         return QJsonDocument::fromJson(p.readAllStandardOutput());
     }
 
+    // Connects the first listed camera and waits for its live picture.
+    bool streamFirstCamera()
+    {
+        if (!waitFor([&] { return byName("btn_device_start0") != nullptr; }, 20000)) {
+            ADD_FAILURE() << "no device card";
+            return false;
+        }
+        click(byName("btn_device_start0"));
+        if (!waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 20000)
+            || !waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000)) {
+            ADD_FAILURE() << "the camera did not start streaming";
+            return false;
+        }
+        return true;
+    }
+
     QQuickView *view = nullptr;
 };
+
+// Empties a HOME inside the build tree, so each run starts with fresh settings and captures.
+inline void freshHome()
+{
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty()
+        && QDir::cleanPath(QString::fromLocal8Bit(home)).startsWith(QStringLiteral(VELQUOR_BINARY_DIR) + "/")) {
+        QDir(QString::fromLocal8Bit(home)).removeRecursively();
+        QDir().mkpath(QString::fromLocal8Bit(home));
+    }
+}

@@ -60,3 +60,18 @@ foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder l
         add_dependencies(driver_e2e_test ${_t})
     endif()
 endforeach()
+
+# Recording what the live view shows, and a recording program killed mid-way.
+velquor_test(capture_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/capture_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/capture_e2e)
+target_link_libraries(capture_e2e_test PRIVATE ${_live_components})
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+    if(TARGET ${_t})
+        add_dependencies(capture_e2e_test ${_t})
+    endif()
+endforeach()
