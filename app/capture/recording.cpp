@@ -215,7 +215,6 @@ bool Recording::startRecording(const QString &path, const QString &name, const Q
     m_maxTime = maxSeconds;
     if (m_recordingTime.exchange(0) != 0)
         emit recordingTimeChanged();
-    m_startClock.start();
     m_videoMode.store(true);
     m_isRecording.store(true);
     start(QThread::InheritPriority);
@@ -296,7 +295,8 @@ void Recording::run()
     qint64 deadline = -1;
     QString reason;
     bool thumbnailSaved = false;
-    bool firstFrameWritten = false;
+    // Video mode: ticks of the grid from the first written frame on (0: none yet).
+    qint64 videoTicks = 0;
     const bool videoMode = m_videoMode.load();
     const int n = m_ringSize.load();
 
@@ -315,14 +315,11 @@ void Recording::run()
                 msleep(static_cast<unsigned long>(deadline - now));
             deadline += m_framePeriod;
 
-            if (encodeImage(slotImage((m_writeIndex.load() - 1 + n) % n))) {
+            const bool written = encodeImage(slotImage((m_writeIndex.load() - 1 + n) % n));
+            if (written || videoTicks > 0)
+                ++videoTicks;
+            if (written) {
                 failures = 0;
-                // The video's time runs from its first frame: ticks before the screens delivered
-                // one are not part of it, so a time limit gives that much video.
-                if (!firstFrameWritten) {
-                    firstFrameWritten = true;
-                    m_startClock.start();
-                }
             } else {
                 log_echo(4, "recording frame write fail");
                 if (++failures > kMaxFrameFailures) {
@@ -340,7 +337,10 @@ void Recording::run()
         }
 
         // The end conditions are looked at on every pass, also when no frame came.
-        const int elapsed = videoMode && !firstFrameWritten ? 0 : int(elapsedMs() / 1000);
+        // A video's time is that of its grid from its first frame on: the ticks before the
+        // screens delivered a frame are not part of it, and a machine that falls behind catches
+        // up on the grid, so a time limit gives that much video.
+        const int elapsed = int((videoMode ? videoTicks * m_framePeriod : elapsedMs()) / 1000);
         if (elapsed != m_recordingTime.load()) {
             m_recordingTime.store(elapsed);
             emit recordingTimeChanged();

@@ -130,8 +130,7 @@ private:
     QString m_thumbnailPath;
     int m_framePeriod = 0; // ms
     qint64 m_maxTime = 0;  // s
-    // Started by the starts; in video mode the recorder thread starts it again at the first
-    // frame written. Read by the recorder thread only.
+    // Elapsed time of a burst; started by the burst starts, read by the recorder thread.
     QElapsedTimer m_startClock;
     std::unique_ptr<VideoEncoder> m_encoder;
 
