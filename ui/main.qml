@@ -35,7 +35,7 @@ ZoShadowRectangle {
     property var raphoDeviceInfo: ({ productName: "", pn: "", sn: "", fw: "" })
     property var raphoFileInfo: ({ fileSize: "", fileModified: "" })
     readonly property bool isW5: (raphoDeviceInfo.productName === "W5" || raphoDeviceInfo.productName === "W7")
-                                 && (controller.gain === 0 || controller.gain === 2)
+                                 && controller.cameraGain === 0
     property int australiaMessageBox: 0
     property bool eraserMessageBox: true
 
@@ -60,7 +60,7 @@ ZoShadowRectangle {
     Recording { id: recording }
     Temperature {
         id: temperature
-        gain: controller.gain
+        gain: controller.cameraGain
         envParams: controller.envParams
     }
 

@@ -19,6 +19,7 @@ class StubController : public QObject
     Q_PROPERTY(int paletteColor MEMBER m_paletteColor NOTIFY paletteColorChanged)
     Q_PROPERTY(int fusionMode MEMBER m_fusionMode NOTIFY fusionModeChanged)
     Q_PROPERTY(int gain MEMBER m_gain NOTIFY gainChanged)
+    Q_PROPERTY(int cameraGain MEMBER m_cameraGain NOTIFY gainChanged)
     Q_PROPERTY(QObject *recording MEMBER m_recording)
     Q_PROPERTY(QObject *temperature MEMBER m_temperature)
     Q_PROPERTY(RAPHO_Env_Params envParams MEMBER m_envParams NOTIFY envParamsChanged)
@@ -80,6 +81,7 @@ private:
     int m_paletteColor = 301;
     int m_fusionMode = 0;
     int m_gain = 2;
+    int m_cameraGain = 2;
     QObject *m_recording = nullptr;
     QObject *m_temperature = nullptr;
     RAPHO_Env_Params m_envParams;

@@ -369,7 +369,21 @@ TEST_F(ScreensTest, FahrenheitLabelsAndRanges)
 TEST_F(ScreensTest, LowGainW5ShowsBelow150AsALimit)
 {
     w->eval("window.raphoDeviceInfo = {productName: 'W5', pn: '', sn: '', fw: ''}");
+    // The camera's own gain decides, not the switching mode: automatic in high gain reads gain 3,
+    // manual with no gain read yet reads 2.
+    struct Case {
+        int gain, cameraGain;
+        bool isW5;
+    };
+    for (const Case &k : {Case{3, 1, false}, Case{2, 2, false}, Case{4, 2, false}, Case{2, 0, true}}) {
+        controller->setProperty("gain", k.gain);
+        controller->setProperty("cameraGain", k.cameraGain);
+        emit controller->gainChanged();
+        EXPECT_EQ(w->eval("window.isW5").toBool(), k.isW5) << k.gain << " " << k.cameraGain;
+        EXPECT_EQ(w->eval("temperature.gain").toInt(), k.cameraGain) << "the correction table follows the camera";
+    }
     controller->setProperty("gain", 0);
+    controller->setProperty("cameraGain", 0);
     emit controller->gainChanged();
     ASSERT_TRUE(w->eval("window.isW5").toBool());
     EXPECT_EQ(w->str("rightMenu.tempText(120)"), QString::fromUtf8("<150.0°C"));
@@ -379,6 +393,7 @@ TEST_F(ScreensTest, LowGainW5ShowsBelow150AsALimit)
     EXPECT_EQ(w->str("rightMenu.tempText(120)"), QString::fromUtf8("<302.0°F"));
     EXPECT_EQ(w->str("centralModule.isoSlider.labelText(120)"), QString::fromUtf8("<302.00°F"));
     controller->setProperty("gain", 1);
+    controller->setProperty("cameraGain", 1);
     emit controller->gainChanged();
     EXPECT_EQ(w->str("rightMenu.tempText(120)"), QString::fromUtf8("248.0°F"));
 }
