@@ -72,7 +72,8 @@ Item {
     function envRange(key) {
         switch (key) {
         case "dist": return [0.25, 5]
-        case "ems":
+        // An emissivity of 0 would divide the reading by nothing.
+        case "ems": return [0.01, 1]
         case "hum": return [0, 1]
         default: return [tempUnitFromC(-20), tempUnitFromC(60)]
         }

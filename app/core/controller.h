@@ -224,6 +224,10 @@ private:
     // One eraser operation under the frame mutex, then the undo/redo state (and a shown photo redrawn).
     void changeEraser(const std::function<void()> &change, bool refresh);
     void setWipeWindowIndex(int index);
+    // Transfer's thread: loads a photo aside, checks it, then makes it the shown picture.
+    void _openRphxFile(const QString &path);
+    // What the view takes from a photo, checked before anything is replaced; empty when usable.
+    QString checkPhoto(const QRapho &photo, const FrameParams_t &frame) const;
 
     Transfer *m_transfer = nullptr;
     std::atomic<QObject *> m_recording{nullptr};

@@ -102,13 +102,14 @@ TEST_F(ScreensTest, ZoomStepsAndLimits)
     w->eval("centralModule.zoom(1, false)");
     const double xStep = viewWidth / 8;
     const double yStep = w->eval("centralModule.height").toDouble() / 8;
-    const int expected = int(std::trunc(std::max((256 - viewWidth) / xStep,
-                                                 (192 - w->eval("centralModule.height").toDouble()) / yStep)));
+    const int expected = int(std::trunc(
+        std::max((256 - viewWidth) / xStep, (192 - w->eval("centralModule.height").toDouble()) / yStep)));
     EXPECT_EQ(w->eval("centralModule.x_scale").toInt(), expected);
 
     // The notice names the scale.
     w->eval("centralModule.zoom(0, false), centralModule.zoom(2.5)");
-    EXPECT_EQ(w->str("toast.text"), "X " + QString::number(w->eval("centralModule.realScaled").toDouble(), 'f', 1));
+    EXPECT_EQ(w->str("toast.text"),
+              "X " + QString::number(w->eval("centralModule.realScaled").toDouble(), 'f', 1));
 }
 
 TEST_F(ScreensTest, WheelZoomsInWholeNotchesOnly)
@@ -180,21 +181,27 @@ TEST_F(ScreensTest, SavedPhotoThumbnailFliesFromThePictureToTheCorner)
     controller->setProperty("rotate", 90);
     emit controller->rotateChanged();
     // A quarter turn swaps the painted size.
-    EXPECT_DOUBLE_EQ(w->eval("thumbnail.width").toDouble(), w->eval("centralModule.displayImage.height").toDouble());
-    EXPECT_DOUBLE_EQ(w->eval("thumbnail.height").toDouble(), w->eval("centralModule.displayImage.width").toDouble());
+    EXPECT_DOUBLE_EQ(w->eval("thumbnail.width").toDouble(),
+                     w->eval("centralModule.displayImage.height").toDouble());
+    EXPECT_DOUBLE_EQ(w->eval("thumbnail.height").toDouble(),
+                     w->eval("centralModule.displayImage.width").toDouble());
 
     auto *recording = w->eval("recording").value<QObject *>();
     ASSERT_NE(recording, nullptr);
     QMetaObject::invokeMethod(recording, "qmlRefreshImage");
     ASSERT_TRUE(w->eval("thumbnail.animation.running").toBool());
-    EXPECT_TRUE(w->str("thumbnail.source").startsWith("image://ImageProvider/mainThumnail/", Qt::CaseInsensitive))
+    EXPECT_TRUE(
+        w->str("thumbnail.source").startsWith("image://ImageProvider/mainThumnail/", Qt::CaseInsensitive))
         << w->str("thumbnail.source").toStdString();
     // It starts over the painted picture, at 80 %, and ends in the corner at 10 %, faded out.
-    const QPointF centre = w->eval("centralModule.displayImage.mapToItem(null, centralModule.displayImage.width / 2,"
-                                   "centralModule.displayImage.height / 2)")
-                               .toPointF();
-    EXPECT_NEAR(w->eval("thumbnail.x").toDouble(), centre.x() - w->eval("thumbnail.width").toDouble() / 2, 2.0);
-    EXPECT_NEAR(w->eval("thumbnail.y").toDouble(), centre.y() - w->eval("thumbnail.height").toDouble() / 2, 2.0);
+    const QPointF centre =
+        w->eval("centralModule.displayImage.mapToItem(null, centralModule.displayImage.width / 2,"
+                "centralModule.displayImage.height / 2)")
+            .toPointF();
+    EXPECT_NEAR(w->eval("thumbnail.x").toDouble(), centre.x() - w->eval("thumbnail.width").toDouble() / 2,
+                2.0);
+    EXPECT_NEAR(w->eval("thumbnail.y").toDouble(), centre.y() - w->eval("thumbnail.height").toDouble() / 2,
+                2.0);
     EXPECT_NEAR(w->eval("thumbnail.scale").toDouble(), 0.8, 0.01);
     EXPECT_TRUE(w->eval("thumbnail.visible").toBool());
     ASSERT_TRUE(waitFor([&] { return !w->eval("thumbnail.animation.running").toBool(); }));
@@ -284,8 +291,9 @@ TEST_F(ScreensTest, IsothermBandSendsTheLastPositionOncePerInterval)
 
     // A drag of both handles: one update, with the last position.
     QSignalSpy sent(controller, &StubController::isoColorSpanChanged);
-    for (const char *move : {"first.value = 0.3, %1.slider.first.moved()", "first.value = 0.4, %1.slider.first.moved()",
-                             "second.value = 0.9, %1.slider.second.moved()"})
+    for (const char *move :
+         {"first.value = 0.3, %1.slider.first.moved()", "first.value = 0.4, %1.slider.first.moved()",
+          "second.value = 0.9, %1.slider.second.moved()"})
         w->eval(QString(iso + ".slider." + move).arg(iso));
     EXPECT_EQ(sent.count(), 0) << "nothing is sent during the interval";
     // The Controller repeats its span with each measurement update meanwhile: the move stays.
@@ -350,7 +358,8 @@ TEST_F(ScreensTest, FahrenheitLabelsAndRanges)
     EXPECT_TRUE(w->str(row + ".label").endsWith(QString::fromUtf8("(°F)")));
     EXPECT_EQ(w->str(row + ".valueText"), "77.00") << "25 °C";
     // Measurement panel: the same label and accepted range.
-    EXPECT_EQ(w->str("rightMenu.envFields.itemAt(3).label"), QString::fromUtf8("Atmospheric Temperature(°F)"));
+    EXPECT_EQ(w->str("rightMenu.envFields.itemAt(3).label"),
+              QString::fromUtf8("Atmospheric Temperature(°F)"));
     EXPECT_EQ(w->str("rightMenu.envFields.itemAt(3).field.text"), "77.00");
     EXPECT_DOUBLE_EQ(w->eval("rightMenu.envFields.itemAt(3).field.validator.bottom").toDouble(), -4.0);
     // Isotherm labels of a band from 20 to 40 °C.
@@ -380,7 +389,8 @@ TEST_F(ScreensTest, LowGainW5ShowsBelow150AsALimit)
         controller->setProperty("cameraGain", k.cameraGain);
         emit controller->gainChanged();
         EXPECT_EQ(w->eval("window.isW5").toBool(), k.isW5) << k.gain << " " << k.cameraGain;
-        EXPECT_EQ(w->eval("temperature.gain").toInt(), k.cameraGain) << "the correction table follows the camera";
+        EXPECT_EQ(w->eval("temperature.gain").toInt(), k.cameraGain)
+            << "the correction table follows the camera";
     }
     controller->setProperty("gain", 0);
     controller->setProperty("cameraGain", 0);
@@ -424,16 +434,22 @@ TEST_F(ScreensTest, DeviceCardsFollowTheConnectionState)
         const QString tag = QString("%1/%2/%3").arg(c.connected).arg(c.device).arg(c.streaming);
         EXPECT_EQ(w->str("leftMenu.deviceList.cardState('W6-1').buttonText"), c.button1) << tag.toStdString();
         EXPECT_EQ(w->str("leftMenu.deviceList.cardState('W6-2').buttonText"), c.button2) << tag.toStdString();
-        EXPECT_EQ(w->eval("leftMenu.deviceList.cardState('W6-1').dotColor").value<QColor>() == QColor("#F8B616"),
+        EXPECT_EQ(w->eval("leftMenu.deviceList.cardState('W6-1').dotColor").value<QColor>() ==
+                      QColor("#F8B616"),
                   c.accent1);
-        EXPECT_EQ(w->eval("leftMenu.deviceList.cardState('W6-2').dotColor").value<QColor>() == QColor("#F8B616"),
+        EXPECT_EQ(w->eval("leftMenu.deviceList.cardState('W6-2').dotColor").value<QColor>() ==
+                      QColor("#F8B616"),
                   c.accent2);
         EXPECT_EQ(w->str("leftMenu.deviceList.cardState('W6-1').statusText"),
                   QString::fromUtf8(c.accent1 ? "Connected·" : "Unconnected·"));
         QString m1, m2;
         for (const char *item : items) {
-            m1 += w->eval(QString("leftMenu.deviceList.menuItemActive('%1', 'W6-1')").arg(item)).toBool() ? "1" : "0";
-            m2 += w->eval(QString("leftMenu.deviceList.menuItemActive('%1', 'W6-2')").arg(item)).toBool() ? "1" : "0";
+            m1 += w->eval(QString("leftMenu.deviceList.menuItemActive('%1', 'W6-1')").arg(item)).toBool()
+                      ? "1"
+                      : "0";
+            m2 += w->eval(QString("leftMenu.deviceList.menuItemActive('%1', 'W6-2')").arg(item)).toBool()
+                      ? "1"
+                      : "0";
         }
         EXPECT_EQ(m1, c.menu1) << tag.toStdString();
         EXPECT_EQ(m2, c.menu2) << tag.toStdString();
@@ -512,6 +528,13 @@ TEST_F(ScreensTest, GlobalRowEditsTheGlobalEnvironmentOtherRowsTheirOwn)
     // Temperatures are entered in the display unit and stored in Celsius.
     w->eval("window.tempUnitIndex = 1, rightMenu.commitEnv('ta', 212)");
     EXPECT_FLOAT_EQ(w->eval("temperature.tempItems[1].envParams.ta").toFloat(), 100.0f);
+    // An emissivity of 0 is not taken.
+    const QString ems = "rightMenu.envFields.itemAt(1).field";
+    w->eval(ems + ".forceActiveFocus()");
+    w->eval(ems + ".selectAll()");
+    typeText(w->view.get(), "0");
+    QTest::keyClick(w->view.get(), Qt::Key_Return);
+    EXPECT_FLOAT_EQ(w->eval("temperature.tempItems[1].envParams.ems").toFloat(), 0.5f);
 }
 
 // A photo sends its frame once: a row-0 edit must show its new values without a next frame.
@@ -519,14 +542,16 @@ TEST_F(ScreensTest, GlobalEnvironmentEditRecomputesAShownPhotoAtOnce)
 {
     w->showAndWait();
     w->eval("rightMenu.contentVisible = true, centralModule.displayMode = BasicData.DisplayPhoto");
-    w->eval("(function() { var p = controller.envParams; p.ems = 1; p.dist = 0; controller.envParams = p })()");
+    w->eval(
+        "(function() { var p = controller.envParams; p.ems = 1; p.dist = 0; controller.envParams = p })()");
     auto *t = qobject_cast<Temperature *>(w->eval("temperature").value<QObject *>());
     ASSERT_NE(t, nullptr);
     t->setSize(8, 8, 16);
     const std::vector<quint16> photo(64, quint16(373)); // 99.85 °C everywhere
     t->setTempData(photo.data(), photo.size() * sizeof(quint16));
     const QString max = "rightMenu.table.rows.itemAt(0).cells[1]";
-    ASSERT_TRUE(waitFor([&] { return w->str(max) == w->str("rightMenu.tempText(99.85)"); })) << w->str(max).toStdString();
+    ASSERT_TRUE(waitFor([&] { return w->str(max) == w->str("rightMenu.tempText(99.85)"); }))
+        << w->str(max).toStdString();
 
     const QString ems = "rightMenu.envFields.itemAt(1).field";
     w->eval(ems + ".forceActiveFocus(), " + ems + ".selectAll()");
@@ -604,7 +629,8 @@ TEST_F(ScreensTest, CaptureFolderChoiceKeepsAbsolutePaths)
         {"/already/a/path", "/already/a/path"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(w->str(QString("leftMenu.urlToLocalPath('%1')").arg(c.url)), QString::fromUtf8(c.path)) << c.url;
+        EXPECT_EQ(w->str(QString("leftMenu.urlToLocalPath('%1')").arg(c.url)), QString::fromUtf8(c.path))
+            << c.url;
     EXPECT_EQ(w->str("leftMenu.urlToLocalPath(leftMenu.pathToUrl('/tmp/a b#c'))"), "/tmp/a b#c");
     // The dialog opens at the stored folder, even one whose name holds "#" or "?".
     w->eval("leftMenu.folderDialog.folder = leftMenu.pathToUrl('/tmp/a b#c?d')");
@@ -620,8 +646,8 @@ TEST_F(ScreensTest, SettingsMenuOpensItsBoxes)
     w->clickOn("leftMenu.footArea");
     ASSERT_TRUE(waitFor([&] { return w->eval("leftMenu.settingMenu.opened").toBool(); }));
     QAccessible::setActive(true);
-    for (const char *name : {"menu_env_setting", "menu_driver", "menu_about", "btn_camera", "btn_album",
-                             "btn_basicSetting"})
+    for (const char *name :
+         {"menu_env_setting", "menu_driver", "menu_about", "btn_camera", "btn_album", "btn_basicSetting"})
         EXPECT_NE(w->findByAccessibleName(name), nullptr) << name;
     w->eval("leftMenu.settingMenu.close()");
     for (const char *box : {"envSetting", "driverBox", "aboutBox"}) {
@@ -662,7 +688,8 @@ TEST_F(ScreensTest, PanelFieldsTakeAPointUnderACommaLocale)
         {"rightMenu.upperField", "45.5", "temperature.tempItems[0].alarmTemp[1]", 45.5},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(w->eval(QString(c.field) + ".acceptableInput").toBool()) << c.field << " refuses its own value";
+        EXPECT_TRUE(w->eval(QString(c.field) + ".acceptableInput").toBool())
+            << c.field << " refuses its own value";
         w->eval(QString("%1.forceActiveFocus(), %1.selectAll()").arg(c.field));
         typeText(w->view.get(), c.typed);
         QTest::keyClick(w->view.get(), Qt::Key_Return);

@@ -2,14 +2,18 @@
 
 #include "imagestore.h"
 #include "palette.h"
+#include "qrapho.h"
 #include "temperature.h"
 #include "transfer.h"
+#include "uiinteration.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -43,6 +47,29 @@ public:
     {
         c.updateIsothermRange(low, high, true, false);
         return {c.m_isoLowRaw.load(), c.m_isoHighRaw.load()};
+    }
+    static QSet<int> mask(Controller &c)
+    {
+        QMutexLocker lock(&c.m_frameMutex);
+        return c.m_eraser.mask();
+    }
+};
+
+// Stands in for Recording: writes the photo at once on the calling thread.
+class PhotoWriter : public QObject
+{
+    Q_OBJECT
+public:
+    int started = 0;
+    QString lastPath;
+    Q_INVOKABLE bool saveOnePhoto(const QString &folder, const QString &name, const QImage &picture,
+                                  const QRapho &photo)
+    {
+        if (picture.isNull() || photo.isEmpty())
+            return false;
+        ++started;
+        lastPath = folder + "/" + (name.isEmpty() ? QStringLiteral("auto") : name) + ".jpg";
+        return photo.saveToFile(lastPath, picture);
     }
 };
 
@@ -144,6 +171,8 @@ TEST_F(ControllerTest, Defaults)
         ASSERT_TRUE(value.isValid()) << it.key().toStdString();
         if (it.value().type() == QVariant::List) {
             EXPECT_EQ(value.toList(), it.value().toList()) << it.key().toStdString();
+        } else if (it.value().type() == QVariant::Int) {
+            EXPECT_EQ(value.toInt(), it.value().toInt()) << it.key().toStdString();
         } else {
             EXPECT_EQ(value.toString(), it.value().toString()) << it.key().toStdString();
         }
@@ -631,11 +660,277 @@ TEST_F(ControllerTest, DualSensorFramesShowRgbaPictures)
     EXPECT_EQ(mainImage().size(), QSize(8, 4));
 }
 
+// Photos: saved through the recorder, opened on Transfer's thread.
+class PhotoTest : public ControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        c->setRecording(&writer);
+        c->setTemperature(&temperature);
+        QObject::connect(UiInteration::instance(), &UiInteration::signal_message, c.get(),
+                         [this](DataType::UiSigType_e type, QVariant value) {
+                             notices << QStringLiteral("%1 %2").arg(int(type)).arg(value.toString());
+                         });
+    }
+    void TearDown() override
+    {
+        c->setTemperature(nullptr);
+        c.reset();
+    }
+    // A live single-sensor frame shown, then saved under name; the file's path.
+    QString saveLive(TestFrame &f, const QString &name)
+    {
+        c->processFrame(&f.rec);
+        EXPECT_TRUE(c->saveOneFrame(picture(), dir.path(), name));
+        return writer.lastPath;
+    }
+    static QImage picture()
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    }
+    // Opens a photo and waits for the outcome: true once it is shown, false on the failure notice.
+    bool open(const QString &path)
+    {
+        const int before = notices.size();
+        c->openRphxFile(path);
+        for (int i = 0; i < 500 && notices.size() == before; ++i)
+            QTest::qWait(10);
+        return notices.size() > before && notices.last().startsWith("6 Open file:");
+    }
+    QTemporaryDir dir;
+    PhotoWriter writer;
+    Temperature temperature;
+    QStringList notices;
+};
+
+TEST_F(PhotoTest, SavedSettingsComeBackWhenOpened)
+{
+    // The connected camera's record goes into a live photo.
+    DeviceInfo camera;
+    camera.productName = "W6";
+    camera.sn = "SN0042";
+    emit c->transfer()->deviceInfoChanged(DeviceInfoMap{{"W6_SN0042", camera}});
+    emit c->transfer()->connectStatusChanged(true, "W6_SN0042", {});
+    sizeFor(16, 8);
+    TestFrame f = identityFrame(16, 8);
+    temperature.addTempItem(DataType::ShapePoint, {QPoint(3, 2)}, RAPHO_Env_Params());
+    temperature.addTempItem(DataType::ShapeRectangle, {QPoint(1, 1), QPoint(6, 5)}, RAPHO_Env_Params());
+    RAPHO_Env_Params env;
+    env.ems = 0.5f;
+    env.dist = 2.0f;
+    c->setEnvParams(env);
+    c->setPaletteColor(DataType::palette_mode_e(700));
+    c->setRotate(90);
+    c->setFlip(1);
+    c->setBrightness(140);
+    c->setIsoColorSpan({0.25, 0.75, true, true});
+    const QString path = saveLive(f, "a.b");
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(writer.started, 1);
+
+    // Changed afterwards; the photo brings its own back.
+    c->setPaletteColor(DataType::PALETTE_COLOR301);
+    c->setRotate(0);
+    c->setFlip(0);
+    c->setEnvParams(RAPHO_Env_Params());
+    QSignalSpy named(c.get(), &Controller::fileNameChanged);
+    ASSERT_TRUE(open(path)) << notices.join(" | ").toStdString();
+    EXPECT_TRUE(c->isRapho());
+    EXPECT_EQ(c->connectedDevice(), "a.b") << "only the last suffix goes";
+    ASSERT_EQ(named.count(), 1);
+    EXPECT_EQ(named.first().at(0).toString(), "a.b");
+    const QVariantMap info = named.first().at(1).toMap();
+    EXPECT_EQ(info.value("fileSize").toLongLong(), QFileInfo(path).size());
+    EXPECT_EQ(info.value("fileModified").toString(),
+              QFileInfo(path).lastModified().toString("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_EQ(notices.last(), "6 Open file:a.b");
+    EXPECT_EQ(int(c->paletteColor()), 700);
+    EXPECT_EQ(c->rotate(), 90);
+    EXPECT_EQ(c->flip(), 1);
+    EXPECT_EQ(c->brightness(), 140);
+    EXPECT_FLOAT_EQ(c->envParams().ems, 0.5f);
+    EXPECT_FLOAT_EQ(c->envParams().dist, 2.0f);
+    EXPECT_EQ(c->isoColorSpan(), (QVariantList{0.25f, 0.75f, true, false})) << "a locked band opens unlocked";
+    EXPECT_EQ(c->deviceInfo().sn, "SN0042");
+    EXPECT_EQ(temperature.tempItems().size(), 3) << "the whole frame, the point and the rectangle";
+    EXPECT_EQ(c->wipeWindowIndex(), 0) << "a single-sensor photo has no mask";
+    EXPECT_EQ(mainImage().size(), QSize(16, 8));
+
+    // Saved again while shown: the camera stays the photo's.
+    emit c->transfer()->deviceInfoChanged(DeviceInfoMap{});
+    ASSERT_TRUE(c->saveOneFrame(picture(), dir.path(), "again"));
+    QRapho again;
+    FrameParams_t frame;
+    QList<TempItem> items;
+    RAPHO_Env_Params loadedEnv;
+    ASSERT_TRUE(again.loadFromFile(writer.lastPath, frame, items, loadedEnv));
+    EXPECT_EQ(again.cameraInfo().sn, "SN0042");
+}
+
+TEST_F(PhotoTest, ThumbnailIsMirroredThenTurnedAndNothingIsSavedBeforeAFrame)
+{
+    EXPECT_FALSE(c->saveOneFrame(picture(), dir.path(), "empty")) << "no frame yet";
+    EXPECT_EQ(writer.started, 0);
+
+    sizeFor(8, 4);
+    TestFrame f = identityFrame(8, 4);
+    c->processFrame(&f.rec);
+    c->setFlip(3);
+    c->setRotate(90);
+    QImage view(64, 48, QImage::Format_RGB32);
+    view.fill(Qt::black);
+    view.setPixel(0, 0, qRgb(255, 0, 0)); // top-left
+    ASSERT_TRUE(c->saveOneFrame(view, dir.path(), "turned"));
+    const QImage thumb = imageStore::get(QStringLiteral("mainThumnail"));
+    ASSERT_EQ(thumb.size(), QSize(384, 512));
+    // Mirrored both ways the red corner is bottom-right; a quarter turn clockwise puts it bottom-left.
+    EXPECT_EQ(QColor(thumb.pixel(0, 511)).red(), 255);
+    EXPECT_EQ(QColor(thumb.pixel(383, 0)).red(), 0);
+}
+
+TEST_F(PhotoTest, AFailedOpenChangesNothing)
+{
+    sizeFor(8, 4);
+    TestFrame f = identityFrame(8, 4);
+    const QString good = saveLive(f, "good");
+    ASSERT_TRUE(open(good));
+    const QImage shown = mainImage();
+    const FrameParams_t record = ControllerTestAccess::frame(*c);
+
+    // Photos the view cannot take, made with the record's own setters.
+    const auto variant = [&](const char *name, auto change) {
+        QRapho photo;
+        FrameParams_t frame;
+        QList<TempItem> items;
+        RAPHO_Env_Params env;
+        EXPECT_TRUE(photo.loadFromFile(good, frame, items, env));
+        QRapho copy = photo.copyData();
+        change(copy);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(copy.saveToFile(path, picture()));
+        return path;
+    };
+    QByteArray bytes;
+    {
+        QFile file(good);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    const QString truncated = dir.filePath("truncated.jpg");
+    {
+        QFile file(truncated);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(bytes.size() / 2));
+    }
+    const QStringList bad = {
+        truncated,
+        dir.filePath("missing.jpg"),
+        variant("flip4.jpg", [](QRapho &p) { p.setRotateFlip(0, 4); }),
+    };
+    QSignalSpy raphoChanged(c.get(), &Controller::isRaphoChanged);
+    for (const QString &path : bad) {
+        EXPECT_FALSE(open(path)) << path.toStdString();
+        EXPECT_EQ(notices.last(), "8 Open file failed:" + path);
+        EXPECT_TRUE(c->isRapho());
+        EXPECT_EQ(c->connectedDevice(), "good");
+        EXPECT_EQ(ControllerTestAccess::frame(*c).temp, record.temp) << "the shown photo's record stays";
+    }
+    EXPECT_EQ(raphoChanged.count(), 0);
+    // Redrawn after the failures, the photo is what it was.
+    c->setBrightness(c->brightness());
+    QTest::qWait(200);
+    EXPECT_EQ(mainImage(), shown);
+}
+
+TEST_F(PhotoTest, EnvironmentOutsideTheBoxIsBroughtIntoIt)
+{
+    sizeFor(8, 4);
+    TestFrame f = identityFrame(8, 4);
+    RAPHO_Env_Params env;
+    env.ems = 0.0f;
+    env.dist = std::numeric_limits<float>::quiet_NaN();
+    env.ta = std::numeric_limits<float>::infinity();
+    c->setEnvParams(env);
+    ASSERT_TRUE(open(saveLive(f, "odd")));
+    EXPECT_FLOAT_EQ(c->envParams().ems, 0.01f);
+    EXPECT_FLOAT_EQ(c->envParams().dist, 0.25f);
+    EXPECT_FLOAT_EQ(c->envParams().ta, 60.0f);
+}
+
+TEST_F(PhotoTest, DualSensorPhotoBringsItsMaskAndFusionBack)
+{
+    c->newSize(4, 2, 14, 8, 4, true);
+    TestFrame f = identityFrame(4, 2);
+    f.rec.is_doubleInterface = 1;
+    f.rec.vlWidth = 8;
+    f.rec.vlHeight = 4;
+    std::vector<uint8_t> rgba(8 * 4 * 4, 90);
+    f.rec.vl = rgba.data();
+    f.rec.vlBytes = rgba.size();
+    f.rec.vlFormat = DataType::RGBA;
+    c->processFrame(&f.rec);
+    c->wipeWindow(1, 1, 1, 1, 1, DataType::WipePen);
+    c->wipeWindowFinished();
+    const QSet<int> mask = ControllerTestAccess::mask(*c);
+    ASSERT_EQ(mask.size(), 9);
+    c->setFusionMode(DataType::MIX_e);
+    c->setDualFusionDist(0.25);
+    const QString path = saveLive(f, "dual");
+
+    c->wipeWindowPop();
+    ASSERT_TRUE(open(path));
+    EXPECT_EQ(ControllerTestAccess::mask(*c), mask);
+    EXPECT_EQ(c->wipeWindowIndex(), 2);
+    EXPECT_EQ(c->fusionMode(), DataType::MIX_e);
+    EXPECT_DOUBLE_EQ(c->dualFusionDist(), 0.25);
+    c->wipeWindowPop();
+    EXPECT_TRUE(ControllerTestAccess::mask(*c).isEmpty()) << "the photo's mask is one undoable stroke";
+    EXPECT_EQ(c->wipeWindowIndex(), 1);
+
+    // A mask index beyond the visible picture or an unknown fusion mode is refused.
+    QRapho photo;
+    FrameParams_t frame;
+    QList<TempItem> items;
+    RAPHO_Env_Params env;
+    ASSERT_TRUE(photo.loadFromFile(path, frame, items, env));
+    QRapho mode9 = photo.copyData();
+    mode9.setMixParams(9, 0.5, 0.5);
+    ASSERT_TRUE(mode9.saveToFile(dir.filePath("mode9.jpg"), picture()));
+    EXPECT_FALSE(open(dir.filePath("mode9.jpg")));
+}
+
+TEST_F(ControllerTest, EraserIndexFollowsUndoAndRedo)
+{
+    c->newSize(4, 2, 14, 40, 30, true);
+    QSignalSpy index(c.get(), &Controller::wipeWindowIndexChanged);
+    c->wipeWindowPop();
+    EXPECT_EQ(c->wipeWindowIndex(), 0) << "nothing to undo";
+    c->wipeWindow(5, 5, 15, 5, 2, DataType::WipePen);
+    c->wipeWindowFinished();
+    c->wipeWindow(10, 5, 20, 5, 2, DataType::WipeRubber);
+    c->wipeWindowFinished();
+    std::vector<int> seen;
+    for (bool undo : {true, true, false, false}) {
+        undo ? c->wipeWindowPop() : c->wipeWindowPush();
+        seen.push_back(c->wipeWindowIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{3, 1, 3, 2}));
+    EXPECT_EQ(index.count(), 9) << "every operation notifies";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    registerDataTypeMetaTypes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "controller_test.moc"
