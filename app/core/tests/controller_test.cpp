@@ -111,6 +111,17 @@ TestFrame identityFrame(int w, int h)
     return f;
 }
 
+// Makes f a dual-sensor frame whose visible image is `visible`.
+void withVisible(TestFrame &f, std::vector<uint8_t> &visible, int w, int h, DataType::FrameFormat_e format)
+{
+    f.rec.is_doubleInterface = 1;
+    f.rec.vlWidth = uint16_t(w);
+    f.rec.vlHeight = uint16_t(h);
+    f.rec.vl = visible.data();
+    f.rec.vlBytes = visible.size();
+    f.rec.vlFormat = format;
+}
+
 // The signal may already have come from Transfer's thread before the wait starts.
 bool waitForCount(QSignalSpy &spy, int count)
 {
@@ -638,13 +649,8 @@ TEST_F(ControllerTest, DualSensorFramesShowRgbaPictures)
 {
     c->newSize(4, 2, 14, 8, 4, true);
     TestFrame f = identityFrame(4, 2);
-    f.rec.is_doubleInterface = 1;
-    f.rec.vlWidth = 8;
-    f.rec.vlHeight = 4;
     std::vector<uint8_t> rgb(8 * 4 * 3, 77);
-    f.rec.vl = rgb.data();
-    f.rec.vlBytes = rgb.size();
-    f.rec.vlFormat = DataType::RGB; // packed RGB is expanded before fusion
+    withVisible(f, rgb, 8, 4, DataType::RGB); // packed RGB is expanded before fusion
     QSignalSpy refreshed(c.get(), &Controller::qmlRefreshImage);
     c->processFrame(&f.rec);
     ASSERT_EQ(refreshed.count(), 1);
@@ -866,13 +872,8 @@ TEST_F(PhotoTest, DualSensorPhotoBringsItsMaskAndFusionBack)
 {
     c->newSize(4, 2, 14, 8, 4, true);
     TestFrame f = identityFrame(4, 2);
-    f.rec.is_doubleInterface = 1;
-    f.rec.vlWidth = 8;
-    f.rec.vlHeight = 4;
     std::vector<uint8_t> rgba(8 * 4 * 4, 90);
-    f.rec.vl = rgba.data();
-    f.rec.vlBytes = rgba.size();
-    f.rec.vlFormat = DataType::RGBA;
+    withVisible(f, rgba, 8, 4, DataType::RGBA);
     c->processFrame(&f.rec);
     c->wipeWindow(1, 1, 1, 1, 1, DataType::WipePen);
     c->wipeWindowFinished();
