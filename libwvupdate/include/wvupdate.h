@@ -106,6 +106,12 @@ WVUPDATE_API int download_firmware(wvorder_handle *handle, const dev_param *para
                                    const uint8_t *image, uint32_t size, wvupdate_progress_callback progress,
                                    void *user);
 
+// Applies an update package (a zip holding "whole_package.json" or "update_package.json") to the
+// device named by dev_info; `unused` is not read. Progress reaches exactly 1.0 once, at the end
+// of a successful run.
+WVUPDATE_API int upgrade_package_function(wvorder_handle *handle, const char *dev_info, const char *package_path,
+                                          void *unused, wvupdate_progress_callback progress, void *user);
+
 #ifdef __cplusplus
 }
 #endif
