@@ -235,7 +235,8 @@ int ir_cal_total_data_size_v2(upgrade_context *ctx)
                     members.push_back(c->update_file_info[i].src_file);
         }
     }
-    const int64_t total = cal_total_size(ctx->pack, members.data(), int32_t(members.size()));
+    const int64_t total =
+        members.empty() ? 0 : cal_total_size(ctx->pack, members.data(), int32_t(members.size()));
     if (total < 0) {
         // A member the run would write is missing: stop before the device leaves its firmware.
         UPD_LOGE("fail to calculate the size of the files to write: %d", int(total));
