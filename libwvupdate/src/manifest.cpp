@@ -4,6 +4,8 @@
 
 #include "log.h"
 
+#include "wvupdate.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -40,33 +42,51 @@ int32_t baudrate(const cJSON *firmware)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
 
-struct FirmwareInfo {
-    int32_t baudrate = 0;
-    const char *version = "", *hash = "", *src = "", *bt_hash = "", *bt_src = "";
-};
-
 constexpr const char *kWholeFunc = "parse_whole_package_json_param";
 constexpr const char *kDiffFunc = "parse_update_package_json_param";
 
-FirmwareInfo firmware_info(const cJSON *root, const char *func)
+// Reads one text and logs it as "<label> = <value>".
+const char *logged(const char *func, const cJSON *object, const char *key, const char *label = nullptr)
 {
-    FirmwareInfo f;
+    const char *value = text(object, key);
+    UPD_LOGD_AS(func, "%s = %s", label ? label : key, value);
+    return value;
+}
+
+firmware_param firmware_info(const cJSON *root, const char *func)
+{
+    firmware_param f = {0, "", "", "", "", ""};
     const cJSON *fw = cJSON_GetObjectItem(root, "firmware_info");
     if (!cJSON_IsObject(fw))
         return f;
     f.baudrate = baudrate(fw);
-    f.version = text(fw, "firmware_version");
-    f.hash = text(fw, "firmware_hash");
-    f.src = text(fw, "firmware_src_file");
-    f.bt_hash = text(fw, "firmware_bt_hash");
-    f.bt_src = text(fw, "firmware_bt_src_file");
     UPD_LOGD_AS(func, "firmware_baudrate = %d", f.baudrate);
-    UPD_LOGD_AS(func, "firmware_version = %s", f.version);
-    UPD_LOGD_AS(func, "firmware_hash = %s", f.hash);
-    UPD_LOGD_AS(func, "firmware_src_file = %s", f.src);
-    UPD_LOGD_AS(func, "firmware_with_bt_hash = %s", f.bt_hash);
-    UPD_LOGD_AS(func, "firmware_with_bt_src_file = %s", f.bt_src);
+    f.firmware_version = logged(func, fw, "firmware_version");
+    f.firmware_hash = logged(func, fw, "firmware_hash");
+    f.firmware_src_file = logged(func, fw, "firmware_src_file");
+    f.firmware_bt_hash = logged(func, fw, "firmware_bt_hash", "firmware_with_bt_hash");
+    f.firmware_bt_src_file = logged(func, fw, "firmware_bt_src_file", "firmware_with_bt_src_file");
     return f;
+}
+
+// Calls fill(element, index) for each element of the array `key` (none when it is missing); more
+// elements than `max` is an error: the record has no room for them.
+template <typename Fill>
+int read_array(const cJSON *object, const char *key, int max, int32_t *count, const char *func, Fill fill)
+{
+    const cJSON *list = cJSON_GetObjectItem(object, key);
+    if (!cJSON_IsArray(list))
+        return 0;
+    const int n = cJSON_GetArraySize(list);
+    if (n > max) {
+        UPD_LOGE_AS(func, "%s has %d items, more than %d", key, n, max);
+        return WVUPDATE_ERR_DIFF_MANIFEST;
+    }
+    for (int i = 0; i < n; ++i)
+        if (int rc = fill(cJSON_GetArrayItem(list, i), i))
+            return rc;
+    *count = n;
+    return 0;
 }
 
 int parse_update_data(const cJSON *object, update_data_param *out)
@@ -76,49 +96,26 @@ int parse_update_data(const cJSON *object, update_data_param *out)
     UPD_LOGD_AS(func, "-------- data_version = %s --------", out->data_version);
     out->update_flag = flag(object, "update_flag");
     UPD_LOGD_AS(func, "--------- update_flag = %d --------", out->update_flag);
-    const cJSON *list = cJSON_GetObjectItem(object, "file_info_list");
-    if (cJSON_IsArray(list)) {
-        const int n = cJSON_GetArraySize(list);
-        if (n > kMaxFileInfoList) {
-            UPD_LOGE_AS(func, "file_info_list has %d items, more than %d", n, kMaxFileInfoList);
-            return -921;
-        }
-        out->file_info_list_count = n;
-        for (int i = 0; i < n; ++i) {
-            const cJSON *item = cJSON_GetArrayItem(list, i);
-            diff_file_item &d = out->file_info_list[i];
-            d.update_file = text(item, "update_file");
-            d.src_file = text(item, "src_file");
-            d.data_hash = text(item, "data_hash");
-            UPD_LOGD_AS(func, "update_file = %s", d.update_file);
-            UPD_LOGD_AS(func, "src_file = %s", d.src_file);
-            UPD_LOGD_AS(func, "data_hash = %s", d.data_hash);
-        }
-    }
-    const cJSON *infos = cJSON_GetObjectItem(object, "update_file_info");
-    if (cJSON_IsArray(infos)) {
-        const int n = cJSON_GetArraySize(infos);
-        if (n > kMaxUpdateFileInfo) {
-            UPD_LOGE_AS(func, "update_file_info has %d items, more than %d", n, kMaxUpdateFileInfo);
-            return -921;
-        }
-        out->update_file_info_count = n;
-        for (int i = 0; i < n; ++i) {
-            const cJSON *item = cJSON_GetArrayItem(infos, i);
-            update_file_item &u = out->update_file_info[i];
-            u.update_file = text(item, "update_file");
-            u.src_file = text(item, "src_file");
-            u.init_hash = text(item, "init_hash");
-            u.present_hash = text(item, "present_hash");
-            u.update_type = text(item, "update_type");
-            UPD_LOGD_AS(func, "update_file = %s", u.update_file);
-            UPD_LOGD_AS(func, "src_file = %s", u.src_file);
-            UPD_LOGD_AS(func, "init_data_hash = %s", u.init_hash);
-            UPD_LOGD_AS(func, "present_data_hash = %s", u.present_hash);
-            UPD_LOGD_AS(func, "update_type = %s", u.update_type);
-        }
-    }
-    return 0;
+    int rc = read_array(object, "file_info_list", kMaxFileInfoList, &out->file_info_list_count, func,
+                        [&](const cJSON *item, int i) {
+                            diff_file_item &d = out->file_info_list[i];
+                            d.update_file = logged(func, item, "update_file");
+                            d.src_file = logged(func, item, "src_file");
+                            d.data_hash = logged(func, item, "data_hash");
+                            return 0;
+                        });
+    if (rc)
+        return rc;
+    return read_array(object, "update_file_info", kMaxUpdateFileInfo, &out->update_file_info_count, func,
+                      [&](const cJSON *item, int i) {
+                          update_file_item &u = out->update_file_info[i];
+                          u.update_file = logged(func, item, "update_file");
+                          u.src_file = logged(func, item, "src_file");
+                          u.init_hash = logged(func, item, "init_hash", "init_data_hash");
+                          u.present_hash = logged(func, item, "present_hash", "present_data_hash");
+                          u.update_type = logged(func, item, "update_type");
+                          return 0;
+                      });
 }
 
 } // namespace
@@ -138,13 +135,7 @@ int parse_whole_package_json_param(cJSON *root, whole_package_param *out)
     UPD_LOGD_AS(func, "check_flag = %d", out->check_flag);
     UPD_LOGD_AS(func, "whole_package_version = %s", out->whole_package_version);
     UPD_LOGD_AS(func, "whole_version = %s", out->whole_version);
-    const FirmwareInfo f = firmware_info(root, func);
-    out->baudrate = f.baudrate;
-    out->firmware_version = f.version;
-    out->firmware_hash = f.hash;
-    out->firmware_src_file = f.src;
-    out->firmware_bt_hash = f.bt_hash;
-    out->firmware_bt_src_file = f.bt_src;
+    out->firmware = firmware_info(root, func);
     out->data_version = out->data_hash = out->data_src_file = "";
     const cJSON *data = cJSON_GetObjectItem(root, "data_info");
     if (cJSON_IsObject(data)) {
@@ -178,29 +169,15 @@ int parse_update_package_json_param(cJSON *root, update_package_param *out)
     if ((out->check_flag && !*out->device_name) || !*out->whole_version || !*out->whole_package_version ||
         !*out->data_version) {
         UPD_LOGE_AS(func, "update_package.json lacks a required value");
-        return -921;
+        return WVUPDATE_ERR_DIFF_MANIFEST;
     }
-    const FirmwareInfo f = firmware_info(root, func);
-    out->baudrate = f.baudrate;
-    out->firmware_version = f.version;
-    out->firmware_hash = f.hash;
-    out->firmware_src_file = f.src;
-    out->firmware_bt_hash = f.bt_hash;
-    out->firmware_bt_src_file = f.bt_src;
-    const cJSON *lib = cJSON_GetObjectItem(root, "update_lib");
-    if (cJSON_IsArray(lib)) {
-        const int n = cJSON_GetArraySize(lib);
-        if (n > kMaxUpdateLib) {
-            UPD_LOGE_AS(func, "update_lib has %d entries, more than %d", n, kMaxUpdateLib);
-            return -921;
-        }
-        for (int i = 0; i < n; ++i) {
-            UPD_LOGD_AS(func, "==================== parse data update %d ==============================", i);
-            if (int rc = parse_update_data(cJSON_GetArrayItem(lib, i), &out->entries[i]))
-                return rc;
-        }
-        out->entry_count = n;
-    }
+    out->firmware = firmware_info(root, func);
+    const int rc = read_array(root, "update_lib", kMaxUpdateLib, &out->entry_count, func, [&](const cJSON *entry, int i) {
+        UPD_LOGD_AS(func, "==================== parse data update %d ==============================", i);
+        return parse_update_data(entry, &out->entries[i]);
+    });
+    if (rc)
+        return rc;
     const cJSON *def = cJSON_GetObjectItem(root, "default_update_data");
     if (cJSON_IsObject(def)) {
         UPD_LOGD_AS(func, "==================== parse default data update ==============================");

@@ -13,11 +13,16 @@ constexpr int kMaxUpdateLib = 100;
 constexpr int kMaxFileInfoList = 5;
 constexpr int kMaxUpdateFileInfo = 100;
 
+// "firmware_info", alike in both manifests.
+struct firmware_param {
+    int32_t baudrate;
+    const char *firmware_version, *firmware_hash, *firmware_src_file, *firmware_bt_hash, *firmware_bt_src_file;
+};
+
 struct whole_package_param {
     const char *generate_time, *device_name, *customer_id;
     bool check_flag;
-    int32_t baudrate;
-    const char *firmware_version, *firmware_hash, *firmware_src_file, *firmware_bt_hash, *firmware_bt_src_file;
+    firmware_param firmware;
     const char *data_version, *data_hash, *data_src_file;
     const char *whole_package_version, *whole_version;
 };
@@ -43,8 +48,7 @@ struct update_package_param {
     const char *generate_time, *device_name, *customer_id;
     bool check_flag;
     const char *data_version;
-    int32_t baudrate;
-    const char *firmware_version, *firmware_hash, *firmware_src_file, *firmware_bt_hash, *firmware_bt_src_file;
+    firmware_param firmware;
     const char *whole_package_version, *whole_version;
     bool default_present;
     int32_t entry_count;
@@ -55,9 +59,7 @@ struct update_package_param {
 struct manifest_view {
     const char *device_name = "";
     bool check_flag = false;
-    int32_t baudrate = 0;
-    const char *firmware_version = "", *firmware_hash = "", *firmware_src_file = "";
-    const char *firmware_bt_hash = "", *firmware_bt_src_file = "";
+    firmware_param firmware = {0, "", "", "", "", ""};
     const char *data_version = "", *whole_package_version = "";
 };
 

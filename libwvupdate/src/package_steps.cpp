@@ -223,7 +223,7 @@ int ir_cal_total_data_size_v2(upgrade_context *ctx)
     std::vector<const char *> members;
     const manifest_view m = manifest(ctx);
     if (!ctx->skip_firmware)
-        members.push_back(m.firmware_bt_src_file);
+        members.push_back(m.firmware.firmware_bt_src_file);
     if (!ctx->skip_data) {
         if (ctx->whole_param) {
             members.push_back(ctx->whole_param->data_src_file);
@@ -356,7 +356,7 @@ int ir_upgrade_firmware_v1(upgrade_context *ctx)
     const manifest_view m = manifest(ctx);
     uint32_t length = 0;
     Buffer data;
-    if (int rc = read_member(ctx, m.firmware_src_file, &data, &length, __func__,
+    if (int rc = read_member(ctx, m.firmware.firmware_src_file, &data, &length, __func__,
                              "get firmwaredata from whole package failed", "read fw data length error"))
         return rc;
     UPD_LOGD("firmware data length is %d", int(length));
@@ -367,12 +367,12 @@ int ir_upgrade_firmware_v1(upgrade_context *ctx)
         UPD_LOGE("fail to calculate fw hash");
         return WVUPDATE_ERR_DIGEST;
     }
-    if (digest != m.firmware_hash) {
+    if (digest != m.firmware.firmware_hash) {
         UPD_LOGE("fail to pass firmware hash correction");
         return WVUPDATE_ERR_DIGEST_MISMATCH;
     }
     wvorder_init_callback_function(ctx->handle, 0, upgrade_progress_forward, ctx->progress);
-    const int ret = basic_firmware_download(ctx->handle, m.firmware_src_file, data.get(), length);
+    const int ret = basic_firmware_download(ctx->handle, m.firmware.firmware_src_file, data.get(), length);
     wvorder_delete_callback_function(ctx->handle, 0);
     if (ret != 0) {
         UPD_LOGE("fail to download firmware, please try again!");
@@ -389,7 +389,7 @@ int ir_download_firmware_v2(upgrade_context *ctx)
         return 0;
     }
     const manifest_view m = manifest(ctx);
-    const int ret = ir_download_diff_pkg_one_file(ctx, m.firmware_bt_src_file, "firmware.bin", m.firmware_bt_hash);
+    const int ret = ir_download_diff_pkg_one_file(ctx, m.firmware.firmware_bt_src_file, "firmware.bin", m.firmware.firmware_bt_hash);
     if (ret != 0) {
         UPD_LOGE("upgrade fw failed ret=%d", ret);
         return WVUPDATE_ERR_FIRMWARE;

@@ -242,15 +242,10 @@ int upgrade(upgrade_context *ctx, const char *package_path, wvupdate_progress_ca
 manifest_view manifest(const upgrade_context *ctx)
 {
     manifest_view v;
-    if (const whole_package_param *w = ctx->whole_param) {
-        v = {w->device_name,          w->check_flag,        w->baudrate,          w->firmware_version,
-             w->firmware_hash,        w->firmware_src_file, w->firmware_bt_hash,  w->firmware_bt_src_file,
-             w->data_version,         w->whole_package_version};
-    } else if (const update_package_param *d = ctx->diff_param) {
-        v = {d->device_name,          d->check_flag,        d->baudrate,          d->firmware_version,
-             d->firmware_hash,        d->firmware_src_file, d->firmware_bt_hash,  d->firmware_bt_src_file,
-             d->data_version,         d->whole_package_version};
-    }
+    if (const whole_package_param *w = ctx->whole_param)
+        v = {w->device_name, w->check_flag, w->firmware, w->data_version, w->whole_package_version};
+    else if (const update_package_param *d = ctx->diff_param)
+        v = {d->device_name, d->check_flag, d->firmware, d->data_version, d->whole_package_version};
     return v;
 }
 

@@ -131,7 +131,7 @@ int ir_wait_fw_restart_v1(upgrade_context *ctx)
     }
     ctx->device_opened = ctx->device_reachable = true;
     if (ctx->channel_type == WVUPDATE_CHANNEL_UART) {
-        if (int rc = init_uart(ctx, manifest(ctx).baudrate))
+        if (int rc = init_uart(ctx, manifest(ctx).firmware.baudrate))
             return rc;
     }
     UPD_LOGD("wait for platform scan device");
@@ -248,7 +248,7 @@ int ir_switch_transfer_outof_bootloader(upgrade_context *ctx)
         return WVUPDATE_ERR_DEVICE_OPEN;
     }
     if (ctx->channel_type == WVUPDATE_CHANNEL_UART)
-        return init_uart(ctx, manifest(ctx).baudrate);
+        return init_uart(ctx, manifest(ctx).firmware.baudrate);
     UPD_LOGD("command type is %d skip switch transfer", ctx->channel_type);
     return 0;
 }
@@ -277,7 +277,7 @@ int ir_judge_skip_fw_download(upgrade_context *ctx)
     UPD_LOGD("check firmware version");
     ctx->skip_firmware = false;
     const manifest_view m = manifest(ctx);
-    if (!*m.firmware_version) {
+    if (!*m.firmware.firmware_version) {
         UPD_LOGD("package gives no firmware version, skip firmware download");
         ctx->skip_firmware = true;
         return 0;
@@ -291,7 +291,7 @@ int ir_judge_skip_fw_download(upgrade_context *ctx)
     UPD_LOGD("firmware version is %s", version.data());
     UPD_LOGD("download firmware data");
     // A version that could not be read is never "the same".
-    ctx->skip_firmware = read && std::strcmp(version.data(), m.firmware_version) == 0;
+    ctx->skip_firmware = read && std::strcmp(version.data(), m.firmware.firmware_version) == 0;
     return 0;
 }
 
@@ -306,7 +306,7 @@ int ir_check_fw_download(upgrade_context *ctx)
         return WVUPDATE_ERR_DEVICE_INFO;
     }
     UPD_LOGD("firmware version is %s", version.data());
-    if (std::strcmp(version.data(), manifest(ctx).firmware_version) != 0) {
+    if (std::strcmp(version.data(), manifest(ctx).firmware.firmware_version) != 0) {
         UPD_LOGE("firmware version is not match");
         return WVUPDATE_ERR_VERSION;
     }

@@ -78,11 +78,11 @@ TEST(Manifest, WholePackageKeysIgnoreCaseAndTypes)
     EXPECT_TRUE(w.check_flag);
     EXPECT_STREQ(w.customer_id, "");  // not a string
     EXPECT_STREQ(w.generate_time, ""); // missing
-    EXPECT_EQ(w.baudrate, 115200);     // not a number
-    EXPECT_STREQ(w.firmware_version, "F1");
-    EXPECT_STREQ(w.firmware_hash, "abcdef0123");
-    EXPECT_STREQ(w.firmware_bt_hash, "aabb");
-    EXPECT_STREQ(w.firmware_src_file, "");
+    EXPECT_EQ(w.firmware.baudrate, 115200);     // not a number
+    EXPECT_STREQ(w.firmware.firmware_version, "F1");
+    EXPECT_STREQ(w.firmware.firmware_hash, "abcdef0123");
+    EXPECT_STREQ(w.firmware.firmware_bt_hash, "aabb");
+    EXPECT_STREQ(w.firmware.firmware_src_file, "");
     EXPECT_STREQ(w.data_hash, "ffee");
     EXPECT_STREQ(w.data_src_file, "d.bin");
 
@@ -103,8 +103,8 @@ TEST(Manifest, WholePackageKeysIgnoreCaseAndTypes)
         whole_package_param p{};
         ASSERT_EQ(parse_whole_package_json_param(rt.root, &p), 0);
         EXPECT_EQ(p.check_flag, r.check_flag);
-        EXPECT_EQ(p.baudrate, r.baudrate);
-        EXPECT_STREQ(p.firmware_version, "");
+        EXPECT_EQ(p.firmware.baudrate, r.baudrate);
+        EXPECT_STREQ(p.firmware.firmware_version, "");
     }
 }
 

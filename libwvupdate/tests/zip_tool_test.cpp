@@ -1,4 +1,5 @@
 // The zip tool's exports against archives that python3's zipfile writes and checks.
+#include "package_builder.h"
 #include "wvcrate.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string run(const std::string &cmd)
-{
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return "popen failed";
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    const int rc = pclose(p);
-    return rc == 0 ? out : "exit " + std::to_string(rc) + ": " + out;
-}
-
-std::vector<uint8_t> pattern(size_t n, int seed)
-{
-    std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = uint8_t((i * 7 + seed) ^ (i >> 8));
-    return v;
-}
-
 // The same bytes in Python, for the archives it writes.
-const char *kPattern = "def pattern(n, seed): return bytes((((i * 7 + seed) ^ (i >> 8)) & 0xFF) for i in range(n))\n";
+const char *kPattern = "def pattern(n, seed): return bytes((((i * 13 + seed) ^ (i >> 7)) & 0xFF) for i in range(n))\n";
 
 class ZipTool : public ::testing::Test
 {
@@ -60,7 +40,7 @@ protected:
     {
         const fs::path script = dir / "script.py";
         std::ofstream(script) << "import zipfile, json, sys\n" << kPattern << body;
-        return run("python3 " + script.string() + " 2>&1");
+        return run_command("python3 " + script.string() + " 2>&1");
     }
 
     // A package: stored and deflated members, a folder with members, then a member outside it.
