@@ -54,7 +54,8 @@ int main(int argc, char **argv)
     Members members;
     members.whole = pattern(kData, 11);
     const std::string zip = build_package(dir, Pkg::Whole, members);
-    const double package_mib = double(members.whole.size() + members.rom.size() + members.boot.size()) / (1 << 20);
+    const double package_mib =
+        double(members.whole.size() + members.rom.size() + members.boot.size()) / (1 << 20);
 
     double best = 1e9;
     size_t engine_peak = 0;
@@ -72,8 +73,8 @@ int main(int argc, char **argv)
         Sample s;
         s.base = heap_in_use();
         const double c0 = cpu_seconds();
-        const int rc = upgrade_package_function(chain.order, "UVC_USB:pid=0x42a1,vid=0x3474,sameidx=0;", zip.c_str(),
-                                                nullptr, Sample::on_progress, &s);
+        const int rc = upgrade_package_function(chain.order, "UVC_USB:pid=0x42a1,vid=0x3474,sameidx=0;",
+                                                zip.c_str(), nullptr, Sample::on_progress, &s);
         const double cpu = cpu_seconds() - c0;
         if (rc != 0) {
             std::fprintf(stderr, "run failed: %d\n", rc);
@@ -87,11 +88,13 @@ int main(int argc, char **argv)
     }
     fs::remove_all(dir);
     std::printf("package %.2f MiB (8 MiB data member), bootloader path, waits replaced\n", package_mib);
-    std::printf("host CPU: %.1f ms per MiB of package (best of %d runs; zip reading, MD5, command packets and the "
-                "simulated camera)\n",
-                best * 1000.0 / package_mib, runs);
-    std::printf("heap while writing the data, beyond the simulated camera's copy: %.1f KiB (piece 10 KiB, member "
-                "%zu KiB)\n",
-                double(engine_peak) / 1024.0, kData / 1024);
+    std::printf(
+        "host CPU: %.1f ms per MiB of package (best of %d runs; zip reading, MD5, command packets and the "
+        "simulated camera)\n",
+        best * 1000.0 / package_mib, runs);
+    std::printf(
+        "heap while writing the data, beyond the simulated camera's copy: %.1f KiB (piece 10 KiB, member "
+        "%zu KiB)\n",
+        double(engine_peak) / 1024.0, kData / 1024);
     return 0;
 }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     wvupdate::whole_package_param whole{};
     wvupdate::parse_whole_package_json_param(root, &whole);
-    auto *diff = static_cast<wvupdate::update_package_param *>(std::calloc(1, sizeof(wvupdate::update_package_param)));
+    auto *diff =
+        static_cast<wvupdate::update_package_param *>(std::calloc(1, sizeof(wvupdate::update_package_param)));
     if (diff)
         wvupdate::parse_update_package_json_param(root, diff);
     std::free(diff);

@@ -62,16 +62,20 @@ WVCRATE_API int get_total_size_of_all_files_from_close_zip(const char *zip_path,
 // *length on entry: the buffer's capacity; on return the member's size (a larger member: -3, nothing read).
 WVCRATE_API int get_file_data_from_closed_zip(const char *zip_path, const char *member, void *buffer,
                                               uint64_t *length);
-WVCRATE_API int get_file_data_from_open_zip(zip_t *archive, const char *member, void *buffer, uint64_t *length);
-WVCRATE_API int add_file_to_closed_zip_using_file_buffer(const char *zip_path, const char *member, const void *data,
-                                                         uint64_t length);
+WVCRATE_API int get_file_data_from_open_zip(zip_t *archive, const char *member, void *buffer,
+                                            uint64_t *length);
+WVCRATE_API int add_file_to_closed_zip_using_file_buffer(const char *zip_path, const char *member,
+                                                         const void *data, uint64_t length);
 // The data must stay valid until the caller closes the archive.
 WVCRATE_API int add_file_to_open_zip_using_file_buffer(zip_t *archive, const char *member, const void *data,
                                                        uint64_t length);
-WVCRATE_API int add_file_to_zip_using_file_path(const char *zip_path, const char *file_path, const char *member);
+WVCRATE_API int add_file_to_zip_using_file_path(const char *zip_path, const char *file_path,
+                                                const char *member);
 WVCRATE_API int delete_file_in_zip(const char *zip_path, const char *member);
-WVCRATE_API int add_file_with_specified_name_from_one_zip_to_another(const char *src_zip, const char *src_member,
-                                                                     const char *dst_zip, const char *dst_member);
+WVCRATE_API int add_file_with_specified_name_from_one_zip_to_another(const char *src_zip,
+                                                                     const char *src_member,
+                                                                     const char *dst_zip,
+                                                                     const char *dst_member);
 // Copies every member whose name begins with src_folder (the folder's own entry excepted) into
 // dst_folder (which ends in "/") under its base name; *altered the number copied.
 WVCRATE_API int merge_files_between_two_folders_in_zip(const char *src_zip, const char *src_folder,

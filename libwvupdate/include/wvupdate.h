@@ -20,19 +20,19 @@ extern "C" {
 #define WVUPDATE_API __attribute__((visibility("default")))
 
 enum wvupdate_error {
-    WVUPDATE_ERR_PARAM = -900,           // bad argument or device-information text; wrong device for a package
+    WVUPDATE_ERR_PARAM = -900, // bad argument or device-information text; wrong device for a package
     WVUPDATE_ERR_MEMORY = -901,
-    WVUPDATE_ERR_FILE_OPEN = -902,       // opening a device file
-    WVUPDATE_ERR_FILE_CLOSE = -903,      // closing a device file, or closing all before a write
-    WVUPDATE_ERR_DEVICE_OPEN = -904,     // opening or re-opening the device
+    WVUPDATE_ERR_FILE_OPEN = -902,   // opening a device file
+    WVUPDATE_ERR_FILE_CLOSE = -903,  // closing a device file, or closing all before a write
+    WVUPDATE_ERR_DEVICE_OPEN = -904, // opening or re-opening the device
     WVUPDATE_ERR_DIGEST_MISMATCH = -907,
-    WVUPDATE_ERR_VERSION = -908,         // a version read back differs, or no data update fits the device
-    WVUPDATE_ERR_UNSUPPORTED = -910,     // channel type not supported on this platform
-    WVUPDATE_ERR_OPEN_BEFORE = -911,     // opening the device before an update
-    WVUPDATE_ERR_PACKAGE = -913,         // opening or reading the package or a member
+    WVUPDATE_ERR_VERSION = -908,     // a version read back differs, or no data update fits the device
+    WVUPDATE_ERR_UNSUPPORTED = -910, // channel type not supported on this platform
+    WVUPDATE_ERR_OPEN_BEFORE = -911, // opening the device before an update
+    WVUPDATE_ERR_PACKAGE = -913,     // opening or reading the package or a member
     WVUPDATE_ERR_DEVICE_INFO = -914,
     WVUPDATE_ERR_DATA_VERSION = -915,
-    WVUPDATE_ERR_FIRMWARE = -916,        // a firmware download, or an image of neither kind
+    WVUPDATE_ERR_FIRMWARE = -916, // a firmware download, or an image of neither kind
     WVUPDATE_ERR_ENTER_UPDATE = -917,
     WVUPDATE_ERR_LEAVE_UPDATE = -918,
     WVUPDATE_ERR_DEVICE_STRING = -919,
@@ -109,8 +109,9 @@ WVUPDATE_API int download_firmware(wvorder_handle *handle, const dev_param *para
 // Applies an update package (a zip holding "whole_package.json" or "update_package.json") to the
 // device named by dev_info; `unused` is not read. Progress reaches exactly 1.0 once, at the end
 // of a successful run.
-WVUPDATE_API int upgrade_package_function(wvorder_handle *handle, const char *dev_info, const char *package_path,
-                                          void *unused, wvupdate_progress_callback progress, void *user);
+WVUPDATE_API int upgrade_package_function(wvorder_handle *handle, const char *dev_info,
+                                          const char *package_path, void *unused,
+                                          wvupdate_progress_callback progress, void *user);
 
 #ifdef __cplusplus
 }

@@ -53,7 +53,8 @@ int convert_string_to_number(const std::string &text, int radix, uint32_t *value
         else if (radix == 16 && ch >= 'A' && ch <= 'F')
             d = ch - 'A' + 10;
         else {
-            UPD_LOGE("invalid character '%c' (0x%02x) in %s", ch, static_cast<unsigned char>(ch), text.c_str());
+            UPD_LOGE("invalid character '%c' (0x%02x) in %s", ch, static_cast<unsigned char>(ch),
+                     text.c_str());
             return WVUPDATE_ERR_PARAM;
         }
         v = v * uint64_t(radix) + uint64_t(d);
@@ -157,8 +158,9 @@ int parse_usb(int32_t type, const char *dev_info, dev_param **out)
     const bool i2c = type == WVUPDATE_CHANNEL_USB_I2C;
     std::string working;
     if (string_interception(dev_info, i2c ? "UVC_USB_I2C:" : "UVC_USB:", ";", true, true, &working) != 0) {
-        UPD_LOGE_AS(kParse, "%s", i2c ? "fail to get uvc usb i2c device param from dev info"
-                           : "fail to get uvc usb device param from dev info");
+        UPD_LOGE_AS(kParse, "%s",
+                    i2c ? "fail to get uvc usb i2c device param from dev info"
+                        : "fail to get uvc usb device param from dev info");
         return WVUPDATE_ERR_PARAM;
     }
     UPD_LOGD_AS(kParse, "concerned_string is %s", working.c_str());
@@ -205,7 +207,8 @@ int parse_uart(const char *dev_info, dev_param **out)
         const size_t key = node.find("baudrate=", q + 1);
         if (key != std::string::npos) {
             uint32_t baud = 0;
-            if (convert_string_to_number(node.substr(key + 9), 10, &baud) != 0 || baud > uint32_t(INT32_MAX)) {
+            if (convert_string_to_number(node.substr(key + 9), 10, &baud) != 0 ||
+                baud > uint32_t(INT32_MAX)) {
                 UPD_LOGE_AS(kParse, "fail to convert uart baudrate to 10 radix number");
                 return WVUPDATE_ERR_PARAM;
             }
@@ -215,12 +218,13 @@ int parse_uart(const char *dev_info, dev_param **out)
     }
     if (!utf8_to_utf16(node, p->node, WVUPDATE_UART_NODE_UNITS)) {
         UPD_LOGE_AS(kParse, "uart device node %s is not UTF-8 text of at most %d units", node.c_str(),
-                 WVUPDATE_UART_NODE_UNITS - 1);
+                    WVUPDATE_UART_NODE_UNITS - 1);
         std::memset(p->node, 0, sizeof p->node);
         return WVUPDATE_ERR_PARAM;
     }
     // Logged converted back: %ls would read 32-bit wchar_t here.
-    UPD_LOGD_AS(kParse, "uart param device node=%s, baudrate=%d", utf16_to_utf8(p->node).c_str(), p->baudrate);
+    UPD_LOGD_AS(kParse, "uart param device node=%s, baudrate=%d", utf16_to_utf8(p->node).c_str(),
+                p->baudrate);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // One firmware image into the device: ROM-loader images through the running firmware's download,
 // bootloader images as "firmware.bin" through the bootloader.
 #include "device.h"
-#include "sleep.h"
 #include "log.h"
+#include "sleep.h"
 
 #include "wvupdate.h"
 

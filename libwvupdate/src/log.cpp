@@ -37,8 +37,8 @@ void *set_level(LogChannel &channel, int32_t level)
     return channel.debug ? &g_print_sink : &g_discard_sink;
 }
 
-void log_message(LogChannel &channel, bool error, const char *file, int line, const char *func, const char *fmt,
-                 ...)
+void log_message(LogChannel &channel, bool error, const char *file, int line, const char *func,
+                 const char *fmt, ...)
 {
     if (!(error ? channel.error : channel.debug).load(std::memory_order_relaxed))
         return;

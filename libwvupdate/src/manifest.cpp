@@ -172,10 +172,11 @@ int parse_update_package_json_param(cJSON *root, update_package_param *out)
         return WVUPDATE_ERR_DIFF_MANIFEST;
     }
     out->firmware = firmware_info(root, func);
-    const int rc = read_array(root, "update_lib", kMaxUpdateLib, &out->entry_count, func, [&](const cJSON *entry, int i) {
-        UPD_LOGD_AS(func, "==================== parse data update %d ==============================", i);
-        return parse_update_data(entry, &out->entries[i]);
-    });
+    const int rc = read_array(
+        root, "update_lib", kMaxUpdateLib, &out->entry_count, func, [&](const cJSON *entry, int i) {
+            UPD_LOGD_AS(func, "==================== parse data update %d ==============================", i);
+            return parse_update_data(entry, &out->entries[i]);
+        });
     if (rc)
         return rc;
     const cJSON *def = cJSON_GetObjectItem(root, "default_update_data");

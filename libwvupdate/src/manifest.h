@@ -16,7 +16,8 @@ constexpr int kMaxUpdateFileInfo = 100;
 // "firmware_info", alike in both manifests.
 struct firmware_param {
     int32_t baudrate;
-    const char *firmware_version, *firmware_hash, *firmware_src_file, *firmware_bt_hash, *firmware_bt_src_file;
+    const char *firmware_version, *firmware_hash, *firmware_src_file, *firmware_bt_hash,
+        *firmware_bt_src_file;
 };
 
 struct whole_package_param {

@@ -111,8 +111,8 @@ int ir_download_diff_pkg_one_file(upgrade_context *ctx, const char *member, cons
         UPD_LOGE("fail to pass data hash correction");
         return WVUPDATE_ERR_DIGEST_MISMATCH;
     }
-    if (single_file_write(ctx->handle, device_file, data.get(), length, upgrade_progress_forward, ctx->progress) !=
-        0) {
+    if (single_file_write(ctx->handle, device_file, data.get(), length, upgrade_progress_forward,
+                          ctx->progress) != 0) {
         UPD_LOGE("fail to write %s file data to device! please try again!", device_file);
         return WVUPDATE_ERR_FILE_WRITE;
     }
@@ -378,7 +378,8 @@ int ir_upgrade_firmware_v1(upgrade_context *ctx)
         UPD_LOGE("fail to download firmware, please try again!");
         return WVUPDATE_ERR_FIRMWARE;
     }
-    ctx->progress->completed = ctx->progress->bytes_to_write ? float(length) / float(ctx->progress->bytes_to_write) : 0;
+    ctx->progress->completed =
+        ctx->progress->bytes_to_write ? float(length) / float(ctx->progress->bytes_to_write) : 0;
     return 0;
 }
 
@@ -389,7 +390,8 @@ int ir_download_firmware_v2(upgrade_context *ctx)
         return 0;
     }
     const manifest_view m = manifest(ctx);
-    const int ret = ir_download_diff_pkg_one_file(ctx, m.firmware.firmware_bt_src_file, "firmware.bin", m.firmware.firmware_bt_hash);
+    const int ret = ir_download_diff_pkg_one_file(ctx, m.firmware.firmware_bt_src_file, "firmware.bin",
+                                                  m.firmware.firmware_bt_hash);
     if (ret != 0) {
         UPD_LOGE("upgrade fw failed ret=%d", ret);
         return WVUPDATE_ERR_FIRMWARE;

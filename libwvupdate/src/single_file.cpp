@@ -35,7 +35,8 @@ extern "C" int single_file_write(wvorder_handle *handle, const char *file_name, 
     if (!written) {
         UPD_LOGE("ret = %d", ret);
         UPD_LOGE("adv_cfg_file_write failed!");
-    } else if (std::strcmp(file_name, "firmware.bin") != 0 && adv_cfg_file_modify_crc(handle, file_id, data) != 0) {
+    } else if (std::strcmp(file_name, "firmware.bin") != 0 &&
+               adv_cfg_file_modify_crc(handle, file_id, data) != 0) {
         // Without its checksum the device does not trust the file: the write failed.
         UPD_LOGE("adv_cfg_file_modify_crc failed!");
         written = false;
@@ -52,8 +53,8 @@ extern "C" int single_file_write(wvorder_handle *handle, const char *file_name, 
     return 0;
 }
 
-extern "C" int single_file_read(wvorder_handle *handle, const char *file_name, uint8_t *buffer, int32_t *length,
-                                wvupdate_progress_callback progress, void *user)
+extern "C" int single_file_read(wvorder_handle *handle, const char *file_name, uint8_t *buffer,
+                                int32_t *length, wvupdate_progress_callback progress, void *user)
 {
     if (!handle || !file_name || !buffer || !length) {
         UPD_LOGE("wvorder_handle or target_file_path or file_data or file_length is NULL!");

@@ -16,47 +16,67 @@ namespace wvupdate
 namespace
 {
 
-#define STEP(fn, skip) {fn, skip, #fn}
+#define STEP(fn, skip)                                                                                       \
+    {                                                                                                        \
+        fn, skip, #fn                                                                                        \
+    }
 
 const upgrade_step kUpdateModeWhole[] = {
-    STEP(ir_enter_upgrade_mode_v1, 1),  STEP(ir_parse_json, 1),           STEP(ir_cal_total_data_size_v1, 1),
-    STEP(ir_check_pkg_match, 1),        STEP(ir_judge_skip_fw_download, 1), STEP(ir_upgrade_firmware_v1, 1),
-    STEP(ir_wait_fw_restart_v1, 1),     STEP(ir_check_fw_download, 1),    STEP(ir_judge_skip_algo_download, 1),
-    STEP(ir_download_whole_data, 1),    STEP(ir_update_data_version, 1),  STEP(ir_leave_upgrade_mode_v1, 0),
-    STEP(ir_check_whole_version, 1),    STEP(ir_finish_upgrade_v1, 0),
+    STEP(ir_enter_upgrade_mode_v1, 1),    STEP(ir_parse_json, 1),
+    STEP(ir_cal_total_data_size_v1, 1),   STEP(ir_check_pkg_match, 1),
+    STEP(ir_judge_skip_fw_download, 1),   STEP(ir_upgrade_firmware_v1, 1),
+    STEP(ir_wait_fw_restart_v1, 1),       STEP(ir_check_fw_download, 1),
+    STEP(ir_judge_skip_algo_download, 1), STEP(ir_download_whole_data, 1),
+    STEP(ir_update_data_version, 1),      STEP(ir_leave_upgrade_mode_v1, 0),
+    STEP(ir_check_whole_version, 1),      STEP(ir_finish_upgrade_v1, 0),
 };
 
 const upgrade_step kUpdateModeDiff[] = {
-    STEP(ir_enter_upgrade_mode_v1, 1),     STEP(ir_parse_json, 1),
-    STEP(ir_cal_total_data_size_v1, 1),    STEP(ir_check_pkg_match, 1),
-    STEP(ir_judge_skip_fw_download, 1),    STEP(ir_upgrade_firmware_v1, 1),
-    STEP(ir_wait_fw_restart_v1, 1),        STEP(ir_check_fw_download, 1),
-    STEP(ir_judge_skip_algo_download, 1),  STEP(ir_search_diff_pkg_algo_data, 1),
+    STEP(ir_enter_upgrade_mode_v1, 1),       STEP(ir_parse_json, 1),
+    STEP(ir_cal_total_data_size_v1, 1),      STEP(ir_check_pkg_match, 1),
+    STEP(ir_judge_skip_fw_download, 1),      STEP(ir_upgrade_firmware_v1, 1),
+    STEP(ir_wait_fw_restart_v1, 1),          STEP(ir_check_fw_download, 1),
+    STEP(ir_judge_skip_algo_download, 1),    STEP(ir_search_diff_pkg_algo_data, 1),
     STEP(ir_download_diff_pkg_algo_data, 1), STEP(ir_update_data_version, 1),
-    STEP(ir_leave_upgrade_mode_v1, 0),     STEP(ir_check_whole_version, 1),
+    STEP(ir_leave_upgrade_mode_v1, 0),       STEP(ir_check_whole_version, 1),
     STEP(ir_finish_upgrade_v1, 0),
 };
 
 const upgrade_step kBootloaderWhole[] = {
-    STEP(ir_parse_json, 1),                  STEP(ir_check_pkg_match, 1),
-    STEP(ir_judge_skip_fw_download, 1),      STEP(ir_judge_skip_algo_download, 1),
-    STEP(ir_cal_total_data_size_v2, 1),      STEP(ir_enter_bootloader, 1),
-    STEP(ir_switch_transfer_into_bootloader, 1), STEP(ir_check_device_in_bootloader, 1),
-    STEP(ir_download_whole_data, 1),         STEP(ir_download_firmware_v2, 1),
-    STEP(ir_leave_bootloader, 1),            STEP(ir_switch_transfer_outof_bootloader, 1),
-    STEP(ir_check_fw_download, 1),           STEP(ir_update_data_version, 1),
+    STEP(ir_parse_json, 1),
+    STEP(ir_check_pkg_match, 1),
+    STEP(ir_judge_skip_fw_download, 1),
+    STEP(ir_judge_skip_algo_download, 1),
+    STEP(ir_cal_total_data_size_v2, 1),
+    STEP(ir_enter_bootloader, 1),
+    STEP(ir_switch_transfer_into_bootloader, 1),
+    STEP(ir_check_device_in_bootloader, 1),
+    STEP(ir_download_whole_data, 1),
+    STEP(ir_download_firmware_v2, 1),
+    STEP(ir_leave_bootloader, 1),
+    STEP(ir_switch_transfer_outof_bootloader, 1),
+    STEP(ir_check_fw_download, 1),
+    STEP(ir_update_data_version, 1),
     STEP(ir_check_whole_version, 1),
 };
 
 const upgrade_step kBootloaderDiff[] = {
-    STEP(ir_parse_json, 1),                  STEP(ir_check_pkg_match, 1),
-    STEP(ir_judge_skip_fw_download, 1),      STEP(ir_judge_skip_algo_download, 1),
-    STEP(ir_search_diff_pkg_algo_data, 1),   STEP(ir_cal_total_data_size_v2, 1),
-    STEP(ir_enter_bootloader, 1),            STEP(ir_switch_transfer_into_bootloader, 1),
-    STEP(ir_check_device_in_bootloader, 1),  STEP(ir_download_diff_pkg_algo_data, 1),
-    STEP(ir_download_firmware_v2, 1),        STEP(ir_leave_bootloader, 1),
-    STEP(ir_switch_transfer_outof_bootloader, 1), STEP(ir_check_fw_download, 1),
-    STEP(ir_update_data_version, 1),         STEP(ir_check_whole_version, 1),
+    STEP(ir_parse_json, 1),
+    STEP(ir_check_pkg_match, 1),
+    STEP(ir_judge_skip_fw_download, 1),
+    STEP(ir_judge_skip_algo_download, 1),
+    STEP(ir_search_diff_pkg_algo_data, 1),
+    STEP(ir_cal_total_data_size_v2, 1),
+    STEP(ir_enter_bootloader, 1),
+    STEP(ir_switch_transfer_into_bootloader, 1),
+    STEP(ir_check_device_in_bootloader, 1),
+    STEP(ir_download_diff_pkg_algo_data, 1),
+    STEP(ir_download_firmware_v2, 1),
+    STEP(ir_leave_bootloader, 1),
+    STEP(ir_switch_transfer_outof_bootloader, 1),
+    STEP(ir_check_fw_download, 1),
+    STEP(ir_update_data_version, 1),
+    STEP(ir_check_whole_version, 1),
 };
 
 #undef STEP
@@ -271,8 +291,9 @@ void progress_add(upgrade_progress *progress, uint64_t bytes)
 
 } // namespace wvupdate
 
-extern "C" int upgrade_package_function(wvorder_handle *handle, const char *dev_info, const char *package_path,
-                                        void *, wvupdate_progress_callback progress, void *user)
+extern "C" int upgrade_package_function(wvorder_handle *handle, const char *dev_info,
+                                        const char *package_path, void *, wvupdate_progress_callback progress,
+                                        void *user)
 {
     using namespace wvupdate;
     if (!dev_info || !package_path) {

@@ -15,21 +15,21 @@ namespace wvupdate
 
 // upgrade_context flags.
 enum : uint32_t {
-    kDiffPackage = 0x01,     // "update_package.json"
-    kWholePackage = 0x02,    // "whole_package.json"
-    kUpdateModePath = 0x04,  // the running firmware takes the writes in its data update mode
-    kBootloaderPath = 0x08,  // the bootloader takes them
-    kDetectedUpdate = 0x10,  // the device was already in its update state at the start
+    kDiffPackage = 0x01,    // "update_package.json"
+    kWholePackage = 0x02,   // "whole_package.json"
+    kUpdateModePath = 0x04, // the running firmware takes the writes in its data update mode
+    kBootloaderPath = 0x08, // the bootloader takes them
+    kDetectedUpdate = 0x10, // the device was already in its update state at the start
     kDetectedNormal = 0x20,
 };
 
 // The run's progress; handed to the command library as the progress adapter's user pointer.
 struct upgrade_progress {
-    uint64_t package_total;    // uncompressed sizes of all members
+    uint64_t package_total; // uncompressed sizes of all members
     uint64_t manifest_size;
-    uint64_t bytes_to_write;   // the progress denominator
+    uint64_t bytes_to_write; // the progress denominator
     uint64_t current_file_size;
-    float completed;           // fraction done before the current write
+    float completed; // fraction done before the current write
     wvupdate_progress_callback callback;
     void *user;
 };
@@ -44,19 +44,19 @@ struct upgrade_step {
 
 // One run's state, zeroed at the start and released at the end. Used by one thread.
 struct upgrade_context {
-    pack_context *pack;   // owned
-    cJSON *manifest;      // owned
+    pack_context *pack;         // owned
+    cJSON *manifest;            // owned
     upgrade_progress *progress; // owned
     int32_t step_count;
-    upgrade_step *steps;  // owned copy of a step table
+    upgrade_step *steps; // owned copy of a step table
     char device_data_version[100];
     const update_data_param *chosen; // points into diff_param
     wvorder_handle *handle;          // the caller's
     int32_t channel_type;
-    const char *dev_info;            // the caller's
-    dev_param *param;                // owned
-    bool device_opened;              // opened by this run: closed at the end
-    bool device_reachable;           // opened by this run, or held open by the caller and answering
+    const char *dev_info;             // the caller's
+    dev_param *param;                 // owned
+    bool device_opened;               // opened by this run: closed at the end
+    bool device_reachable;            // opened by this run, or held open by the caller and answering
     whole_package_param *whole_param; // owned; whole packages
     update_package_param *diff_param; // owned; diff packages
     uint32_t flags;

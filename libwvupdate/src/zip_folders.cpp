@@ -54,7 +54,8 @@ int get_folder_info_in_zip(const char *zip_path, const char *folder, folder_info
     zip_discard(za);
     // The record keeps indexes in 16 bits.
     if (end > UINT16_MAX) {
-        PACK_LOGE("folder %s ends at index %ld, beyond what the record holds", folder, static_cast<long>(end));
+        PACK_LOGE("folder %s ends at index %ld, beyond what the record holds", folder,
+                  static_cast<long>(end));
         return PACK_TOOL_ERR_ZIP;
     }
     std::memcpy(info->folder_path, folder, folder_len + 1);

@@ -151,7 +151,8 @@ int add_file_to_closed_zip_using_file_buffer(const char *zip_path, const char *m
     return finish_change(za, add_buffer(za, member, data, length, __func__), __func__);
 }
 
-int add_file_to_open_zip_using_file_buffer(zip_t *archive, const char *member, const void *data, uint64_t length)
+int add_file_to_open_zip_using_file_buffer(zip_t *archive, const char *member, const void *data,
+                                           uint64_t length)
 {
     PackTrace trace(__func__);
     if (!archive || !member || (!data && length)) {

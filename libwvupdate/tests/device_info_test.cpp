@@ -36,7 +36,7 @@ TEST_F(DeviceInfo, UsbForms)
         {4, "UVC_USB_I2C:pid=0x4a02,vid=0x3474,sameidx=1;", 0, {0x4A02, 0x3474, 1}},
         {1, "UVC_USB_I2C:pid=0x4a02,vid=0x3474,sameidx=1;", WVUPDATE_ERR_PARAM, {}}, // wrong marker
         {4, "UVC_USB:pid=0x4a02,vid=0x3474,sameidx=1;", WVUPDATE_ERR_PARAM, {}},
-        {1, "pid=0x45a2,vid=0x3474,sameidx=0;", WVUPDATE_ERR_PARAM, {}},      // no marker
+        {1, "pid=0x45a2,vid=0x3474,sameidx=0;", WVUPDATE_ERR_PARAM, {}},        // no marker
         {1, "UVC_USB:pid=0x45a2,vid=0x3474,sameidx=0", WVUPDATE_ERR_PARAM, {}}, // no ";"
         {1, "UVC_USB:vid=0x3474,sameidx=0;", WVUPDATE_ERR_PARAM, {}},           // no pid
         {1, "UVC_USB:pid=0x45a2,sameidx=0;", WVUPDATE_ERR_PARAM, {}},           // no vid
@@ -81,7 +81,7 @@ TEST_F(DeviceInfo, UartForms)
         {"UART:COM3?baudrate=2147483648;", WVUPDATE_ERR_PARAM, u"", 0}, // not an int32
         {"UART:" + node49 + ";", 0, std::u16string(49, u'n'), 0},
         {"UART:" + node50 + ";", WVUPDATE_ERR_PARAM, u"", 0}, // the node holds 49 units
-        {"UART:\xC3(;", WVUPDATE_ERR_PARAM, u"", 0},             // not UTF-8
+        {"UART:\xC3(;", WVUPDATE_ERR_PARAM, u"", 0},          // not UTF-8
         {"UART:COM3", WVUPDATE_ERR_PARAM, u"", 0},
         {"COM3;", WVUPDATE_ERR_PARAM, u"", 0},
     };
@@ -105,8 +105,9 @@ TEST_F(DeviceInfo, ChannelTypesWithoutARecord)
         int32_t type;
         int expect;
     };
-    const Row rows[] = {{2, WVUPDATE_ERR_UNSUPPORTED}, {5, WVUPDATE_ERR_UNSUPPORTED}, {6, WVUPDATE_ERR_UNSUPPORTED},
-                        {0, WVUPDATE_ERR_PARAM},       {7, WVUPDATE_ERR_PARAM},       {-1, WVUPDATE_ERR_PARAM}};
+    const Row rows[] = {{2, WVUPDATE_ERR_UNSUPPORTED}, {5, WVUPDATE_ERR_UNSUPPORTED},
+                        {6, WVUPDATE_ERR_UNSUPPORTED}, {0, WVUPDATE_ERR_PARAM},
+                        {7, WVUPDATE_ERR_PARAM},       {-1, WVUPDATE_ERR_PARAM}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.type);
         dev_param sentinel{};

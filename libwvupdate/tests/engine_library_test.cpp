@@ -18,7 +18,8 @@ TEST(EngineLibrary, RunsWithRealWaits)
         Pkg pkg;
         uint32_t waits_ms; // what the path waits at least
     };
-    const Row rows[] = {{Path::Bootloader, Pkg::Whole, 3000 + 10000}, {Path::FwType0, Pkg::DiffMatch, 1000 + 3000 + 5000}};
+    const Row rows[] = {{Path::Bootloader, Pkg::Whole, 3000 + 10000},
+                        {Path::FwType0, Pkg::DiffMatch, 1000 + 3000 + 5000}};
     for (const Row &r : rows) {
         SCOPED_TRACE(std::string(name(r.path)) + ", " + name(r.pkg));
         fs::remove_all(dir);
@@ -30,8 +31,8 @@ TEST(EngineLibrary, RunsWithRealWaits)
         Observed seen;
         wvupdate_log_register(0, Observed::log, &seen);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(upgrade_package_function(chain.order, "UVC_USB:pid=0x42a1,vid=0x3474,sameidx=0;", zip.c_str(),
-                                           nullptr, Observed::on_progress, &seen),
+        EXPECT_EQ(upgrade_package_function(chain.order, "UVC_USB:pid=0x42a1,vid=0x3474,sameidx=0;",
+                                           zip.c_str(), nullptr, Observed::on_progress, &seen),
                   0);
         const auto elapsed = std::chrono::steady_clock::now() - start;
         wvupdate_log_register(2, nullptr, nullptr);

@@ -35,30 +35,59 @@ inline const char *name(Pkg p)
 const uint8_t kRom[4] = {0x03, 0x00, 'S', 'R'};
 const uint8_t kBoot[4] = {'!', '7', 'S', 'R'};
 
-const std::vector<std::string> kUpdateModeWhole = {
-    "ir_enter_upgrade_mode_v1", "ir_parse_json",          "ir_cal_total_data_size_v1", "ir_check_pkg_match",
-    "ir_judge_skip_fw_download", "ir_upgrade_firmware_v1", "ir_wait_fw_restart_v1",    "ir_check_fw_download",
-    "ir_judge_skip_algo_download", "ir_download_whole_data", "ir_update_data_version", "ir_leave_upgrade_mode_v1",
-    "ir_check_whole_version",   "ir_finish_upgrade_v1"};
-const std::vector<std::string> kUpdateModeDiff = {
-    "ir_enter_upgrade_mode_v1",     "ir_parse_json",          "ir_cal_total_data_size_v1",
-    "ir_check_pkg_match",           "ir_judge_skip_fw_download", "ir_upgrade_firmware_v1",
-    "ir_wait_fw_restart_v1",        "ir_check_fw_download",   "ir_judge_skip_algo_download",
-    "ir_search_diff_pkg_algo_data", "ir_download_diff_pkg_algo_data", "ir_update_data_version",
-    "ir_leave_upgrade_mode_v1",     "ir_check_whole_version", "ir_finish_upgrade_v1"};
-const std::vector<std::string> kBootloaderWhole = {
-    "ir_parse_json",          "ir_check_pkg_match",        "ir_judge_skip_fw_download",
-    "ir_judge_skip_algo_download", "ir_cal_total_data_size_v2", "ir_enter_bootloader",
-    "ir_switch_transfer_into_bootloader", "ir_check_device_in_bootloader", "ir_download_whole_data",
-    "ir_download_firmware_v2", "ir_leave_bootloader",      "ir_switch_transfer_outof_bootloader",
-    "ir_check_fw_download",   "ir_update_data_version",    "ir_check_whole_version"};
-const std::vector<std::string> kBootloaderDiff = {
-    "ir_parse_json",          "ir_check_pkg_match",        "ir_judge_skip_fw_download",
-    "ir_judge_skip_algo_download", "ir_search_diff_pkg_algo_data", "ir_cal_total_data_size_v2",
-    "ir_enter_bootloader",    "ir_switch_transfer_into_bootloader", "ir_check_device_in_bootloader",
-    "ir_download_diff_pkg_algo_data", "ir_download_firmware_v2", "ir_leave_bootloader",
-    "ir_switch_transfer_outof_bootloader", "ir_check_fw_download", "ir_update_data_version",
-    "ir_check_whole_version"};
+const std::vector<std::string> kUpdateModeWhole = {"ir_enter_upgrade_mode_v1",    "ir_parse_json",
+                                                   "ir_cal_total_data_size_v1",   "ir_check_pkg_match",
+                                                   "ir_judge_skip_fw_download",   "ir_upgrade_firmware_v1",
+                                                   "ir_wait_fw_restart_v1",       "ir_check_fw_download",
+                                                   "ir_judge_skip_algo_download", "ir_download_whole_data",
+                                                   "ir_update_data_version",      "ir_leave_upgrade_mode_v1",
+                                                   "ir_check_whole_version",      "ir_finish_upgrade_v1"};
+const std::vector<std::string> kUpdateModeDiff = {"ir_enter_upgrade_mode_v1",
+                                                  "ir_parse_json",
+                                                  "ir_cal_total_data_size_v1",
+                                                  "ir_check_pkg_match",
+                                                  "ir_judge_skip_fw_download",
+                                                  "ir_upgrade_firmware_v1",
+                                                  "ir_wait_fw_restart_v1",
+                                                  "ir_check_fw_download",
+                                                  "ir_judge_skip_algo_download",
+                                                  "ir_search_diff_pkg_algo_data",
+                                                  "ir_download_diff_pkg_algo_data",
+                                                  "ir_update_data_version",
+                                                  "ir_leave_upgrade_mode_v1",
+                                                  "ir_check_whole_version",
+                                                  "ir_finish_upgrade_v1"};
+const std::vector<std::string> kBootloaderWhole = {"ir_parse_json",
+                                                   "ir_check_pkg_match",
+                                                   "ir_judge_skip_fw_download",
+                                                   "ir_judge_skip_algo_download",
+                                                   "ir_cal_total_data_size_v2",
+                                                   "ir_enter_bootloader",
+                                                   "ir_switch_transfer_into_bootloader",
+                                                   "ir_check_device_in_bootloader",
+                                                   "ir_download_whole_data",
+                                                   "ir_download_firmware_v2",
+                                                   "ir_leave_bootloader",
+                                                   "ir_switch_transfer_outof_bootloader",
+                                                   "ir_check_fw_download",
+                                                   "ir_update_data_version",
+                                                   "ir_check_whole_version"};
+const std::vector<std::string> kBootloaderDiff = {"ir_parse_json",
+                                                  "ir_check_pkg_match",
+                                                  "ir_judge_skip_fw_download",
+                                                  "ir_judge_skip_algo_download",
+                                                  "ir_search_diff_pkg_algo_data",
+                                                  "ir_cal_total_data_size_v2",
+                                                  "ir_enter_bootloader",
+                                                  "ir_switch_transfer_into_bootloader",
+                                                  "ir_check_device_in_bootloader",
+                                                  "ir_download_diff_pkg_algo_data",
+                                                  "ir_download_firmware_v2",
+                                                  "ir_leave_bootloader",
+                                                  "ir_switch_transfer_outof_bootloader",
+                                                  "ir_check_fw_download",
+                                                  "ir_update_data_version",
+                                                  "ir_check_whole_version"};
 
 inline const std::vector<std::string> &table(Path path, Pkg pkg)
 {
@@ -73,22 +102,23 @@ struct Members {
     std::vector<uint8_t> rom = firmware_image(kRom, "FW-NEW", "P-NEW");
     std::vector<uint8_t> boot = firmware_image(kBoot, "FW-NEW", "P-NEW");
     std::vector<uint8_t> whole = pattern(30000, 5);
-    std::vector<uint8_t> a = pattern(4000, 6), b = pattern(3000, 7), c = pattern(2000, 8), d = pattern(1500, 9);
+    std::vector<uint8_t> a = pattern(4000, 6), b = pattern(3000, 7), c = pattern(2000, 8),
+                         d = pattern(1500, 9);
 };
 
 // Changes to the standard package before it is zipped.
 struct PackageEdit {
-    std::string firmware_hash;   // replaces the update-mode firmware's digest
-    std::string a_hash;          // replaces diff/a.bin's digest
+    std::string firmware_hash; // replaces the update-mode firmware's digest
+    std::string a_hash;        // replaces diff/a.bin's digest
     std::string device_name = "W8";
-    std::vector<uint8_t> rom;    // replaces the update-mode firmware image
-    int extra_update_lib = 0;    // entries added to update_lib
+    std::vector<uint8_t> rom; // replaces the update-mode firmware image
+    int extra_update_lib = 0; // entries added to update_lib
 };
 
 inline std::string firmware_info(const std::string &rom_hash, const std::string &boot_hash)
 {
-    return R"("firmware_info":{"baudrate":115200.7,"firmware_version":"FW-NEW","firmware_hash":")" + rom_hash +
-           R"(","firmware_src_file":"fw/rom.bin","firmware_bt_hash":")" + boot_hash +
+    return R"("firmware_info":{"baudrate":115200.7,"firmware_version":"FW-NEW","firmware_hash":")" +
+           rom_hash + R"(","firmware_src_file":"fw/rom.bin","firmware_bt_hash":")" + boot_hash +
            R"(","firmware_bt_src_file":"fw/boot.bin"})";
 }
 
@@ -110,29 +140,33 @@ inline std::string build_package(const fs::path &dir, Pkg pkg, const Members &m,
         return b.zip("whole_package.json", manifest, "whole.zip");
     }
     std::string ha = b.add("diff/a.bin", m.a);
-    const std::string hb = b.add("diff/b.bin", m.b), hc = b.add("diff/c.bin", m.c), hd = b.add("diff/d.bin", m.d);
+    const std::string hb = b.add("diff/b.bin", m.b), hc = b.add("diff/c.bin", m.c),
+                      hd = b.add("diff/d.bin", m.d);
     if (!edit.a_hash.empty())
         ha = edit.a_hash;
     const bool flag = pkg != Pkg::DiffNoUpdate;
-    const std::string files = std::string(R"("update_flag":)") + (flag ? "true" : "false") +
-                              R"(,"file_info_list":[{"update_file":"a.cfg","src_file":"diff/a.bin","data_hash":")" +
-                              ha + R"("}],"update_file_info":[{"update_file":"b.cfg","src_file":"diff/b.bin",)" +
-                              R"("init_hash":"0","present_hash":")" + hb + R"(","update_type":"Alter"},)" +
-                              R"({"update_file":"c.cfg","src_file":"diff/c.bin","present_hash":")" + hc +
-                              R"(","update_type":"delete"}])";
+    const std::string files =
+        std::string(R"("update_flag":)") + (flag ? "true" : "false") +
+        R"(,"file_info_list":[{"update_file":"a.cfg","src_file":"diff/a.bin","data_hash":")" + ha +
+        R"("}],"update_file_info":[{"update_file":"b.cfg","src_file":"diff/b.bin",)" +
+        R"("init_hash":"0","present_hash":")" + hb + R"(","update_type":"Alter"},)" +
+        R"({"update_file":"c.cfg","src_file":"diff/c.bin","present_hash":")" + hc +
+        R"(","update_type":"delete"}])";
     // The matching entry comes twice: the first names a member the package lacks, the later wins.
     const std::string match_version = pkg == Pkg::DiffDefault ? "D-OTHER" : "D-OLD";
-    std::string lib = R"({"data_version":")" + match_version +
-                      R"(","update_flag":true,"file_info_list":[{"update_file":"x.cfg","src_file":"missing.bin"}]},)" +
-                      R"({"data_version":"D-ELSE","update_flag":true},)" + R"({"data_version":")" + match_version +
-                      R"(",)" + files + "}";
+    std::string lib =
+        R"({"data_version":")" + match_version +
+        R"(","update_flag":true,"file_info_list":[{"update_file":"x.cfg","src_file":"missing.bin"}]},)" +
+        R"({"data_version":"D-ELSE","update_flag":true},)" + R"({"data_version":")" + match_version +
+        R"(",)" + files + "}";
     for (int i = 0; i < edit.extra_update_lib; ++i)
         lib += R"(,{"data_version":"D-FILL","update_flag":false})";
-    const std::string manifest = head + R"("whole_version":"W-NEW","whole_package_version":"P-NEW",)" +
-                                 R"("data_version":"D-NEW",)" + firmware_info(rom_hash, boot_hash) +
-                                 R"(,"update_lib":[)" + lib + R"(],"default_update_data":{"data_version":"",)" +
-                                 R"("update_flag":true,"file_info_list":[{"update_file":"d.cfg","src_file":"diff/d.bin","data_hash":")" +
-                                 hd + R"("}]}})";
+    const std::string manifest =
+        head + R"("whole_version":"W-NEW","whole_package_version":"P-NEW",)" + R"("data_version":"D-NEW",)" +
+        firmware_info(rom_hash, boot_hash) + R"(,"update_lib":[)" + lib +
+        R"(],"default_update_data":{"data_version":"",)" +
+        R"("update_flag":true,"file_info_list":[{"update_file":"d.cfg","src_file":"diff/d.bin","data_hash":")" +
+        hd + R"("}]}})";
     return b.zip("update_package.json", manifest, "diff.zip");
 }
 
@@ -140,7 +174,8 @@ inline std::string device_json(Dev dev)
 {
     const bool older = dev == Dev::Older;
     return std::string(R"([{"model":"w8","serial":"W8ENG01","info":{"2":")") + (older ? "FW-OLD" : "FW-NEW") +
-           R"(","12":")" + (older ? "D-OLD" : "D-NEW") + R"(","13":")" + (older ? "P-OLD" : "P-NEW") + R"("}}])";
+           R"(","12":")" + (older ? "D-OLD" : "D-NEW") + R"(","13":")" + (older ? "P-OLD" : "P-NEW") +
+           R"("}}])";
 }
 
 inline int device()

@@ -79,7 +79,8 @@ TEST_F(Engine, EveryPathPackageAndDevice)
             fs::remove_all(dir);
             const std::string zip = build_package(dir / "p", pkg, members);
             for (Dev dev : {Dev::Older, Dev::Equal}) {
-                SCOPED_TRACE(std::string(name(path)) + ", " + name(pkg) + (dev == Dev::Older ? ", older" : ", equal"));
+                SCOPED_TRACE(std::string(name(path)) + ", " + name(pkg) +
+                             (dev == Dev::Older ? ", older" : ", equal"));
                 Observed seen;
                 ASSERT_EQ(run(dev, path, zip, &seen), 0);
                 EXPECT_EQ(seen.steps, table(path, pkg));
@@ -99,13 +100,15 @@ TEST_F(Engine, EveryPathPackageAndDevice)
                 EXPECT_FALSE(has_file(boot ? "firmware image" : "firmware.bin"));
                 // Data: the whole image, or the chosen entry's files.
                 const bool data = older;
-                EXPECT_EQ(stored("whole_data.bin"), data && pkg == Pkg::Whole ? members.whole : std::vector<uint8_t>{});
+                EXPECT_EQ(stored("whole_data.bin"),
+                          data && pkg == Pkg::Whole ? members.whole : std::vector<uint8_t>{});
                 const bool match = data && pkg == Pkg::DiffMatch;
                 EXPECT_EQ(stored("a.cfg"), match ? members.a : std::vector<uint8_t>{});
                 EXPECT_EQ(stored("b.cfg"), match ? members.b : std::vector<uint8_t>{});
                 EXPECT_FALSE(has_file("c.cfg")); // update_type "delete"
                 EXPECT_FALSE(has_file("x.cfg")); // the earlier matching entry
-                EXPECT_EQ(stored("d.cfg"), data && pkg == Pkg::DiffDefault ? members.d : std::vector<uint8_t>{});
+                EXPECT_EQ(stored("d.cfg"),
+                          data && pkg == Pkg::DiffDefault ? members.d : std::vector<uint8_t>{});
             }
         }
     }
@@ -114,7 +117,8 @@ TEST_F(Engine, EveryPathPackageAndDevice)
 TEST_F(Engine, OneFaultAtATime)
 {
     const std::vector<std::string> leave_finish = {"ir_leave_upgrade_mode_v1", "ir_finish_upgrade_v1"};
-    auto upto = [](const std::vector<std::string> &t, const std::string &last, std::vector<std::string> tail = {}) {
+    auto upto = [](const std::vector<std::string> &t, const std::string &last,
+                   std::vector<std::string> tail = {}) {
         std::vector<std::string> out;
         for (const auto &s : t) {
             out.push_back(s);
@@ -149,35 +153,115 @@ TEST_F(Engine, OneFaultAtATime)
     PackageEdit too_many;
     too_many.extra_update_lib = 98; // 101 entries
     const Row rows[] = {
-        {"enter fails 3 times", Path::FwType0, Pkg::Whole, {}, fault("enter_update", 3), WVUPDATE_ERR_ENTER_UPDATE,
+        {"enter fails 3 times",
+         Path::FwType0,
+         Pkg::Whole,
+         {},
+         fault("enter_update", 3),
+         WVUPDATE_ERR_ENTER_UPDATE,
          {"ir_enter_upgrade_mode_v1", "ir_leave_upgrade_mode_v1", "ir_finish_upgrade_v1"},
-         {1000, 1000, 1000, 1000}, 1},
-        {"firmware write fails", Path::FwType0, Pkg::Whole, {}, fault("firmware_write", 1), WVUPDATE_ERR_FIRMWARE,
-         upto(kUpdateModeWhole, "ir_upgrade_firmware_v1", leave_finish), {1000}, 1},
-        {"wrong version after the restart", Path::FwType0, Pkg::Whole, wrong_version, {}, WVUPDATE_ERR_VERSION,
-         upto(kUpdateModeWhole, "ir_check_fw_download", leave_finish), {1000, 3000, 5000}, 2},
-        {"bootloader not entered", Path::Bootloader, Pkg::Whole, {}, fault("reset_bootloader", 1),
-         WVUPDATE_ERR_BOOTLOADER, upto(kBootloaderWhole, "ir_enter_bootloader"), {}, 0},
-        {"device not back after the firmware", Path::Status3, Pkg::Whole, {}, fault("no_return", 1),
+         {1000, 1000, 1000, 1000},
+         1},
+        {"firmware write fails",
+         Path::FwType0,
+         Pkg::Whole,
+         {},
+         fault("firmware_write", 1),
+         WVUPDATE_ERR_FIRMWARE,
+         upto(kUpdateModeWhole, "ir_upgrade_firmware_v1", leave_finish),
+         {1000},
+         1},
+        {"wrong version after the restart",
+         Path::FwType0,
+         Pkg::Whole,
+         wrong_version,
+         {},
+         WVUPDATE_ERR_VERSION,
+         upto(kUpdateModeWhole, "ir_check_fw_download", leave_finish),
+         {1000, 3000, 5000},
+         2},
+        {"bootloader not entered",
+         Path::Bootloader,
+         Pkg::Whole,
+         {},
+         fault("reset_bootloader", 1),
+         WVUPDATE_ERR_BOOTLOADER,
+         upto(kBootloaderWhole, "ir_enter_bootloader"),
+         {},
+         0},
+        {"device not back after the firmware",
+         Path::Status3,
+         Pkg::Whole,
+         {},
+         fault("no_return", 1),
          // Gone: its status reads as "not read", so the leave step tries three times.
-         WVUPDATE_ERR_DEVICE_OPEN, upto(kUpdateModeWhole, "ir_wait_fw_restart_v1", leave_finish),
-         {3000, 1000, 1000, 1000}, 1},
-        {"bootloader never appears", Path::Bootloader, Pkg::DiffMatch, {}, fault("no_return", 1),
-         WVUPDATE_ERR_DEVICE_OPEN, upto(kBootloaderDiff, "ir_switch_transfer_into_bootloader"), {3000}, 1},
-        {"firmware digest mismatch", Path::FwType0, Pkg::Whole, bad_fw_hash, {}, WVUPDATE_ERR_DIGEST_MISMATCH,
-         upto(kUpdateModeWhole, "ir_upgrade_firmware_v1", leave_finish), {1000}, 1},
-        {"diff file digest mismatch", Path::Bootloader, Pkg::DiffMatch, bad_a_hash, {}, WVUPDATE_ERR_DIGEST_MISMATCH,
-         upto(kBootloaderDiff, "ir_download_diff_pkg_algo_data"), {3000}, 1},
-        {"wrong device name", Path::Bootloader, Pkg::Whole, other_device, {}, WVUPDATE_ERR_PARAM,
-         upto(kBootloaderWhole, "ir_check_pkg_match"), {}, 0},
-        {"wrong device name, update mode", Path::FwType0, Pkg::DiffMatch, other_device, {}, WVUPDATE_ERR_PARAM,
-         upto(kUpdateModeDiff, "ir_check_pkg_match", leave_finish), {1000}, 1},
-        {"101 update_lib entries", Path::FwType0, Pkg::DiffMatch, too_many, {}, WVUPDATE_ERR_DIFF_MANIFEST,
-         upto(kUpdateModeDiff, "ir_parse_json", leave_finish), {1000}, 1},
-        {"device name unreadable", Path::Bootloader, Pkg::Whole, {}, [] {
-             ASSERT_EQ(velquor_sim_command_fault(device(), "info_get", 3, 1), 0);
-         },
-         WVUPDATE_ERR_DEVICE_INFO, upto(kBootloaderWhole, "ir_check_pkg_match"), {}, 0},
+         WVUPDATE_ERR_DEVICE_OPEN,
+         upto(kUpdateModeWhole, "ir_wait_fw_restart_v1", leave_finish),
+         {3000, 1000, 1000, 1000},
+         1},
+        {"bootloader never appears",
+         Path::Bootloader,
+         Pkg::DiffMatch,
+         {},
+         fault("no_return", 1),
+         WVUPDATE_ERR_DEVICE_OPEN,
+         upto(kBootloaderDiff, "ir_switch_transfer_into_bootloader"),
+         {3000},
+         1},
+        {"firmware digest mismatch",
+         Path::FwType0,
+         Pkg::Whole,
+         bad_fw_hash,
+         {},
+         WVUPDATE_ERR_DIGEST_MISMATCH,
+         upto(kUpdateModeWhole, "ir_upgrade_firmware_v1", leave_finish),
+         {1000},
+         1},
+        {"diff file digest mismatch",
+         Path::Bootloader,
+         Pkg::DiffMatch,
+         bad_a_hash,
+         {},
+         WVUPDATE_ERR_DIGEST_MISMATCH,
+         upto(kBootloaderDiff, "ir_download_diff_pkg_algo_data"),
+         {3000},
+         1},
+        {"wrong device name",
+         Path::Bootloader,
+         Pkg::Whole,
+         other_device,
+         {},
+         WVUPDATE_ERR_PARAM,
+         upto(kBootloaderWhole, "ir_check_pkg_match"),
+         {},
+         0},
+        {"wrong device name, update mode",
+         Path::FwType0,
+         Pkg::DiffMatch,
+         other_device,
+         {},
+         WVUPDATE_ERR_PARAM,
+         upto(kUpdateModeDiff, "ir_check_pkg_match", leave_finish),
+         {1000},
+         1},
+        {"101 update_lib entries",
+         Path::FwType0,
+         Pkg::DiffMatch,
+         too_many,
+         {},
+         WVUPDATE_ERR_DIFF_MANIFEST,
+         upto(kUpdateModeDiff, "ir_parse_json", leave_finish),
+         {1000},
+         1},
+        {"device name unreadable",
+         Path::Bootloader,
+         Pkg::Whole,
+         {},
+         [] { ASSERT_EQ(velquor_sim_command_fault(device(), "info_get", 3, 1), 0); },
+         WVUPDATE_ERR_DEVICE_INFO,
+         upto(kBootloaderWhole, "ir_check_pkg_match"),
+         {},
+         0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -219,5 +303,6 @@ TEST_F(Engine, PackagesThatCannotBeRead)
     }
     EXPECT_EQ(opens, 0u);
     EXPECT_EQ(run(Dev::Older, Path::Bootloader, (dir / "missing.zip").string(), &seen), WVUPDATE_ERR_PACKAGE);
-    EXPECT_EQ(upgrade_package_function(nullptr, nullptr, zip.c_str(), nullptr, nullptr, nullptr), WVUPDATE_ERR_PARAM);
+    EXPECT_EQ(upgrade_package_function(nullptr, nullptr, zip.c_str(), nullptr, nullptr, nullptr),
+              WVUPDATE_ERR_PARAM);
 }

@@ -13,7 +13,10 @@ namespace
 
 struct Captured {
     std::vector<std::string> messages;
-    static void cb(const char *message, void *user) { static_cast<Captured *>(user)->messages.push_back(message); }
+    static void cb(const char *message, void *user)
+    {
+        static_cast<Captured *>(user)->messages.push_back(message);
+    }
 };
 
 // One line that is an error (type 7 is no channel type) and debug lines (a good USB string).
@@ -42,8 +45,9 @@ TEST(UpdateLog, PrintsEverythingToStandardOutputAtLoad)
     while (size_t n = fread(buf, 1, sizeof buf, p))
         out.append(buf, n);
     ASSERT_EQ(pclose(p), 0);
-    EXPECT_NE(out.find("libwvupdate error [") , std::string::npos) << out;
-    EXPECT_NE(out.find("/parse_device_information] ------ command type is invalid ------\n"), std::string::npos)
+    EXPECT_NE(out.find("libwvupdate error ["), std::string::npos) << out;
+    EXPECT_NE(out.find("/parse_device_information] ------ command type is invalid ------\n"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("libwvupdate debug ["), std::string::npos) << out;
     EXPECT_NE(out.find("/parse_device_information] USB pid is 0x45a2\n"), std::string::npos) << out;

@@ -24,7 +24,8 @@ struct Tree {
 };
 
 struct DiffRecord {
-    update_package_param *p = static_cast<update_package_param *>(std::calloc(1, sizeof(update_package_param)));
+    update_package_param *p =
+        static_cast<update_package_param *>(std::calloc(1, sizeof(update_package_param)));
     ~DiffRecord() { std::free(p); }
 };
 
@@ -48,7 +49,8 @@ TEST(Digest, Rfc1321Vectors)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -59,7 +61,8 @@ TEST(Digest, Rfc1321Vectors)
         // In pieces, as the whole data is digested.
         Md5 md5;
         for (size_t i = 0; i < v.first.size(); i += 7)
-            md5.update(reinterpret_cast<const uint8_t *>(v.first.data()) + i, std::min<size_t>(7, v.first.size() - i));
+            md5.update(reinterpret_cast<const uint8_t *>(v.first.data()) + i,
+                       std::min<size_t>(7, v.first.size() - i));
         EXPECT_EQ(md5.hex(), v.second);
     }
 }
@@ -76,9 +79,9 @@ TEST(Manifest, WholePackageKeysIgnoreCaseAndTypes)
     ASSERT_EQ(parse_whole_package_json_param(t.root, &w), 0);
     EXPECT_STREQ(w.device_name, "W8"); // the first match
     EXPECT_TRUE(w.check_flag);
-    EXPECT_STREQ(w.customer_id, "");  // not a string
-    EXPECT_STREQ(w.generate_time, ""); // missing
-    EXPECT_EQ(w.firmware.baudrate, 115200);     // not a number
+    EXPECT_STREQ(w.customer_id, "");        // not a string
+    EXPECT_STREQ(w.generate_time, "");      // missing
+    EXPECT_EQ(w.firmware.baudrate, 115200); // not a number
     EXPECT_STREQ(w.firmware.firmware_version, "F1");
     EXPECT_STREQ(w.firmware.firmware_hash, "abcdef0123");
     EXPECT_STREQ(w.firmware.firmware_bt_hash, "aabb");
@@ -126,13 +129,15 @@ TEST(Manifest, DiffPackageRequiredValuesAndLimits)
         {std::string("{") + kRequired + R"(,"check_flag":true,"device_name":"W8"})", 0},
         {std::string("{") + kRequired + R"(,"update_lib":[)" + entries(100, "{}") + "]}", 0},
         {std::string("{") + kRequired + R"(,"update_lib":[)" + entries(101, "{}") + "]}", -921},
-        {std::string("{") + kRequired + R"(,"update_lib":[{"file_info_list":[)" + entries(5, item) + "]}]}", 0},
-        {std::string("{") + kRequired + R"(,"update_lib":[{"file_info_list":[)" + entries(6, item) + "]}]}", -921},
-        {std::string("{") + kRequired + R"(,"default_update_data":{"update_file_info":[)" + entries(100, info) +
-             "]}}",
+        {std::string("{") + kRequired + R"(,"update_lib":[{"file_info_list":[)" + entries(5, item) + "]}]}",
          0},
-        {std::string("{") + kRequired + R"(,"default_update_data":{"update_file_info":[)" + entries(101, info) +
-             "]}}",
+        {std::string("{") + kRequired + R"(,"update_lib":[{"file_info_list":[)" + entries(6, item) + "]}]}",
+         -921},
+        {std::string("{") + kRequired + R"(,"default_update_data":{"update_file_info":[)" +
+             entries(100, info) + "]}}",
+         0},
+        {std::string("{") + kRequired + R"(,"default_update_data":{"update_file_info":[)" +
+             entries(101, info) + "]}}",
          -921},
     };
     for (const Row &r : rows) {
@@ -144,7 +149,8 @@ TEST(Manifest, DiffPackageRequiredValuesAndLimits)
     }
 
     Tree t(std::string("{") + kRequired + R"(,"Update_Lib":[{"DATA_VERSION":"D0","update_flag":true,
-        "file_info_list":[)" + item + R"(],"update_file_info":[)" + info + R"(]},{"update_flag":"true"}],
+        "file_info_list":[)" +
+           item + R"(],"update_file_info":[)" + info + R"(]},{"update_flag":"true"}],
         "default_update_data":{"data_version":"X"}})");
     DiffRecord d;
     ASSERT_EQ(parse_update_package_json_param(t.root, d.p), 0);

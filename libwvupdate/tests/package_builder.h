@@ -34,8 +34,8 @@ inline std::vector<uint8_t> pattern(size_t n, int seed)
 }
 
 // A firmware image: kind (4 bytes), firmware version text at 4, package version text at 36.
-inline std::vector<uint8_t> firmware_image(const uint8_t (&magic)[4], const std::string &fw, const std::string &pkg,
-                                           size_t body = 9000)
+inline std::vector<uint8_t> firmware_image(const uint8_t (&magic)[4], const std::string &fw,
+                                           const std::string &pkg, size_t body = 9000)
 {
     std::vector<uint8_t> v = pattern(68 + body, 3);
     std::copy(magic, magic + 4, v.begin());
@@ -55,17 +55,20 @@ public:
     {
         const fs::path p = dir_ / "m" / name;
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         members_.push_back(name);
         return run_command("md5sum '" + p.string() + "'").substr(0, 32);
     }
 
     // Writes the zip: the manifest under its name first, then the members.
-    std::string zip(const std::string &manifest_name, const std::string &manifest, const std::string &zip_name)
+    std::string zip(const std::string &manifest_name, const std::string &manifest,
+                    const std::string &zip_name)
     {
         std::ofstream(dir_ / "m" / manifest_name) << manifest;
         const fs::path zip = dir_ / zip_name;
-        std::string script = "import zipfile\nz = zipfile.ZipFile('" + zip.string() + "', 'w', zipfile.ZIP_DEFLATED)\n";
+        std::string script =
+            "import zipfile\nz = zipfile.ZipFile('" + zip.string() + "', 'w', zipfile.ZIP_DEFLATED)\n";
         script += "z.write('" + (dir_ / "m" / manifest_name).string() + "', '" + manifest_name + "')\n";
         for (const auto &m : members_)
             script += "z.write('" + (dir_ / "m" / m).string() + "', '" + m + "')\n";

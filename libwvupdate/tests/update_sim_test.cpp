@@ -123,8 +123,9 @@ TEST_F(UpdateSim, SingleFileWriteStoresTheFileWithItsChecksumAndReadsItBack)
     ASSERT_TRUE(cam.open(kW8));
     const auto data = pattern(10000, 3);
     Progress p;
-    ASSERT_EQ(single_file_write(cam.order, "system_cfg.bin", data.data(), uint32_t(data.size()), Progress::cb, &p),
-              0);
+    ASSERT_EQ(
+        single_file_write(cam.order, "system_cfg.bin", data.data(), uint32_t(data.size()), Progress::cb, &p),
+        0);
     std::vector<uint8_t> stored(data.size());
     ASSERT_EQ(velquor_sim_command_file_get(device(), "system_cfg.bin", stored.data(), stored.size()),
               long(data.size()));
@@ -153,7 +154,9 @@ TEST_F(UpdateSim, SingleFileWriteStoresTheFileWithItsChecksumAndReadsItBack)
 
     // "firmware.bin" is written without a checksum command.
     velquor_sim_command_log_clear();
-    ASSERT_EQ(single_file_write(cam.order, "firmware.bin", data.data(), uint32_t(data.size()), nullptr, nullptr), 0);
+    ASSERT_EQ(
+        single_file_write(cam.order, "firmware.bin", data.data(), uint32_t(data.size()), nullptr, nullptr),
+        0);
     EXPECT_TRUE(sent(0x33, 0xC2));
     EXPECT_FALSE(sent(0x33, 0xC3));
 }
@@ -179,8 +182,9 @@ TEST_F(UpdateSim, SingleFileWriteFailures)
         SCOPED_TRACE(r.fault);
         ASSERT_EQ(velquor_sim_command_fault(device(), r.fault, 1, 0), 0);
         velquor_sim_command_log_clear();
-        EXPECT_EQ(single_file_write(cam.order, "user.bin", data.data(), uint32_t(data.size()), nullptr, nullptr),
-                  r.expect);
+        EXPECT_EQ(
+            single_file_write(cam.order, "user.bin", data.data(), uint32_t(data.size()), nullptr, nullptr),
+            r.expect);
         const auto sentPackets = packets();
         ASSERT_FALSE(sentPackets.empty());
         EXPECT_EQ(sentPackets.back() == std::make_pair(0x33, 0x44), r.closed);
@@ -204,7 +208,8 @@ TEST_F(UpdateSim, BootloaderImageThroughTheBootloaderWhileTheProgramHoldsTheCame
     velquor_sim_describe(bus, sizeof bus);
     EXPECT_NE(std::string(bus).find("\"pid\":\"42a1\""), std::string::npos) << bus;
     std::vector<uint8_t> stored(img.size());
-    EXPECT_EQ(velquor_sim_command_file_get(device(), "firmware.bin", stored.data(), stored.size()), long(img.size()));
+    EXPECT_EQ(velquor_sim_command_file_get(device(), "firmware.bin", stored.data(), stored.size()),
+              long(img.size()));
     EXPECT_EQ(stored, img);
     EXPECT_EQ(info(2), "03.00.00.01");
     EXPECT_EQ(info(13), "P2.0.0");
@@ -222,7 +227,8 @@ TEST_F(UpdateSim, RomImageThroughTheRunningFirmware)
     const auto img = image(kRom, "02.02.00.00", "");
     dev_param p{kW8, kVid, 0};
     char target[512] = {};
-    ASSERT_EQ(download_firmware(cam.order, &p, target, img.data(), uint32_t(img.size()), nullptr, nullptr), 0);
+    ASSERT_EQ(download_firmware(cam.order, &p, target, img.data(), uint32_t(img.size()), nullptr, nullptr),
+              0);
     EXPECT_EQ(info(2), "02.02.00.00");
     EXPECT_EQ(info(13), "P1.0.0"); // no package version in the image: kept
     EXPECT_TRUE(sent(0x34, 0x43));
@@ -245,7 +251,8 @@ TEST_F(UpdateSim, FirmwareDownloadFailures)
         {"reset refused", "reset_bootloader", nullptr, 0, boot, WVUPDATE_ERR_BOOTLOADER, false},
         {"bootloader never appears", "no_return", nullptr, 0, boot, WVUPDATE_ERR_DEVICE_OPEN, false},
         {"bootloader cannot be left", "reset_normal", nullptr, 0, boot, WVUPDATE_ERR_FIRMWARE, true},
-        {"unknown magic", nullptr, nullptr, 0, image({'M', 'Z', 0, 0}, "x", ""), WVUPDATE_ERR_FIRMWARE, false},
+        {"unknown magic", nullptr, nullptr, 0, image({'M', 'Z', 0, 0}, "x", ""), WVUPDATE_ERR_FIRMWARE,
+         false},
         {"three bytes", nullptr, nullptr, 0, {'!', '7', 'S'}, WVUPDATE_ERR_FIRMWARE, false},
     };
     for (const Row &r : rows) {
@@ -261,10 +268,11 @@ TEST_F(UpdateSim, FirmwareDownloadFailures)
         }
         velquor_sim_command_log_clear();
         dev_param p{kW8, kVid, 0};
-        EXPECT_EQ(download_firmware(cam.order, &p, "", r.img.data(), uint32_t(r.img.size()), nullptr, nullptr),
-                  r.expect);
+        EXPECT_EQ(
+            download_firmware(cam.order, &p, "", r.img.data(), uint32_t(r.img.size()), nullptr, nullptr),
+            r.expect);
         EXPECT_EQ(sent(0x33, 0xC2) || sent(0x34, 0xC2), r.wrote);
-        if (device() != 0) { // a camera that did not come back has nothing to show
+        if (device() != 0) {                   // a camera that did not come back has nothing to show
             EXPECT_EQ(info(2), "02.01.00.09"); // its own firmware stays
         }
     }

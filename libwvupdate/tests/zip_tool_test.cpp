@@ -17,7 +17,8 @@ namespace
 {
 
 // The same bytes in Python, for the archives it writes.
-const char *kPattern = "def pattern(n, seed): return bytes((((i * 13 + seed) ^ (i >> 7)) & 0xFF) for i in range(n))\n";
+const char *kPattern =
+    "def pattern(n, seed): return bytes((((i * 13 + seed) ^ (i >> 7)) & 0xFF) for i in range(n))\n";
 
 class ZipTool : public ::testing::Test
 {
@@ -47,7 +48,8 @@ protected:
     std::string package() const
     {
         const std::string zip = path("package.zip");
-        python("z = zipfile.ZipFile('" + zip + "', 'w')\n"
+        python("z = zipfile.ZipFile('" + zip +
+               "', 'w')\n"
                "z.writestr(zipfile.ZipInfo('a.bin'), pattern(1000, 1))\n"
                "z.writestr('data/', b'')\n"
                "z.writestr('data/a.bin', pattern(70000, 2), compress_type=zipfile.ZIP_DEFLATED)\n"
@@ -60,7 +62,8 @@ protected:
     // zipfile's view: testzip() result, then "name size" per member in index order.
     std::string listing(const std::string &zip) const
     {
-        return python("z = zipfile.ZipFile('" + zip + "')\n"
+        return python("z = zipfile.ZipFile('" + zip +
+                      "')\n"
                       "print(z.testzip())\n"
                       "for i in z.infolist(): print(i.filename, i.file_size)\n");
     }
@@ -112,7 +115,8 @@ TEST_F(ZipTool, ReadsAPackageAsZipfileWroteIt)
     int64_t total = 0;
     ASSERT_EQ(get_total_size_of_all_files_from_close_zip(zip.c_str(), &total), 0);
     EXPECT_EQ(total, 71008);
-    EXPECT_EQ(get_total_size_of_all_files_from_close_zip(path("none.zip").c_str(), &total), PACK_TOOL_ERR_ZIP);
+    EXPECT_EQ(get_total_size_of_all_files_from_close_zip(path("none.zip").c_str(), &total),
+              PACK_TOOL_ERR_ZIP);
 
     // An archive that does not open still leaves the context to release.
     ctx = nullptr;
@@ -133,12 +137,14 @@ TEST_F(ZipTool, MemberDataByPathTakesTheBufferCapacity)
 
     std::vector<uint8_t> small(69999, 0xEE);
     length = small.size();
-    EXPECT_EQ(get_file_data_from_closed_zip(zip.c_str(), "data/a.bin", small.data(), &length), PACK_TOOL_ERR_ZIP);
+    EXPECT_EQ(get_file_data_from_closed_zip(zip.c_str(), "data/a.bin", small.data(), &length),
+              PACK_TOOL_ERR_ZIP);
     EXPECT_EQ(length, 70000u);
     EXPECT_EQ(small, std::vector<uint8_t>(69999, 0xEE));
 
     length = buf.size();
-    EXPECT_EQ(get_file_data_from_closed_zip(zip.c_str(), "nope", buf.data(), &length), PACK_TOOL_ERR_NOT_FOUND);
+    EXPECT_EQ(get_file_data_from_closed_zip(zip.c_str(), "nope", buf.data(), &length),
+              PACK_TOOL_ERR_NOT_FOUND);
     EXPECT_EQ(get_file_data_from_closed_zip(path("none.zip").c_str(), "a.bin", buf.data(), &length),
               PACK_TOOL_ERR_NOT_FOUND);
 
@@ -191,7 +197,8 @@ TEST_F(ZipTool, Folders)
 
     // Members without the folder's own entry are no folder.
     const std::string loose = path("loose.zip");
-    python("z = zipfile.ZipFile('" + loose + "', 'w')\n"
+    python("z = zipfile.ZipFile('" + loose +
+           "', 'w')\n"
            "z.writestr('x/a.bin', b'1')\nz.writestr('x/b.bin', b'2')\n"
            "z.writestr('long/', b'')\nz.writestr('long/' + 'n' * 600, b'3')\nz.close()\n");
     EXPECT_EQ(get_folder_info_in_zip(loose.c_str(), "x/", &fi), PACK_TOOL_ERR_NOT_FOUND);
@@ -211,7 +218,8 @@ TEST_F(ZipTool, ChangedArchivesPassZipfilesCheck)
     const fs::path onDisk = dir / "disk.bin";
     std::ofstream(onDisk, std::ios::binary).write(reinterpret_cast<const char *>(blob.data()), 300);
     ASSERT_EQ(add_file_to_zip_using_file_path(made.c_str(), onDisk.c_str(), "dir/disk.bin"), 0);
-    EXPECT_EQ(add_file_to_zip_using_file_path(made.c_str(), path("nofile").c_str(), "n"), PACK_TOOL_ERR_NOT_FOUND);
+    EXPECT_EQ(add_file_to_zip_using_file_path(made.c_str(), path("nofile").c_str(), "n"),
+              PACK_TOOL_ERR_NOT_FOUND);
     ASSERT_EQ(add_file_with_specified_name_from_one_zip_to_another(zip.c_str(), "data/a.bin", made.c_str(),
                                                                    "copied.bin"),
               0);
@@ -250,7 +258,8 @@ TEST_F(ZipTool, MergeCopiesTheFolderMembersUnderTheirBaseNames)
 
     // The simplest case: one member.
     const std::string one = path("one.zip"), out = path("out.zip");
-    python("z = zipfile.ZipFile('" + one + "', 'w')\n"
+    python("z = zipfile.ZipFile('" + one +
+           "', 'w')\n"
            "z.writestr('data/', b'')\nz.writestr('data/a.bin', pattern(10, 1))\n"
            "z.writestr('olddata/a.bin', b'not in the folder')\nz.close()\n");
     ASSERT_EQ(merge_files_between_two_folders_in_zip(one.c_str(), "data/", out.c_str(), "new/", &altered), 0);
@@ -259,7 +268,8 @@ TEST_F(ZipTool, MergeCopiesTheFolderMembersUnderTheirBaseNames)
 
     // Two members that land on one name fail before the destination is touched.
     const std::string clash = path("clash.zip");
-    python("z = zipfile.ZipFile('" + clash + "', 'w')\n"
+    python("z = zipfile.ZipFile('" + clash +
+           "', 'w')\n"
            "z.writestr('data/a.bin', b'1')\nz.writestr('data/sub/a.bin', b'2')\nz.close()\n");
     const auto before = listing(dst);
     EXPECT_EQ(merge_files_between_two_folders_in_zip(clash.c_str(), "data/", dst.c_str(), "new/", &altered),
@@ -276,7 +286,7 @@ TEST_F(ZipTool, JsonStringsAndVersion)
 {
     cJSON *o = cJSON_Parse(R"({"Name":"old","count":3})");
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(cjson_add_string_to_object(o, "name", "new"), 0);   // found ignoring case
+    EXPECT_EQ(cjson_add_string_to_object(o, "name", "new"), 0);    // found ignoring case
     EXPECT_EQ(cjson_add_string_to_object(o, "COUNT", "three"), 0); // not a string: replaced
     EXPECT_EQ(cjson_add_string_to_object(o, "added", "yes"), 0);
     char *text = cJSON_PrintUnformatted(o);

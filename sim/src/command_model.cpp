@@ -1104,10 +1104,10 @@ API int velquor_sim_command_fault(int id, const char *kind, int count, int value
             return 0;
         }
         static const char *const kKinds[] = {
-            "error",          "reply_crc",    "flash_crc",    "stall",           "timeout",
-            "file_open",      "file_write",   "file_crc",     "file_close",      "file_close_all",
-            "enter_update",   "leave_update", "reset_bootloader", "reset_normal", "info_set",
-            "status_read",    "firmware_write", "no_return"};
+            "error",        "reply_crc",      "flash_crc",        "stall",        "timeout",
+            "file_open",    "file_write",     "file_crc",         "file_close",   "file_close_all",
+            "enter_update", "leave_update",   "reset_bootloader", "reset_normal", "info_set",
+            "status_read",  "firmware_write", "no_return"};
         if (k == "info_get")
             k += ":" + std::to_string(value); // per key
         else if (std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
