@@ -5,6 +5,7 @@
 #include "drivermanager.h"
 #include "framelessview.h"
 #include "imageprovider.h"
+#include "openglrender.h"
 #include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives
 #include "qmllanguage.h"
 #include "recording.h"

@@ -55,6 +55,7 @@ ZoShadowRectangle {
         id: controller
         recording: recording
         temperature: temperature
+        openglRender: openglModule.openglRender
         appVersion: window.softVersion
     }
     Recording { id: recording }
@@ -214,6 +215,15 @@ ZoShadowRectangle {
         id: thumbnail
         picture: centralModule.displayImage
         z: 900
+    }
+
+    // The 3-D view, created hidden over the centre area; no control of the screens shows it.
+    OpenglModule {
+        id: openglModule
+        x: (typeof view !== "undefined" && view ? view.x : 0) + centralModule.x
+        y: (typeof view !== "undefined" && view ? view.y : 0) + centralModule.y
+        width: centralModule.width
+        height: centralModule.height
     }
 
     ZoMessageBox { id: msgPopup }

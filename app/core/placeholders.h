@@ -53,24 +53,6 @@ private:
     QString m_reportPath;
 };
 
-// Stand-in for the 3-D point view item.
-class OpenGlRender : public QQuickItem
-{
-    Q_OBJECT
-    Q_PROPERTY(double frame MEMBER m_frame NOTIFY frameChanged)
-public:
-    explicit OpenGlRender(QQuickItem *parent = nullptr) : QQuickItem(parent) {}
-    Q_INVOKABLE void cameraRotate(float, float, float) {}
-    Q_INVOKABLE void cameraZoom(float) {}
-    Q_INVOKABLE void changeDirection(DataType::Viewpoint) {}
-signals:
-    void frameChanged();
-    void initialized();
-
-private:
-    double m_frame = 0;
-};
-
 // Stand-in for the video player item.
 class VideoFrameProvider : public QQuickPaintedItem
 {

@@ -4,6 +4,7 @@
 // the camera, recorder and measurement back-ends.
 
 #include "datatype.h"
+#include "openglrender.h"
 
 #include <QImage>
 #include <QObject>
@@ -22,6 +23,7 @@ class StubController : public QObject
     Q_PROPERTY(int cameraGain MEMBER m_cameraGain NOTIFY gainChanged)
     Q_PROPERTY(QObject *recording MEMBER m_recording)
     Q_PROPERTY(QObject *temperature MEMBER m_temperature)
+    Q_PROPERTY(QObject *openglRender MEMBER m_openglRender)
     Q_PROPERTY(RAPHO_Env_Params envParams MEMBER m_envParams NOTIFY envParamsChanged)
     Q_PROPERTY(QVariantMap deviceInfoMap MEMBER m_deviceInfoMap NOTIFY deviceInfoMapChanged)
     Q_PROPERTY(int rotate MEMBER m_rotate NOTIFY rotateChanged)
@@ -39,6 +41,7 @@ public:
     QStringList calls;
     Q_INVOKABLE void connectDevice(QString name) { calls << "connectDevice(" + name + ")"; }
     Q_INVOKABLE void connectAndStream(QString name) { calls << "connectAndStream(" + name + ")"; }
+    Q_INVOKABLE void openglRefresh() { calls << "openglRefresh"; }
     Q_INVOKABLE void disConnectDevice() { calls << "disConnectDevice()"; }
     Q_INVOKABLE void startStreaming() { calls << "startStreaming()"; }
     Q_INVOKABLE void stopStreaming() { calls << "stopStreaming()"; }
@@ -84,6 +87,7 @@ private:
     int m_cameraGain = 2;
     QObject *m_recording = nullptr;
     QObject *m_temperature = nullptr;
+    QObject *m_openglRender = nullptr;
     RAPHO_Env_Params m_envParams;
     QVariantMap m_deviceInfoMap;
     int m_rotate = 0;
@@ -144,4 +148,5 @@ inline void registerQmlStubs()
     qmlRegisterType<StubController>("Controller", 1, 0, "Controller");
     qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
     qmlRegisterType<StubTemperature>("Temperature", 1, 0, "Temperature");
+    qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
 }

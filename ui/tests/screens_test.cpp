@@ -707,6 +707,7 @@ int main(int argc, char **argv)
     qmlRegisterType<StubController>("Controller", 1, 0, "Controller");
     qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
     qmlRegisterType<Temperature>("Temperature", 1, 0, "Temperature");
+    qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

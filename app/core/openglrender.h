@@ -1,0 +1,89 @@
+#pragma once
+
+#include "datatype.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QQuickItem>
+#include <QSize>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class DrawWindow;
+class QOffscreenSurface;
+class QQuickWindow;
+
+// The 3-D point view's item. Its renderer (DrawWindow) is made at the first scene-graph
+// synchronisation after the item gets a window and lives on the thread that renders. On Qt Quick's
+// OpenGL scene graph the renderer draws under the window's items before each frame; on the software
+// scene graph it renders into an image through a context of its own, which the item shows.
+//
+// Threads: sync, the drawing and scene-graph invalidation run on the scene graph's render thread
+// (the GUI thread in the basic render loops); setImageSize and setData come from the frame pipeline
+// or the GUI thread; the camera calls from the GUI thread. m_lock guards the renderer pointer, the
+// retired renderers, the image size and factor, and the renderer's arrays and matrices. A renderer
+// being dropped leaves m_renderer at once and is freed on the render thread with its context current.
+class OpenGlRender : public QQuickItem
+{
+    Q_OBJECT
+    Q_PROPERTY(double frame READ frame WRITE setFrame NOTIFY frameChanged)
+    // True once the context turned out to lack OpenGL 4.5: the window says so instead of drawing.
+    Q_PROPERTY(bool glUnsupported READ glUnsupported NOTIFY glUnsupportedChanged)
+
+public:
+    explicit OpenGlRender(QQuickItem *parent = nullptr);
+    ~OpenGlRender() override;
+
+    void setFrame(double frame);
+    bool glUnsupported() const { return m_unsupported.load(); }
+
+    Q_INVOKABLE void cameraRotate(float x_angle, float y_angle, float z_angle);
+    Q_INVOKABLE void cameraZoom(float zoom_scale);
+    Q_INVOKABLE void changeDirection(DataType::Viewpoint direction);
+    // From the Controller: the point grid, rebuilt on change; the picture of each frame (copied).
+    Q_INVOKABLE void setImageSize(int width, int height, int factor);
+    Q_INVOKABLE void setData(const QByteArray &grey, const QByteArray &colour, int bytesPerPixel);
+
+    // Runs `f` on the current renderer under the item's lock; false when there is none.
+    template <typename F> bool withRenderer(F &&f)
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_renderer)
+            return false;
+        f(*m_renderer);
+        return true;
+    }
+
+public slots:
+    double frame() const { return m_frame; }
+    void sync();
+    void cleanup();
+    void handleWindowChanged(QQuickWindow *win);
+
+signals:
+    void frameChanged();
+    void initialized();
+    void glUnsupportedChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+
+private:
+    // Frees the renderers dropped since the last call: on the render thread, context current.
+    void releaseRetired();
+    // Asks for a frame showing what changed.
+    void requestRedraw();
+    void noteSupport(const DrawWindow &renderer);
+
+    mutable QMutex m_lock;
+    DrawWindow *m_renderer = nullptr;
+    std::vector<DrawWindow *> m_retired;
+    QSize m_imageSize{1280, 960};
+    int m_factor = 1;
+    double m_frame = 0;
+    bool m_software = false;                    // set on the GUI thread with the window
+    std::unique_ptr<QOffscreenSurface> m_surface; // software scene graph: made on the GUI thread
+    std::atomic<bool> m_unsupported{false};
+};
