@@ -13,6 +13,7 @@ if(VELQUOR_BUILD_TESTS)
     # both render loops (the runs differ only in their environment).
     velquor_test(view3d_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/view3d_test.cpp
         LIBS vq_view3d Qt5::Test GTest::gtest NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120)
+    target_include_directories(view3d_test PRIVATE ${PROJECT_SOURCE_DIR}/ui/tests)
     foreach(_sg opengl software)
         foreach(_loop threaded basic)
             add_test(NAME view3d_${_sg}_${_loop}_test COMMAND view3d_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})

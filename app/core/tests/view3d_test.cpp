@@ -7,6 +7,7 @@
 #include "openglrender.h"
 
 #include "qt_message_capture.h"
+#include "waitfor.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -26,17 +27,7 @@
 namespace
 {
 
-bool waitFor(const std::function<bool()> &cond, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+constexpr int kWait = 20000;
 
 bool expectUnsupported() { return qEnvironmentVariableIsSet("VELQUOR_VIEW3D_EXPECT_UNSUPPORTED"); }
 
@@ -254,13 +245,13 @@ TEST_F(ViewInWindow, DrawsThePictureTurnsAndRebuildsOnResize)
 
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(waitFor([&] { return initialised.count() >= 1; })) << "no renderer was made";
+    ASSERT_TRUE(waitFor([&] { return initialised.count() >= 1; }, kWait)) << "no renderer was made";
 
     if (expectUnsupported()) {
         ASSERT_TRUE(waitFor([&] {
             view.update();
             return render->glUnsupported();
-        })) << "a context below 4.5 went unnoticed";
+        }, kWait)) << "a context below 4.5 went unnoticed";
         return;
     }
 
@@ -305,8 +296,8 @@ TEST_F(ViewInWindow, DrawsThePictureTurnsAndRebuildsOnResize)
     ASSERT_TRUE(waitFor([&] {
         view.update();
         return initialised.count() >= 2;
-    }));
-    ASSERT_TRUE(waitFor([&] { return g_messages.contains("~DrawWindow"); }));
+    }, kWait));
+    ASSERT_TRUE(waitFor([&] { return g_messages.contains("~DrawWindow"); }, kWait));
     EXPECT_TRUE(g_messages.contains("OpenGlRender::cleanup"));
     EXPECT_TRUE(g_messages.contains("DrawWindow:128,96"));
     EXPECT_TRUE(render->withRenderer([](DrawWindow &r) { EXPECT_EQ(r.factor(), 2); }));
@@ -317,7 +308,7 @@ TEST_F(ViewInWindow, DrawsThePictureTurnsAndRebuildsOnResize)
     ASSERT_TRUE(waitFor([&] {
         view.update();
         return initialised.count() >= 3;
-    }));
+    }, kWait));
     QTest::qWait(200);
     const QImage empty = view.grabWindow().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(count(empty, [](QColor c) { return c.red() > 100 || c.blue() > 100; }), 0);
