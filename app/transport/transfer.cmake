@@ -33,6 +33,16 @@ if(VELQUOR_BUILD_TESTS)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/framerecord_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/mjpegdecoder_test.cpp
         LIBS vq_transfer)
+    # A recording stand-in of the QB417 libraries, loaded by the back-ends under their three names.
+    add_library(qb417_recorder SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/qb417_recorder.cpp)
+    target_include_directories(qb417_recorder PRIVATE ${PROJECT_SOURCE_DIR}/platform/qb417/include)
+    set_target_properties(qb417_recorder PROPERTIES CXX_VISIBILITY_PRESET hidden
+        LIBRARY_OUTPUT_DIRECTORY ${VELQUOR_TEST_DIR})
+    velquor_test(w6max_backend_test
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/w6max_backend_test.cpp
+        LIBS vq_transfer ${CMAKE_DL_LIBS})
+    target_compile_definitions(w6max_backend_test PRIVATE QB417_RECORDER="$<TARGET_FILE:qb417_recorder>")
+    add_dependencies(w6max_backend_test qb417_recorder)
     if(TARGET velquor_sim)
         velquor_test(transfer_sim_test SIM NO_GTEST_MAIN
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/transfer_sim_test.cpp

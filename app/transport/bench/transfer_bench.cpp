@@ -1,5 +1,6 @@
-// Transfer frame road on the simulated bus, for the W6 (infrared only) and the W8 (infrared plus
-// MJPEG visible, decoded to RGBA):
+// Transfer frame road on the simulated bus, for the W6 (infrared only), the W6 MAX (its camera
+// library's frame hand-off, the split and the 14-bit conversion) and the W8 (infrared plus MJPEG
+// visible, decoded to RGBA):
 //  - latency: the simulator is stepped one frame at a time; the time from granting the frame (the
 //    device then sends it at once, so this bounds end-of-frame from above) to Transfer::newFrame
 //    being delivered on Transfer's thread, p50 / p99 over the run;
@@ -110,10 +111,10 @@ int run(const char *model, const char *name, int steps, double pacedSeconds, dou
     };
     const double cpuPerFrame = pacedFrames ? cpu / pacedFrames * 1000.0 : 0.0;
     std::printf(
-        "%-3s latency (frame granted -> newFrame on Transfer's thread), %zu frames: p50 %.2f ms, p99 %.2f "
+        "%-5s latency (frame granted -> newFrame on Transfer's thread), %zu frames: p50 %.2f ms, p99 %.2f "
         "ms, max %.2f ms\n",
         model, latencies.size(), pct(0.50), pct(0.99), latencies.empty() ? 0.0 : latencies.back());
-    std::printf("%-3s paced %.1f s: %d frames, CPU %.2f ms/frame (%.1f %% of the %.1f ms period), %.1f %% of "
+    std::printf("%-5s paced %.1f s: %d frames, CPU %.2f ms/frame (%.1f %% of the %.1f ms period), %.1f %% of "
                 "one core, dropped %llu\n",
                 model, wall, pacedFrames, cpuPerFrame, cpuPerFrame / periodMs * 100.0, periodMs,
                 cpu / wall * 100.0, static_cast<unsigned long long>(transfer.droppedFrames()));
@@ -127,8 +128,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int steps = argc > 1 ? std::atoi(argv[1]) : 300;
     int rc = run("w6", "W6_B1", steps, 4.0, 40.0);
+    rc |= run("w6max", "W6MAX_B1", steps, 4.0, 40.0);
     rc |= run("w8", "W8_B1", steps / 2, 4.0, 66.7);
-    std::printf("goals: W6 p99 below 5 ms; W8 decode within a quarter (16.7 ms) of its 66 ms period on one "
+    std::printf("goals: W6 and W6 MAX p99 below 5 ms; W8 decode within a quarter (16.7 ms) of its 66 ms period on one "
                 "core\n");
     return rc;
 }
