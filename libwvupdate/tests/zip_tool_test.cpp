@@ -126,6 +126,38 @@ TEST_F(ZipTool, ReadsAPackageAsZipfileWroteIt)
     EXPECT_EQ(pack_tool_create(nullptr, zip.c_str()), PACK_TOOL_ERR_PARAM);
 }
 
+// A member of 5 GiB (headers only: its deflated data is never read): sizes sum in 64 bits, and the
+// 32-bit member open refuses it instead of reporting the low bits.
+TEST_F(ZipTool, MembersOf4GiBOrMore)
+{
+    const std::string zip = path("big.zip");
+    python("import struct, zlib\n"
+           "name = b'big.bin'\n"
+           "c = zlib.compressobj(6, zlib.DEFLATED, -15)\n"
+           "data = c.compress(b'\\0' * 64) + c.flush()\n"
+           "extra = struct.pack('<HHQQ', 1, 16, 5 << 30, len(data))\n"
+           "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0, 8, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, "
+           "len(name), "
+           "len(extra)) + name + extra + data\n"
+           "central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 45, 45, 0, 8, 0, 0, 0, 0xFFFFFFFF, "
+           "0xFFFFFFFF, "
+           "len(name), len(extra), 0, 0, 0, 0, 0) + name + extra\n"
+           "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(local), 0)\n"
+           "open('" +
+           zip + "', 'wb').write(local + central + end)\n");
+    int64_t total = 0;
+    ASSERT_EQ(get_total_size_of_all_files_from_close_zip(zip.c_str(), &total), 0);
+    EXPECT_EQ(total, int64_t(5) << 30);
+    pack_context *ctx = nullptr;
+    ASSERT_EQ(pack_tool_create(&ctx, zip.c_str()), 0);
+    const char *names[] = {"big.bin", "big.bin"};
+    EXPECT_EQ(cal_total_size(ctx, names, 2), int64_t(10) << 30);
+    uint32_t length = 7;
+    EXPECT_EQ(pack_tool_open_file(ctx, "big.bin", &length), PACK_TOOL_ERR_ZIP);
+    EXPECT_EQ(length, 7u);
+    EXPECT_EQ(pack_tool_release(ctx), 0);
+}
+
 TEST_F(ZipTool, MemberDataByPathTakesTheBufferCapacity)
 {
     const std::string zip = package();
