@@ -141,6 +141,25 @@ private:
     bool m_isChanged = true;
 };
 
+// No camera: the driver page shows its title and refresh button.
+class StubDriverManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<DeviceItem> deviceItems MEMBER m_deviceItems NOTIFY deviceItemsChanged)
+    Q_PROPERTY(bool busy MEMBER m_busy NOTIFY busyChanged)
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void enumAllDevice() { emit deviceItemsChanged(); }
+    Q_INVOKABLE void installDriver(const QString &) {}
+signals:
+    void deviceItemsChanged();
+    void busyChanged();
+
+private:
+    QList<DeviceItem> m_deviceItems;
+    bool m_busy = false;
+};
+
 inline void registerQmlStubs()
 {
     registerDataTypeMetaTypes();
@@ -149,4 +168,5 @@ inline void registerQmlStubs()
     qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
     qmlRegisterType<StubTemperature>("Temperature", 1, 0, "Temperature");
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
+    qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
 }

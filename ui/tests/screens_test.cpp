@@ -658,6 +658,12 @@ TEST_F(ScreensTest, SettingsMenuOpensItsBoxes)
         EXPECT_TRUE(waitFor([&] { return !w->eval(b + ".visible").toBool(); })) << box;
     }
     EXPECT_EQ(w->eval("leftMenu.driverBox.height").toInt(), 170);
+    // Without cameras the driver page shows its title and the refresh button only.
+    w->eval("leftMenu.driverBox.open()");
+    EXPECT_TRUE(waitFor([&] { return w->findByAccessibleName("btn_refresh_devices") != nullptr; }))
+        << "the driver page did not load";
+    EXPECT_EQ(w->findByAccessibleName("btn_install_driver0"), nullptr);
+    w->eval("leftMenu.driverBox.close()");
 
     // The language items switch the catalogue and remember the choice.
     w->eval("leftMenu.settingMenu.languageMenu.itemAt(5).triggered()");
@@ -708,6 +714,7 @@ int main(int argc, char **argv)
     qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
     qmlRegisterType<Temperature>("Temperature", 1, 0, "Temperature");
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
+    qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
