@@ -3,6 +3,8 @@
 namespace wvcam
 {
 
+// The entry of every message of the camera layer. libwvcam sends it to its library log; other
+// builds of the UVC sources define their own.
 void log_message(bool error, const char *file, int line, const char *func, const char *fmt, ...)
     __attribute__((format(printf, 5, 6)));
 

@@ -236,7 +236,7 @@ int cjson_add_string_to_object(cJSON *object, const char *name, const char *text
 
 void *packtool_log_register(int32_t level)
 {
-    return set_level(pack_log(), level);
+    return pack_log().set(level, nullptr, nullptr);
 }
 
 const char *wvcrate_tool_version(void)
