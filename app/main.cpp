@@ -12,6 +12,7 @@
 #include "scenegraph.h"
 #include "temperature.h"
 #include "uiinteration.h"
+#include "videoframeprovider.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -52,38 +52,3 @@ signals:
 private:
     QString m_reportPath;
 };
-
-// Stand-in for the video player item.
-class VideoFrameProvider : public QQuickPaintedItem
-{
-    Q_OBJECT
-    Q_PROPERTY(QString source MEMBER m_source NOTIFY sourceChanged)
-    Q_PROPERTY(int duration READ duration NOTIFY durationChanged)
-    Q_PROPERTY(double playbackRate READ playbackRate WRITE setPlaybackRate NOTIFY playbackRateChanged)
-    Q_PROPERTY(int position READ position WRITE setPosition NOTIFY positionChanged)
-    Q_PROPERTY(int playState READ playState NOTIFY playStateChanged)
-public:
-    explicit VideoFrameProvider(QQuickItem *parent = nullptr) : QQuickPaintedItem(parent) {}
-    void paint(QPainter *) override {}
-    int duration() const { return 0; }
-    double playbackRate() const { return 1.0; }
-    void setPlaybackRate(double) {}
-    int position() const { return 0; }
-    void setPosition(int) {}
-    int playState() const { return 2; }
-public slots:
-    void play() {}
-    void pause() {}
-    void stop() {}
-    void setCurrentFrame(const QImage &) {}
-signals:
-    void sourceChanged();
-    void durationChanged();
-    void playbackRateChanged();
-    void positionChanged();
-    void playStateChanged();
-    void error(QString text);
-
-private:
-    QString m_source;
-};
