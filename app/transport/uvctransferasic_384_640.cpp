@@ -280,6 +280,110 @@ bool UvcTransferAsic_384_640::firmware_download(const QString &path)
     return true;
 }
 
+bool UvcTransferAsic_384_640::i2c_data_write(qb417_i2c_request *request)
+{
+    auto write = RESOLVE_EXPORT(m_camera, i2c_usb_data_write);
+    return write && m_cameraHandle && request && write(m_cameraHandle, request) == 0;
+}
+
+bool UvcTransferAsic_384_640::i2c_data_read(qb417_i2c_request *request)
+{
+    auto read = RESOLVE_EXPORT(m_camera, i2c_usb_data_read);
+    return read && m_cameraHandle && request && read(m_cameraHandle, request) == 0;
+}
+
+namespace
+{
+
+constexpr uint16_t kI2cTarget = 0x0078;
+constexpr uint16_t kI2cTimeoutMs = 2000;
+
+void put_be(uint8_t *p, uint32_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i, v >>= 8)
+        p[i] = uint8_t(v);
+}
+
+qb417_i2c_request i2c_request(uint16_t reg, uint8_t *data, uint16_t length)
+{
+    qb417_i2c_request r{};
+    r.address = kI2cTarget;
+    r.reg = reg;
+    r.length = length;
+    r.data = data;
+    r.timeout_ms = kI2cTimeoutMs;
+    return r;
+}
+
+} // namespace
+
+bool UvcTransferAsic_384_640::register_command(uint8_t *header, uint16_t a, uint32_t b, uint32_t c,
+                                               uint32_t n, uint8_t *reply)
+{
+    if (!header || !reply) {
+        log_echo(4, "parameter error");
+        return false;
+    }
+    if (!m_cameraHandle) {
+        log_echo(4, "handle is empty");
+        return false;
+    }
+    if (n > QB417_REPLY_MAX) {
+        log_echo(4, "data length out of the limitation");
+        return false;
+    }
+    put_be(header + 2, a, 2);
+    put_be(header + 4, b, 4);
+    put_be(header + 8, c, 4);
+    if (n != 0)
+        put_be(header + 12, n, 4);
+    qb417_i2c_request first = i2c_request(0x9D00, header, 8);
+    qb417_i2c_request second = i2c_request(0x1D08, header + 8, 8);
+    if (!i2c_data_write(&first) || !i2c_data_write(&second))
+        return false;
+    qb417_i2c_request answer = i2c_request(0x1D10, reply, uint16_t(n));
+    return i2c_data_read(&answer);
+}
+
+bool UvcTransferAsic_384_640::point_value(uint16_t x, uint16_t y, float *value)
+{
+    if (!value)
+        return false;
+    uint8_t header[16] = {0x11, 0x86};
+    uint8_t reply[2] = {};
+    if (!register_command(header, 0, uint32_t(x) << 16 | y, 0, sizeof reply, reply))
+        return false;
+    *value = float(reply[0] << 8 | reply[1]);
+    return true;
+}
+
+bool UvcTransferAsic_384_640::region_values(uint16_t code, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1,
+                                            RegionReply *out)
+{
+    if (!out)
+        return false;
+    uint8_t header[16] = {uint8_t(code & 0xFF), uint8_t(code >> 8)};
+    uint8_t reply[14] = {};
+    if (!register_command(header, 0, uint32_t(x0) << 16 | y0, uint32_t(x1) << 16 | y1, sizeof reply, reply))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out->values[i] = float(reply[2 * i] << 8 | reply[2 * i + 1]);
+    for (int i = 0; i < 4; ++i)
+        out->extra[i] = uint16_t(reply[6 + 2 * i] << 8 | reply[7 + 2 * i]);
+    return true;
+}
+
+bool UvcTransferAsic_384_640::fixed_command()
+{
+    if (!m_cameraHandle) {
+        log_echo(4, "handle is empty");
+        return false;
+    }
+    uint8_t packet[18] = {0x0F, 0x02};
+    qb417_i2c_request request = i2c_request(0x1D00, packet, sizeof packet);
+    return i2c_data_write(&request);
+}
+
 void UvcTransferAsic_384_640::log_levels(int value, int *camera, int *command)
 {
     switch (value) {

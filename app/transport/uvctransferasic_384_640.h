@@ -39,6 +39,23 @@ public:
     bool firmware_download(const QString &path);
     void log_level_set(int value);
 
+    // Register commands of the camera library (not called by the program).
+    struct RegionReply {
+        float values[3];   // the first three reply words, unscaled
+        uint16_t extra[4]; // the next four
+    };
+    bool i2c_data_write(qb417_i2c_request *request);
+    bool i2c_data_read(qb417_i2c_request *request);
+    // header: 16 bytes, the command code in bytes 0 and 1; a, b, c (and n when not 0) are written
+    // into it big-endian; n reply bytes (at most 248) are read into reply.
+    bool register_command(uint8_t *header, uint16_t a, uint32_t b, uint32_t c, uint32_t n, uint8_t *reply);
+    // Command 0x8611: the reply word at (x, y).
+    bool point_value(uint16_t x, uint16_t y, float *value);
+    // Commands 0x8911 and 0x8C11 over (x0, y0) - (x1, y1).
+    bool region_values(uint16_t code, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, RegionReply *out);
+    // 0x0F, 0x02 and sixteen zeros to register 0x1D00.
+    bool fixed_command();
+
     // The levels log_level_set gives the camera and the command library for a switch value.
     static void log_levels(int value, int *camera, int *command);
     // "%1.%2" of version bytes 1 and 0.

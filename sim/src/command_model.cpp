@@ -776,6 +776,8 @@ int CommandModel::w6maxRegister(const Setup &s, uint8_t *data, int length)
         return length;
     }
     if (in && s.wIndex == 0x1D10) {
+        if (c.i2cStatus == kI2cError)
+            return LIBUSB_ERROR_PIPE; // a failed command has no reply
         memset(data, 0, n);
         copyBytes(data, c.w6Reply.data(), std::min(n, c.w6Reply.size()));
         return length;
@@ -830,6 +832,57 @@ bool CommandModel::w6maxCommand()
     case 0x8701: // shutter (flat-field correction)
         ++c.ffcCount;
         return true;
+    case 0x8611:   // point: b = x, y
+    case 0x8911:   // regions: b = x0, y0, c = x1, y1 (inclusive)
+    case 0x8C11: { // 14-bit words (kelvin x 16) of the current scene
+        const int w = 256, h = 192;
+        std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 4);
+        if (dev->renderFrame(0, 0, frame.data(), frame.size()) < static_cast<long>(frame.size()))
+            return false;
+        auto word = [&](int x, int y) {
+            const uint8_t *p =
+                frame.data() + static_cast<size_t>(w) * h * 2 + (static_cast<size_t>(y) * w + x) * 2;
+            return static_cast<uint16_t>((p[0] | p[1] << 8) >> 2);
+        };
+        auto put = [&](size_t at, uint32_t v) {
+            if (at + 1 < c.w6Reply.size()) {
+                c.w6Reply[at] = static_cast<uint8_t>(v >> 8);
+                c.w6Reply[at + 1] = static_cast<uint8_t>(v);
+            }
+        };
+        const int x0 = static_cast<int>(b >> 16), y0 = static_cast<int>(b & 0xFFFF);
+        if (code == 0x8611) {
+            if (x0 >= w || y0 >= h)
+                return false;
+            put(0, word(x0, y0));
+            return true;
+        }
+        const int x1 = static_cast<int>(cc >> 16), y1 = static_cast<int>(cc & 0xFFFF);
+        if (x0 > x1 || y0 > y1 || x1 >= w || y1 >= h)
+            return false;
+        uint32_t maxW = 0, minW = 0xFFFF, maxX = 0, maxY = 0, minX = 0, minY = 0;
+        uint64_t sum = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const uint16_t v = word(x, y);
+                sum += v;
+                if (v > maxW || (x == x0 && y == y0)) {
+                    maxW = v;
+                    maxX = static_cast<uint32_t>(x);
+                    maxY = static_cast<uint32_t>(y);
+                }
+                if (v < minW) {
+                    minW = v;
+                    minX = static_cast<uint32_t>(x);
+                    minY = static_cast<uint32_t>(y);
+                }
+            }
+        const uint64_t count = static_cast<uint64_t>(x1 - x0 + 1) * static_cast<uint64_t>(y1 - y0 + 1);
+        const uint32_t values[7] = {maxW, minW, static_cast<uint32_t>(sum / count), maxX, maxY, minX, minY};
+        for (size_t i = 0; i < 7; ++i)
+            put(2 * i, values[i]);
+        return true;
+    }
     case 0x8801: // firmware piece: b offset, c length, the data register holds it
         if (cc != c.w6Data.size() || b > kW6MaxFirmwareMax || cc > kW6MaxFirmwareMax - b)
             return false;
@@ -860,8 +913,8 @@ namespace
 
 // The camera as it comes back from a restart: a new device of its model sharing the command state.
 // Called with the state's lock held.
-std::shared_ptr<SimDevice> cameraAfterRestart(const std::shared_ptr<CommandState> &st, const std::string &serial,
-                                              bool bootloader)
+std::shared_ptr<SimDevice> cameraAfterRestart(const std::shared_ptr<CommandState> &st,
+                                              const std::string &serial, bool bootloader)
 {
     std::string error;
     auto next = createModel(st->model, nullptr, &error);
