@@ -10,6 +10,7 @@
 #include "qmllanguage.h"
 #include "recording.h"
 #include "scenegraph.h"
+#include "settingsfile.h"
 #include "temperature.h"
 #include "uiinteration.h"
 #include "videoframeprovider.h"
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     qputenv("QT_PLUGIN_PATH", exeDir + "/plugins");
 
     installCrashHandler();
+    // Before anything reads the settings file through QSettings.
+    SettingsFile::dropTypedValues(appConfigDir() + QStringLiteral("settings.ini"));
     // Before the first window: the backend is fixed once a window has been made.
     scenegraph::apply(appConfigDir() + QStringLiteral("settings.ini"));
 

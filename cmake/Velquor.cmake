@@ -21,7 +21,12 @@ function(velquor_shared_library target)
         LIBRARY_OUTPUT_DIRECTORY ${VELQUOR_RUNTIME_DIR}/${A_FOLDER}
         BUILD_RPATH "\$ORIGIN"
         INSTALL_RPATH "\$ORIGIN")
-    target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
+    # clang leaves the sanitizer and coverage runtimes to the executable: a shared library of a
+    # sanitizer or fuzz build has undefined references to them by design.
+    if(NOT VELQUOR_SANITIZE AND NOT VELQUOR_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
     if(A_INCLUDE)
         target_include_directories(${target} PUBLIC ${A_INCLUDE})
     endif()
@@ -78,14 +83,26 @@ function(velquor_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${_env}")
 endfunction()
 
-# velquor_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n]): a LLVMFuzzerTestOneInput target.
-# With clang and VELQUOR_FUZZ it is a libFuzzer binary run briefly; otherwise the same entry is
-# driven by tests/support/fuzz_driver.cpp with seeded random and mutated inputs.
+# velquor_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n] [MAX_LEN bytes] [CORPUS dirs...]): a
+# LLVMFuzzerTestOneInput target. With clang and VELQUOR_FUZZ it is a libFuzzer binary run briefly;
+# otherwise the same entry is driven by tests/support/fuzz_driver.cpp with seeded random and
+# mutated inputs. Each corpus folder's "regressions" subfolder holds found crashers by name; they
+# are replayed with the rest. scripts/fuzz runs every target listed in fuzz_targets.txt longer.
 function(velquor_fuzzer name)
-    cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS;CORPUS" ${ARGN})
+    cmake_parse_arguments(A "" "SECONDS;MAX_LEN" "SOURCES;LIBS;CORPUS" ${ARGN})
     if(NOT A_SECONDS)
         set(A_SECONDS 10)
     endif()
+    if(NOT A_MAX_LEN)
+        set(A_MAX_LEN 4096)
+    endif()
+    set(_corpus)
+    foreach(_dir ${A_CORPUS})
+        list(APPEND _corpus ${_dir})
+        if(EXISTS ${_dir}/regressions)
+            list(APPEND _corpus ${_dir}/regressions)
+        endif()
+    endforeach()
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELQUOR_TEST_DIR})
     target_link_libraries(${name} PRIVATE ${A_LIBS})
@@ -95,10 +112,17 @@ function(velquor_fuzzer name)
         # libFuzzer writes new inputs into its first corpus folder: keep that in the build tree.
         set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
         file(MAKE_DIRECTORY ${_work})
-        add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} ${_work} ${A_CORPUS})
+        add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -max_len=${A_MAX_LEN} ${_work}
+                                               ${_corpus})
+        set(_line "${name}\t${VELQUOR_TEST_DIR}/${name}\t${A_MAX_LEN}\t${_work}")
     else()
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/fuzz_driver.cpp)
-        add_test(NAME ${name} COMMAND ${name} ${A_SECONDS} ${A_CORPUS})
+        add_test(NAME ${name} COMMAND ${name} ${A_SECONDS} -max_len=${A_MAX_LEN} ${_corpus})
+        set(_line "${name}\t${VELQUOR_TEST_DIR}/${name}\t${A_MAX_LEN}\t-")
     endif()
+    foreach(_dir ${_corpus})
+        string(APPEND _line "\t${_dir}")
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY VELQUOR_FUZZ_TARGETS "${_line}")
     set_tests_properties(${name} PROPERTIES LABELS "unit;fuzz" TIMEOUT 300)
 endfunction()

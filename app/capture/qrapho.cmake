@@ -4,6 +4,9 @@ velquor_component(qrapho SOURCES
     LIBS vq_datatype vq_applogger librapho)
 
 if(VELQUOR_BUILD_TESTS)
+    # Whole files up to the size of a dual-sensor photo with its visible picture.
+    velquor_fuzzer(photo_load_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/photo_load_fuzz.cpp
+        LIBS vq_qrapho SECONDS 8 MAX_LEN 8388608 CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus_photo)
     find_package(ZLIB REQUIRED)
     velquor_test(qrapho_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/qrapho_test.cpp
         ${PROJECT_SOURCE_DIR}/platform/rapho/tests/rapho_test_util.cpp

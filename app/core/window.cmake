@@ -4,9 +4,13 @@ velquor_component(window
         ${CMAKE_CURRENT_LIST_DIR}/framelessview.cpp
         ${CMAKE_CURRENT_LIST_DIR}/imagestore.cpp
         ${CMAKE_CURRENT_LIST_DIR}/imageprovider.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/qmllanguage.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/qmllanguage.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/settingsfile.cpp)
 
 if(VELQUOR_BUILD_TESTS)
+    velquor_test(settingsfile_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/settingsfile_test.cpp LIBS vq_window)
+    velquor_fuzzer(settings_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/settings_fuzz.cpp
+        LIBS vq_window SECONDS 5 CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus_settings)
     # nosan: Qt's own test helpers and platform plugins trip the sanitizers (a downcast in QTest's
     # mouse events, screens Qt never frees), not our code.
     velquor_test(framelessview_test NO_GTEST_MAIN LABELS unit nosan

@@ -29,6 +29,10 @@ target_include_directories(vq_transfer PUBLIC
     ${PROJECT_SOURCE_DIR}/libwvflash/include ${PROJECT_SOURCE_DIR}/platform/qb417/include)
 
 if(VELQUOR_BUILD_TESTS)
+    velquor_fuzzer(calibcache_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/calibcache_fuzz.cpp
+        LIBS vq_transfer SECONDS 5 CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus_calib)
+    velquor_fuzzer(deviceinfo_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/deviceinfo_fuzz.cpp
+        LIBS vq_transfer SECONDS 5 CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus_info)
     velquor_test(transfer_unit_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/framerecord_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/mjpegdecoder_test.cpp

@@ -284,7 +284,9 @@ void release_idle_interface(DeviceHandle *devh, uint8_t number)
 
 // Decodes a status packet against its control interface. No receiver is registered for the events,
 // so this only checks the packet; lengths come from the device and are bounded here.
-void decode_status(const StatusTransfer &st, const uint8_t *data, size_t length)
+} // namespace
+
+void decode_status(const ControlInterface &control, const uint8_t *data, size_t length)
 {
     if (length < 2)
         return;
@@ -294,9 +296,9 @@ void decode_status(const StatusTransfer &st, const uint8_t *data, size_t length)
             return;
         const uint8_t originator = data[1];
         bool known = false;
-        for (const auto &t : st.control.terminals)
+        for (const auto &t : control.terminals)
             known |= t.id == originator;
-        for (const auto &u : st.control.processing_units)
+        for (const auto &u : control.processing_units)
             known |= u.id == originator;
         (void)known;
         return;
@@ -308,12 +310,15 @@ void decode_status(const StatusTransfer &st, const uint8_t *data, size_t length)
     }
 }
 
+namespace
+{
+
 void LIBUSB_CALL status_done(libusb_transfer *xfer)
 {
     auto *st = static_cast<StatusTransfer *>(xfer->user_data);
     if (xfer->status == LIBUSB_TRANSFER_COMPLETED) {
         size_t n = std::min<size_t>(size_t(std::max(xfer->actual_length, 0)), kStatusBytes);
-        decode_status(*st, st->buffer, n);
+        decode_status(st->control, st->buffer, n);
     }
     // Read once: not submitted again.
     st->in_flight.store(false, std::memory_order_release);
@@ -381,6 +386,24 @@ size_t fixed_frame_bytes(const FormatDesc &fmt, FrameFormat format, uint32_t wid
     }
 }
 
+} // namespace
+
+void feed_iso_packets(PayloadAssembler &assembler, const libusb_transfer &xfer)
+{
+    size_t offset = 0;
+    for (int i = 0; i < xfer.num_iso_packets; ++i) {
+        const libusb_iso_packet_descriptor &p = xfer.iso_packet_desc[i];
+        if (xfer.length < 0 || offset + p.length > size_t(xfer.length))
+            break;
+        if (p.status == LIBUSB_TRANSFER_COMPLETED)
+            assembler.feed(xfer.buffer + offset, std::min<size_t>(p.actual_length, p.length));
+        offset += p.length;
+    }
+}
+
+namespace
+{
+
 void frame_complete(void *ctx, FrameBuffers &frame)
 {
     auto *s = static_cast<Stream *>(ctx);
@@ -400,15 +423,7 @@ void LIBUSB_CALL stream_done(libusb_transfer *xfer)
             size_t n = std::min<size_t>(size_t(std::max(xfer->actual_length, 0)), size_t(xfer->length));
             s->assembler.feed(xfer->buffer, n);
         } else {
-            size_t offset = 0;
-            for (int i = 0; i < xfer->num_iso_packets; ++i) {
-                const libusb_iso_packet_descriptor &p = xfer->iso_packet_desc[i];
-                if (offset + p.length > size_t(xfer->length))
-                    break;
-                if (p.status == LIBUSB_TRANSFER_COMPLETED)
-                    s->assembler.feed(xfer->buffer + offset, std::min<size_t>(p.actual_length, p.length));
-                offset += p.length;
-            }
+            feed_iso_packets(s->assembler, *xfer);
         }
         resubmit = true;
         break;
@@ -861,6 +876,18 @@ void close(DeviceHandle *devh)
     if (last && ctx->event_thread.joinable())
         ctx->event_thread.join();
     libusb_unref_device(devh->dev);
+    delete devh;
+}
+
+DeviceHandle *bare_handle(libusb_device_handle *usb)
+{
+    auto *devh = new DeviceHandle;
+    devh->usb = usb;
+    return devh;
+}
+
+void free_bare_handle(DeviceHandle *devh)
+{
     delete devh;
 }
 

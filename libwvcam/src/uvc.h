@@ -11,12 +11,14 @@
 
 struct libusb_device;
 struct libusb_device_handle;
+struct libusb_transfer;
 
 namespace uvc
 {
 
 struct Context;
 struct DeviceHandle;
+class PayloadAssembler;
 
 struct StreamCtrl {
     uint16_t bmHint = 0;
@@ -99,5 +101,13 @@ void stop_streaming(DeviceHandle *devh, bool keep_interfaces);
 uint32_t choose_interval(const FrameDesc &frame, uint32_t fps);
 // Bytes per isochronous packet of an endpoint (high-bandwidth multiplier or SuperSpeed companion).
 size_t iso_packet_bytes(const EndpointView &ep);
+// Gives each completed packet of an isochronous transfer to the assembler, within the buffer.
+void feed_iso_packets(PayloadAssembler &assembler, const libusb_transfer &xfer);
+// A device handle around a libusb handle alone (no descriptors read, nothing claimed), for fuzz
+// targets that drive the command channels over a stand-in control transfer.
+DeviceHandle *bare_handle(libusb_device_handle *usb);
+void free_bare_handle(DeviceHandle *devh);
+// Checks one status-endpoint packet of a control interface (no receiver takes the events).
+void decode_status(const ControlInterface &control, const uint8_t *data, size_t length);
 
 } // namespace uvc

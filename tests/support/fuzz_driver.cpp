@@ -1,9 +1,13 @@
 // Stand-alone driver for LLVMFuzzerTestOneInput when libFuzzer is not available: runs every
 // corpus file, then seeded random and mutated inputs until the time budget is spent.
+// Arguments: seconds, then corpus files or folders; "-max_len=N" (libFuzzer's spelling) bounds
+// the size mutations may grow an input to.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 int main(int argc, char **argv)
 {
     double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    size_t max_len = 4096;
     std::vector<std::vector<uint8_t>> corpus;
     for (int i = 2; i < argc; ++i) {
+        if (std::strncmp(argv[i], "-max_len=", 9) == 0) {
+            max_len = size_t(std::strtoull(argv[i] + 9, nullptr, 10));
+            continue;
+        }
         std::filesystem::path p(argv[i]);
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(p)) {
@@ -44,14 +53,23 @@ int main(int argc, char **argv)
             unsigned flips = 1 + rng() % 8;
             for (unsigned k = 0; k < flips && !buf.empty(); ++k) {
                 switch (rng() % 4) {
-                case 0: buf[rng() % buf.size()] ^= uint8_t(1u << (rng() % 8)); break;
-                case 1: buf[rng() % buf.size()] = uint8_t(rng()); break;
-                case 2: buf.resize(rng() % (buf.size() + 1)); break;
-                default: buf.insert(buf.begin() + long(rng() % (buf.size() + 1)), uint8_t(rng())); break;
+                case 0:
+                    buf[rng() % buf.size()] ^= uint8_t(1u << (rng() % 8));
+                    break;
+                case 1:
+                    buf[rng() % buf.size()] = uint8_t(rng());
+                    break;
+                case 2:
+                    buf.resize(rng() % (buf.size() + 1));
+                    break;
+                default:
+                    if (buf.size() < max_len)
+                        buf.insert(buf.begin() + long(rng() % (buf.size() + 1)), uint8_t(rng()));
+                    break;
                 }
             }
         } else {
-            buf.resize(rng() % 4096);
+            buf.resize(rng() % (std::min<size_t>(max_len, 4096) + 1));
             for (auto &b : buf)
                 b = uint8_t(rng());
         }

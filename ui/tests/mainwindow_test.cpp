@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -459,7 +460,8 @@ TEST_F(MainWindowTest, ScreenshotMatchesOnTheOtherSceneGraph)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // QTest's event helpers cast the application object to QApplication.
+    QApplication app(argc, argv);
     registerQmlStubs();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -6,6 +6,7 @@
 #include "screenharness.h"
 #include "temperature.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -707,7 +708,8 @@ TEST_F(ScreensTest, PanelFieldsTakeAPointUnderACommaLocale)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // QTest's event helpers cast the application object to QApplication.
+    QApplication app(argc, argv);
     registerDataTypeMetaTypes();
     registerDataTypeQmlType();
     qmlRegisterType<StubController>("Controller", 1, 0, "Controller");
