@@ -1,25 +1,13 @@
 // Whole photo files as any bytes, through the program's own load: the coder's checks, then the
 // program's checks of sizes, formats and measurement items before anything is handed on.
+#include "fuzz_file.h"
 #include "qrapho.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "photo_load_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir;
-    static const QString path = dir.path() + QStringLiteral("/photo.jpg");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = fuzzInputFile("photo.jpg", data, size);
+    if (path.isEmpty())
+        return 0;
     QRapho photo;
     FrameParams_t frame{};
     QList<TempItem> items;
