@@ -25,6 +25,40 @@
     </message>
 </context>
 <context>
+    <name>DriverInstallTool</name>
+    <message>
+        <source>Driver</source>
+        <translation>Treiber</translation>
+    </message>
+    <message>
+        <source>Not Installed</source>
+        <translation>Nicht installiert</translation>
+    </message>
+    <message>
+        <source>Install Driver</source>
+        <translation>Treiber installieren</translation>
+    </message>
+    <message>
+        <source>Refresh Devices</source>
+        <translation>Geräte aktualisieren</translation>
+    </message>
+    <message>
+        <source>Run driver_install.exe as administrator to install driver</source>
+        <translation>Führen Sie driver_install.exe als Administrator aus, um den Treiber zu installieren</translation>
+    </message>
+    <message>
+        <source>Run install-udev-rule.sh as administrator to install driver</source>
+        <translation>Führen Sie install-udev-rule.sh als Administrator aus, um den Treiber zu installieren</translation>
+    </message>
+</context>
+<context>
+    <name>DriverManager</name>
+    <message>
+        <source>User refuses administrator privileges</source>
+        <translation>Der Benutzer hat Administratorrechte verweigert</translation>
+    </message>
+</context>
+<context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>

@@ -25,6 +25,40 @@
     </message>
 </context>
 <context>
+    <name>DriverInstallTool</name>
+    <message>
+        <source>Driver</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>Not Installed</source>
+        <translation>Not Installed</translation>
+    </message>
+    <message>
+        <source>Install Driver</source>
+        <translation>Install Driver</translation>
+    </message>
+    <message>
+        <source>Refresh Devices</source>
+        <translation>Refresh Devices</translation>
+    </message>
+    <message>
+        <source>Run driver_install.exe as administrator to install driver</source>
+        <translation>Run driver_install.exe as administrator to install driver</translation>
+    </message>
+    <message>
+        <source>Run install-udev-rule.sh as administrator to install driver</source>
+        <translation>Run install-udev-rule.sh as administrator to install driver</translation>
+    </message>
+</context>
+<context>
+    <name>DriverManager</name>
+    <message>
+        <source>User refuses administrator privileges</source>
+        <translation>User refuses administrator privileges</translation>
+    </message>
+</context>
+<context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>

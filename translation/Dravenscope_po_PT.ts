@@ -25,6 +25,40 @@
     </message>
 </context>
 <context>
+    <name>DriverInstallTool</name>
+    <message>
+        <source>Driver</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Not Installed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Install Driver</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Refresh Devices</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Run driver_install.exe as administrator to install driver</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Run install-udev-rule.sh as administrator to install driver</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>DriverManager</name>
+    <message>
+        <source>User refuses administrator privileges</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>
