@@ -96,6 +96,28 @@ Item {
         return tempUnitFromC(celsius).toFixed(decimals) + window.tempUnitString
     }
 
+    // Saves the shown picture as a photo: an opened photo back to its own file, a live picture under
+    // an automatic name in the capture folder. done(started) follows once the picture was grabbed.
+    function savePicture(done) {
+        var photo = controller.isRapho
+        var folder = photo ? window.openedPhotoFolder : recording.capturePath
+        var name = photo ? controller.connectedDevice : ""
+        var grabbing = centralModule.displayImage.grabToImage(function (result) {
+            var started = controller.saveOneFrame(result.image, folder, name)
+            if (done)
+                done(started)
+        })
+        // Nothing to grab (no window shown): nothing is saved, but the caller goes on.
+        if (!grabbing && done)
+            done(false)
+    }
+    // Opens a photo file (a path or a file URL), remembering its folder for savePicture.
+    function openPhoto(path) {
+        var file = String(path).replace(/^file:\/\//, "")
+        window.openedPhotoFolder = file.substring(0, file.lastIndexOf("/"))
+        controller.openRphxFile(file)
+    }
+
     function toTime(seconds) {
         var s = Math.round(seconds)
         function pad(n) { return n < 10 ? "0" + n : "" + n }

@@ -34,6 +34,7 @@ ZoShadowRectangle {
     property string softVersion: "develop"
     property var raphoDeviceInfo: ({ productName: "", pn: "", sn: "", fw: "" })
     property var raphoFileInfo: ({ fileSize: "", fileModified: "" })
+    property string openedPhotoFolder: ""
     readonly property bool isW5: (raphoDeviceInfo.productName === "W5" || raphoDeviceInfo.productName === "W7")
                                  && controller.cameraGain === 0
     property int australiaMessageBox: 0

@@ -52,9 +52,7 @@ Item {
         if (temperature.isChanged) {
             msgPopup.message = qsTr("Save the changes?")
             msgPopup.confirmFun = function () {
-                var device = controller.connectedDevice
-                centralModule.displayImage.grabToImage(function (result) {
-                    controller.saveOneFrame(result.image, recording.capturePath, device)
+                global.savePicture(function () {
                     centralModule.imageSource = ""
                     action()
                 })

@@ -493,6 +493,25 @@ TEST_F(ScreensTest, ConnectingAsksToSaveChangedMeasurementsFirst)
     w->eval("msgPopup.runAndClose(msgPopup.cancleFun)");
     EXPECT_EQ(controller->calls, QStringList{"connectAndStream(W6-1)"});
     EXPECT_EQ(w->str("centralModule.imageSource"), "");
+
+    // Saving first: a live picture gets an automatic name, an opened photo goes back to its own file.
+    w->showAndWait();
+    struct Case {
+        bool photo;
+        const char *expected;
+    };
+    for (const Case &k : {Case{false, "saveOneFrame(/captures,)"}, Case{true, "saveOneFrame(/photos,a.b)"}}) {
+        controller->calls.clear();
+        controller->setProperty("isRapho", k.photo);
+        controller->setProperty("connectedDevice", k.photo ? "a.b" : "W6-1");
+        w->eval("recording.capturePath = '/captures', window.openedPhotoFolder = '/photos'");
+        w->eval("temperature.isChanged = true, centralModule.imageSource = 'image://ImageProvider/main/1'");
+        w->eval("leftMenu.deviceList.startStop('W6-1')");
+        ASSERT_TRUE(w->eval("msgPopup.opened || msgPopup.visible").toBool());
+        w->eval("msgPopup.runAndClose(msgPopup.confirmFun)");
+        ASSERT_TRUE(waitFor([&] { return controller->calls.size() >= 2; }, 5000));
+        EXPECT_EQ(controller->calls.first(), k.expected);
+    }
 }
 
 TEST_F(ScreensTest, FailedStreamStartClearsTheBusyIndicator)
