@@ -39,6 +39,48 @@ public:
     bool firmware_download(const QString &path);
     void log_level_set(int value);
 
+    // Device commands of the command library (Transfer's dispatchers; not called by the program).
+    // Image parameter codes: 1 brightness, 2 contrast, 3 spatial and 4 temporal noise reduction,
+    // 5 detail enhancement, 6 automatic gain control mode, 9 its switch, 10 mirror, 11 flip.
+    bool image_param_get(int code, unsigned *value);
+    bool image_param_set(int code, unsigned value);
+    bool zoom_set(double factor);
+    bool palette_get(unsigned *index);
+    bool palette_set(unsigned index);
+    // Selectors: 0 on/off, 1 minimum interval, 2 maximum interval, 4 temperature threshold.
+    struct AutoShutterParams {
+        int32_t selector = 0;
+        uint16_t value = 0;
+    };
+    bool auto_shutter_get(AutoShutterParams &params);
+    bool auto_shutter_set(const AutoShutterParams &params);
+    bool restore_default();
+    bool algorithm_param_save();
+    bool shutter_manual_switch();
+    // Selector 0: A (kind 3, 1/128), 1: B (kind 2, Celsius sent in kelvin), 2: C (kind 1, likewise),
+    // 3: D (kind 4, 1/128).
+    struct TpdParams {
+        int32_t selector = 0;
+        double a = 0;
+        float b = 0;
+        float c = 0;
+        double d = 0;
+    };
+    bool tpd_params_get(TpdParams &params);
+    bool tpd_params_set(const TpdParams &params);
+    // The device word a temperature-measurement parameter is sent as; false outside 0..65535.
+    static bool tpd_word(const TpdParams &params, uint16_t *word);
+    bool shutter_temp_get(QString &text);
+    bool frame_temp_info_get(void *out);
+    bool sensor_id_get(QString &text);
+    bool part_number_get(QString &text);
+    bool serial_number_get(QString &text);
+    // Combined mirror/flip value -> the bit one getter reports; false for values above 3.
+    static bool mirror_flip_bit(int code, unsigned combined, unsigned *bit);
+    // Program palette index <-> device value.
+    static unsigned palette_to_device(unsigned index) { return index == 0 ? 0 : index + 1; }
+    static unsigned palette_from_device(unsigned value) { return value == 0 ? 0 : value - 1; }
+
     // Register commands of the camera library (not called by the program).
     struct RegionReply {
         float values[3];   // the first three reply words, unscaled

@@ -11,6 +11,7 @@
 #include <cJSON.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -143,6 +144,12 @@ struct CommandState {
     std::string probeReply = " "; // reply byte 2 of the probe; empty: the probe fails
     uint8_t version[2] = {3, 1};  // device-information kind 0: minor, major
     std::vector<uint8_t> w6Firmware;
+    // Image, shutter and temperature-measurement parameters by the protocol's number.
+    std::map<int, uint32_t> w6Params = {{1, 50},   {2, 50},   {3, 2},    {4, 2},    {5, 3},
+                                        {6, 1},    {7, 1},    {8, 0},    {9, 1},    {10, 1},
+                                        {11, 60},  {12, 600}, {13, 30},  {14, 100}, {15, 0},
+                                        {21, 298}, {22, 298}, {23, 128}, {24, 128}, {30, 3012}};
+    int w6Restores = 0, w6Saves = 0;
 
     bool take(const char *kind) { return takeCount(faults, kind); }
     bool take(const std::string &kind) { return takeCount(faults, kind.c_str()); }
@@ -832,6 +839,37 @@ bool CommandModel::w6maxCommand()
     case 0x8701: // shutter (flat-field correction)
         ++c.ffcCount;
         return true;
+    case 0x9101: // parameter get
+        if (!c.w6Params.count(static_cast<int>(a)) || n < 2)
+            return false;
+        c.w6Reply[0] = static_cast<uint8_t>(c.w6Params[static_cast<int>(a)] >> 8);
+        c.w6Reply[1] = static_cast<uint8_t>(c.w6Params[static_cast<int>(a)]);
+        return true;
+    case 0x9102: // parameter set
+        if (!c.w6Params.count(static_cast<int>(a)) || a == 30 || b > 0xFFFF || (a == 8 && b > 3))
+            return false;
+        c.w6Params[static_cast<int>(a)] = b;
+        return true;
+    case 0x9103: // restore defaults (1), save (2)
+        if (a == 1)
+            ++c.w6Restores;
+        else if (a == 2)
+            ++c.w6Saves;
+        else
+            return false;
+        return true;
+    case 0x9104: // records: 1 frame temperature information, 2 sensor identity
+        if (a == 1) {
+            for (size_t i = 0; i < c.w6Reply.size(); ++i)
+                c.w6Reply[i] = static_cast<uint8_t>(0xA0 + i);
+            return true;
+        }
+        if (a == 2 && n >= 10) {
+            const uint8_t id[10] = {'I', 'R', 'I', 'D', 0, 0, 12, 34, 5, 67};
+            copyBytes(c.w6Reply.data(), id, sizeof id);
+            return true;
+        }
+        return false;
     case 0x8611:   // point: b = x, y
     case 0x8911:   // regions: b = x0, y0, c = x1, y1 (inclusive)
     case 0x8C11: { // 14-bit words (kelvin x 16) of the current scene
@@ -1204,6 +1242,8 @@ API int velquor_sim_command_set(int id, const char *key, long value)
             c.modeStuck = value != 0;
         else if (k == "cfg_version")
             c.cfgVersion = static_cast<uint16_t>(value);
+        else if (c.w6max && k.compare(0, 6, "param_") == 0 && c.w6Params.count(atoi(k.c_str() + 6)))
+            c.w6Params[atoi(k.c_str() + 6)] = static_cast<uint32_t>(value);
         else if (int v = valueKey(k))
             c.values[v] = static_cast<uint32_t>(value);
         else
@@ -1226,6 +1266,12 @@ API int velquor_sim_command_get(int id, const char *key, long *value)
             *value = c.ffcCount;
         else if (k == "cfg_version")
             *value = c.cfgVersion;
+        else if (c.w6max && k.compare(0, 6, "param_") == 0 && c.w6Params.count(atoi(k.c_str() + 6)))
+            *value = static_cast<long>(c.w6Params[atoi(k.c_str() + 6)]);
+        else if (c.w6max && k == "restores")
+            *value = c.w6Restores;
+        else if (c.w6max && k == "saves")
+            *value = c.w6Saves;
         else if (k == "restarts")
             *value = c.restarts;
         else if (k == "bootloader")

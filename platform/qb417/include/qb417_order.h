@@ -26,6 +26,35 @@ QB417_ORDER_API int basic_shutter_update(void *command);
 /* Writes a whole firmware image; the camera restarts with it. */
 QB417_ORDER_API int basic_update_fw(void *command, const uint8_t *data, uint32_t length);
 
+/* Image and shutter parameters: mode 1 reads into *value, 0 writes *value. */
+QB417_ORDER_API int basic_image_params_brightness(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_image_params_contrast(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int test_image_params_snr(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int test_image_params_tnr(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_image_params_dde(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int adv_image_params_agc_mode(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int test_image_params_agc_onoff(void *command, int mode, uint16_t *value);
+/* Bit 0 mirror, bit 1 flip; values above 3 are refused. */
+QB417_ORDER_API int basic_image_mirror_flip(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_pseudo_color(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_auto_shutter_onoff(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_auto_shutter_min_interval(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_auto_shutter_max_interval(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_auto_shutter_vtemp_threshold(void *command, int mode, uint16_t *value);
+QB417_ORDER_API int basic_zoom_center_factor_set(void *command, double factor);
+QB417_ORDER_API int basic_restore_def_algorithm_param(void *command);
+QB417_ORDER_API int basic_algorithm_param_save(void *command);
+QB417_ORDER_API int test_shutter_manual_switch(void *command, int manual);
+/* Temperature-measurement parameters by kind (1 to 4) as the camera's 16-bit words. */
+QB417_ORDER_API int test_get_prop_tpd_params(void *command, int kind, uint16_t *value);
+QB417_ORDER_API int test_set_prop_tpd_params(void *command, int kind, uint16_t value);
+/* The shutter's temperature word. */
+QB417_ORDER_API int test_cur_vtemp_get(void *command, uint16_t *value);
+/* QB417_FRAME_TEMP_BYTES of frame temperature information. */
+QB417_ORDER_API int basic_tpd_get_frame_temp_info(void *command, void *out);
+/* QB417_SENSOR_ID_BYTES of the sensor's identity (bytes 6 to 9 carry its number). */
+QB417_ORDER_API int test_ir_read_id(void *command, uint8_t *reply);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,6 +14,9 @@ extern "C" {
 #define QB417_RATE_SLOTS 32
 /* Bytes of a device-information reply (basic_get_device_info). */
 #define QB417_INFO_BYTES 100
+/* Replies of basic_tpd_get_frame_temp_info and test_ir_read_id. */
+#define QB417_FRAME_TEMP_BYTES 16
+#define QB417_SENSOR_ID_BYTES 16
 /* Largest reply of one register command. */
 #define QB417_REPLY_MAX 248
 /* wvcam_camera_stream_close: leave the camera's own preview running. */

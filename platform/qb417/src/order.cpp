@@ -125,4 +125,120 @@ int basic_update_fw(void *command, const uint8_t *data, uint32_t length)
     return run(command, kCmdFirmwareEnd, 0, length, image_crc32(data, length), nullptr, 0, nullptr, 0);
 }
 
+// Image and shutter parameters as 16-bit camera values.
+static int param(void *command, uint16_t id, int mode, uint16_t *value)
+{
+    if (!value || (mode != 0 && mode != 1))
+        return kErrParam;
+    if (mode == 0)
+        return run(command, kCmdParamSet, id, *value, 0, nullptr, 0, nullptr, 0);
+    uint8_t reply[2] = {};
+    const int rc = run(command, kCmdParamGet, id, 0, 0, nullptr, 0, reply, sizeof reply);
+    if (rc == kOk)
+        *value = uint16_t(reply[0] << 8 | reply[1]);
+    return rc;
+}
+
+int basic_image_params_brightness(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamBrightness, mode, value);
+}
+int basic_image_params_contrast(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamContrast, mode, value);
+}
+int test_image_params_snr(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamSnr, mode, value);
+}
+int test_image_params_tnr(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamTnr, mode, value);
+}
+int basic_image_params_dde(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamDde, mode, value);
+}
+int adv_image_params_agc_mode(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamAgcMode, mode, value);
+}
+int test_image_params_agc_onoff(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamAgcOnOff, mode, value);
+}
+int basic_image_mirror_flip(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamMirrorFlip, mode, value);
+}
+int basic_pseudo_color(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamPalette, mode, value);
+}
+int basic_auto_shutter_onoff(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamShutterOnOff, mode, value);
+}
+int basic_auto_shutter_min_interval(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamShutterMin, mode, value);
+}
+int basic_auto_shutter_max_interval(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamShutterMax, mode, value);
+}
+int basic_auto_shutter_vtemp_threshold(void *command, int mode, uint16_t *value)
+{
+    return param(command, kParamShutterThreshold, mode, value);
+}
+int basic_zoom_center_factor_set(void *command, double factor)
+{
+    if (!(factor >= 0.0 && factor <= 655.35))
+        return kErrParam;
+    uint16_t value = uint16_t(factor * 100.0 + 0.5);
+    return param(command, kParamZoom, 0, &value);
+}
+int basic_restore_def_algorithm_param(void *command)
+{
+    return run(command, kCmdAction, kActionRestore, 0, 0, nullptr, 0, nullptr, 0);
+}
+int basic_algorithm_param_save(void *command)
+{
+    return run(command, kCmdAction, kActionSave, 0, 0, nullptr, 0, nullptr, 0);
+}
+int test_shutter_manual_switch(void *command, int manual)
+{
+    uint16_t value = uint16_t(manual != 0);
+    return param(command, kParamShutterManual, 0, &value);
+}
+int test_get_prop_tpd_params(void *command, int kind, uint16_t *value)
+{
+    if (kind < 1 || kind > 4)
+        return kErrParam;
+    return param(command, uint16_t(kParamTpdBase + kind), 1, value);
+}
+int test_set_prop_tpd_params(void *command, int kind, uint16_t value)
+{
+    if (kind < 1 || kind > 4)
+        return kErrParam;
+    return param(command, uint16_t(kParamTpdBase + kind), 0, &value);
+}
+int test_cur_vtemp_get(void *command, uint16_t *value)
+{
+    return param(command, kParamShutterTemp, 1, value);
+}
+int basic_tpd_get_frame_temp_info(void *command, void *out)
+{
+    if (!out)
+        return kErrParam;
+    return run(command, kCmdRecordGet, kRecordFrameTemp, 0, 0, nullptr, 0, static_cast<uint8_t *>(out),
+               QB417_FRAME_TEMP_BYTES);
+}
+int test_ir_read_id(void *command, uint8_t *reply)
+{
+    if (!reply)
+        return kErrParam;
+    return run(command, kCmdRecordGet, kRecordSensorId, 0, 0, nullptr, 0, reply, QB417_SENSOR_ID_BYTES);
+}
+
 } // extern "C"

@@ -39,6 +39,33 @@ constexpr uint16_t kCmdGainSet = 0x8602;
 constexpr uint16_t kCmdShutter = 0x8701;
 constexpr uint16_t kCmdFirmwarePiece = 0x8801;
 constexpr uint16_t kCmdFirmwareEnd = 0x8802;
+constexpr uint16_t kCmdParamGet = 0x9101;  // a = parameter, reply 2 bytes
+constexpr uint16_t kCmdParamSet = 0x9102;  // a = parameter, b = value
+constexpr uint16_t kCmdAction = 0x9103;    // a = action
+constexpr uint16_t kCmdRecordGet = 0x9104; // a = record, reply its bytes
+
+// Parameters of kCmdParamGet / kCmdParamSet.
+enum Param : uint16_t {
+    kParamBrightness = 1,
+    kParamContrast,
+    kParamSnr,
+    kParamTnr,
+    kParamDde,
+    kParamAgcMode,
+    kParamAgcOnOff,
+    kParamMirrorFlip,
+    kParamPalette,
+    kParamShutterOnOff,
+    kParamShutterMin,
+    kParamShutterMax,
+    kParamShutterThreshold,
+    kParamZoom,          // factor x 100
+    kParamShutterManual, // 1 manual
+    kParamTpdBase = 20,  // + kind 1 to 4
+    kParamShutterTemp = 30,
+};
+enum Action : uint16_t { kActionRestore = 1, kActionSave = 2 };
+enum Record : uint16_t { kRecordFrameTemp = 1, kRecordSensorId = 2 };
 
 struct Command {
     uint16_t code = 0;
