@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -95,4 +97,22 @@ TEST(UpdateLog, Versions)
 {
     EXPECT_STREQ(wvupdate_version(), "libwvupdate V2.4.3");
     EXPECT_STREQ(wvupdate_version_number(), "V2.4.3");
+}
+
+// The program opens "QB428/libwvorder" by path; this library must use that very copy. This test
+// links only libwvupdate, so the command library in the process is the one libwvupdate found.
+TEST(UpdateLibrary, SharesTheCommandLibraryTheProgramOpensByPath)
+{
+    void *lib = dlopen("QB428/libwvorder.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr) << "libwvupdate did not load QB428/libwvorder.so: " << dlerror();
+    dlclose(lib);
+    // Also beside a moved program: the search path is relative to the library itself.
+    FILE *p = popen("readelf -d libwvupdate.so", "r");
+    ASSERT_NE(p, nullptr);
+    std::string dynamic;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        dynamic.append(buf, n);
+    pclose(p);
+    EXPECT_NE(dynamic.find("$ORIGIN/QB428"), std::string::npos) << dynamic;
 }
