@@ -8,6 +8,7 @@ velquor_component(transfer SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.h
     ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/camerabackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/camerabackend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/calibcache.h
     ${CMAKE_CURRENT_LIST_DIR}/calibcache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/librarybinding.h

@@ -535,3 +535,100 @@ void Transfer::frameThread(quint64 generation)
     source->frames_end();
     log_echo(1, "frame thread stop");
 }
+
+// ---- further device commands --------------------------------------------------------------------
+
+bool Transfer::restoreDefault()
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->restore_default();
+}
+
+bool Transfer::saveAlgorithmParams()
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->save_algorithm_params();
+}
+
+bool Transfer::shutterManualSwitch()
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->shutter_manual_switch();
+}
+
+bool Transfer::enterRebootMode()
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->enter_reboot_mode();
+}
+
+bool Transfer::autoShutterParamsGet(AutoShutterParams *params)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && params && b->auto_shutter_params_get(*params);
+}
+
+bool Transfer::autoShutterParamsSet(const AutoShutterParams &params)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->auto_shutter_params_set(params);
+}
+
+bool Transfer::imageParamGet(int code, unsigned *value)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && value && b->image_param_get(code, value);
+}
+
+bool Transfer::imageParamSet(int code, double value)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->image_param_set(code, value);
+}
+
+bool Transfer::paletteGet(unsigned *index)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && index && b->palette_get(index);
+}
+
+bool Transfer::paletteSet(unsigned index)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->palette_set(index);
+}
+
+bool Transfer::realtimeStatusGet(QString *text)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && text && b->realtime_status_get(*text);
+}
+
+bool Transfer::logLevelSet(int value)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->log_level_set(value);
+}
+
+bool Transfer::tpdParamsGet(TpdParams *params)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && params && b->tpd_params_get(*params);
+}
+
+bool Transfer::tpdParamsSet(const TpdParams &params)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    return b && b->tpd_params_set(params);
+}
+
+bool Transfer::frameGetOnce(FrameParams_t *slot)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    if (!b || !slot || !m_connected.load())
+        return false;
+    b->frames_begin(*slot);
+    const bool fetched = b->frame_fetch(*slot);
+    b->frames_end();
+    return fetched;
+}

@@ -49,6 +49,25 @@ public:
     void getCalibData(QString deviceName, StereoCalib *out);
     int deviceType() const { return m_deviceType.load(); }
 
+    // Device commands of the open camera's family, not called by the program (false where the
+    // family does not serve them; see CameraBackend).
+    bool restoreDefault();
+    bool saveAlgorithmParams();
+    bool shutterManualSwitch();
+    bool enterRebootMode();
+    bool autoShutterParamsGet(AutoShutterParams *params);
+    bool autoShutterParamsSet(const AutoShutterParams &params);
+    bool imageParamGet(int code, unsigned *value);
+    bool imageParamSet(int code, double value);
+    bool paletteGet(unsigned *index);
+    bool paletteSet(unsigned index);
+    bool realtimeStatusGet(QString *text);
+    bool logLevelSet(int value);
+    bool tpdParamsGet(TpdParams *params);
+    bool tpdParamsSet(const TpdParams &params);
+    // One synchronous fetch into `slot`, as one pass of the frame thread.
+    bool frameGetOnce(FrameParams_t *slot);
+
     bool isConnected() const { return m_connected.load(); }
     bool isStreaming() const { return m_streaming.load(); }
 

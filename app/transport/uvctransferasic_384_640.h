@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camerabackend.h"
 #include "datatype.h"
 #include "framerecord.h"
 #include "librarybinding.h"
@@ -48,10 +49,7 @@ public:
     bool palette_get(unsigned *index);
     bool palette_set(unsigned index);
     // Selectors: 0 on/off, 1 minimum interval, 2 maximum interval, 4 temperature threshold.
-    struct AutoShutterParams {
-        int32_t selector = 0;
-        uint16_t value = 0;
-    };
+    using AutoShutterParams = ::AutoShutterParams;
     bool auto_shutter_get(AutoShutterParams &params);
     bool auto_shutter_set(const AutoShutterParams &params);
     bool restore_default();
@@ -59,13 +57,7 @@ public:
     bool shutter_manual_switch();
     // Selector 0: A (kind 3, 1/128), 1: B (kind 2, Celsius sent in kelvin), 2: C (kind 1, likewise),
     // 3: D (kind 4, 1/128).
-    struct TpdParams {
-        int32_t selector = 0;
-        double a = 0;
-        float b = 0;
-        float c = 0;
-        double d = 0;
-    };
+    using TpdParams = ::TpdParams;
     bool tpd_params_get(TpdParams &params);
     bool tpd_params_set(const TpdParams &params);
     // The device word a temperature-measurement parameter is sent as; false outside 0..65535.

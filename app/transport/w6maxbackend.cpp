@@ -60,3 +60,19 @@ bool W6MaxBackend::frame_fetch(FrameParams_t &s)
         y16_to_y14(s.temp, int32_t(s.width) * s.height, s.temp);
     return true;
 }
+
+bool W6MaxBackend::image_param_get(int code, unsigned *value)
+{
+    if ((code >= 1 && code <= 6) || (code >= 9 && code <= 11))
+        return m_stream.image_param_get(code, value);
+    return CameraBackend::image_param_get(code, value);
+}
+
+bool W6MaxBackend::image_param_set(int code, double value)
+{
+    if (code == 7)
+        return m_stream.zoom_set(value);
+    if ((code >= 1 && code <= 6) || (code >= 9 && code <= 11))
+        return m_stream.image_param_set(code, value < 0 ? 0u : unsigned(value));
+    return CameraBackend::image_param_set(code, value);
+}

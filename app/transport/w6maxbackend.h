@@ -32,6 +32,26 @@ public:
     bool ffc_manual() override { return m_stream.shutter_update(); }
     bool firmware_download(const QString &path) override { return m_stream.firmware_download(path); }
 
+    bool restore_default() override { return m_stream.restore_default(); }
+    bool save_algorithm_params() override { return m_stream.algorithm_param_save(); }
+    bool shutter_manual_switch() override { return m_stream.shutter_manual_switch(); }
+    bool auto_shutter_params_get(AutoShutterParams &p) override { return m_stream.auto_shutter_get(p); }
+    bool auto_shutter_params_set(const AutoShutterParams &p) override { return m_stream.auto_shutter_set(p); }
+    // Codes 1 to 6 and 9 to 11; 7 (zoom) for setting only.
+    bool image_param_get(int code, unsigned *value) override;
+    bool image_param_set(int code, double value) override;
+    bool palette_get(unsigned *index) override { return m_stream.palette_get(index); }
+    bool palette_set(unsigned index) override { return m_stream.palette_set(index); }
+    // The current shutter temperature.
+    bool realtime_status_get(QString &text) override { return m_stream.shutter_temp_get(text); }
+    bool log_level_set(int value) override
+    {
+        m_stream.log_level_set(value);
+        return true;
+    }
+    bool tpd_params_get(TpdParams &p) override { return m_stream.tpd_params_get(p); }
+    bool tpd_params_set(const TpdParams &p) override { return m_stream.tpd_params_set(p); }
+
     // Stream modes the last probe found (kept, not read by the program).
     const FrameParams_t *stream_modes() const { return m_modes; }
 

@@ -1027,6 +1027,51 @@ TEST_F(TransferSim, W6MaxEqualCamerasOpenByTheirPositionAmongAll)
     }
 }
 
+TEST_F(TransferSim, W6MaxDispatchersReachTheCamera)
+{
+    if (!QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
+        VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
+    bus(R"([{"model":"w6max-5830","serial":"D1"}])");
+    ASSERT_EQ(transfer->scan(), 1);
+    const int id = deviceIds().at(0);
+    auto device = [&](const char *key) {
+        long v = -1;
+        velquor_sim_command_get(id, key, &v);
+        return v;
+    };
+    unsigned value = 0;
+    EXPECT_FALSE(transfer->imageParamSet(1, 10)) << "no camera open";
+    ASSERT_TRUE(open(transfer, QStringLiteral("W6MAX_D1")));
+    EXPECT_TRUE(transfer->imageParamSet(10, 1));
+    EXPECT_TRUE(transfer->imageParamSet(11, 1));
+    EXPECT_EQ(device("param_8"), 3);
+    EXPECT_TRUE(transfer->imageParamSet(7, 1.5));
+    EXPECT_EQ(device("param_14"), 150);
+    EXPECT_FALSE(transfer->imageParamGet(7, &value)) << "zoom is set only";
+    EXPECT_FALSE(transfer->imageParamGet(8, &value)) << "no gamma on this family";
+    EXPECT_TRUE(transfer->paletteSet(3));
+    EXPECT_EQ(device("param_9"), 4);
+    TpdParams tpd;
+    tpd.selector = 1;
+    tpd.b = 25.0f;
+    EXPECT_TRUE(transfer->tpdParamsSet(tpd));
+    EXPECT_EQ(device("param_22"), 298);
+    AutoShutterParams shutter{4, 45};
+    EXPECT_TRUE(transfer->autoShutterParamsSet(shutter));
+    EXPECT_EQ(device("param_13"), 45);
+    QString text;
+    EXPECT_TRUE(transfer->realtimeStatusGet(&text));
+    EXPECT_EQ(text, QStringLiteral("3012"));
+    EXPECT_TRUE(transfer->restoreDefault());
+    EXPECT_TRUE(transfer->saveAlgorithmParams());
+    EXPECT_EQ(device("restores"), 1);
+    EXPECT_EQ(device("saves"), 1);
+    EXPECT_TRUE(transfer->shutterManualSwitch());
+    EXPECT_FALSE(transfer->enterRebootMode()) << "not served for this family";
+    EXPECT_TRUE(transfer->logLevelSet(1));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
 int main(int argc, char **argv)
 {
     // The calibration cache goes to a configuration folder of this run only.
