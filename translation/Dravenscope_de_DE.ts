@@ -113,6 +113,53 @@
     </message>
 </context>
 <context>
+    <name>OpenglModule</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Main view</source>
+        <translation>Hauptansicht</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>Draufsicht</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>Linke Ansicht</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>Rechte Ansicht</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>Untersicht</translation>
+    </message>
+    <message>
+        <source>Rear view</source>
+        <translation>Rückansicht</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>Ziehen</translation>
+    </message>
+    <message>
+        <source>The 3-D view needs OpenGL 4.5</source>
+        <translation>Die 3D-Ansicht benötigt OpenGL 4.5</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</source>
+        <translation>Blickwinkel ändern: links klicken und ziehen/rechts klicken und ziehen    Zoom: Mausrad</translation>
+    </message>
+</context>
+<context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>

@@ -113,6 +113,53 @@
     </message>
 </context>
 <context>
+    <name>OpenglModule</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Main view</source>
+        <translation>Main view</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>Top view</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>Left view</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>Right view</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>Bottom view</translation>
+    </message>
+    <message>
+        <source>Rear view</source>
+        <translation>Rear view</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>Drag</translation>
+    </message>
+    <message>
+        <source>The 3-D view needs OpenGL 4.5</source>
+        <translation>The 3-D view needs OpenGL 4.5</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</source>
+        <translation>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</translation>
+    </message>
+</context>
+<context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>

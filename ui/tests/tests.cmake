@@ -75,3 +75,21 @@ foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder l
         add_dependencies(capture_e2e_test ${_t})
     endif()
 endforeach()
+
+# The 3-D view in the program on the simulated bus, on both scene graphs.
+velquor_test(view3d_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/view3d_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SCENEGRAPH=opengl VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e)
+target_link_libraries(view3d_e2e_test PRIVATE ${_live_components})
+add_test(NAME view3d_e2e_software_test COMMAND view3d_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+set_tests_properties(view3d_e2e_software_test PROPERTIES LABELS "gui;sim" TIMEOUT 180 ENVIRONMENT
+    "VELQUOR_SCENEGRAPH=software;LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json;VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_software_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e_software")
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+    if(TARGET ${_t})
+        add_dependencies(view3d_e2e_test ${_t})
+    endif()
+endforeach()
