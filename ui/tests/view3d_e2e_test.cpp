@@ -6,7 +6,7 @@
 #include "drawwindow.h"
 #include "imageprovider.h"
 #include "openglrender.h"
-#include "programdriver.h"
+#include "programtest.h"
 #include "qt_message_capture.h"
 #include "waitfor.h"
 
@@ -35,52 +35,13 @@ namespace
 constexpr int kHotX = 192, kHotY = 64; // the scene's 373 K spot, the hottest pixel
 constexpr int kWait = 20000;
 
-class View3dEndToEnd : public ::testing::Test
+class View3dEndToEnd : public ProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(waitFor(
-            [&] {
-                for (QWindow *w : QGuiApplication::topLevelWindows())
-                    if (auto *v = qobject_cast<QQuickView *>(w); v && v->rootObject())
-                        view = v;
-                return view != nullptr;
-            },
-            kWait));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view, kWait));
-        QAccessible::setActive(true);
-    }
-    QVariant eval(const QString &expression)
-    {
-        QQmlExpression expr(view->engine()->contextForObject(view->rootObject()), view->rootObject(), expression);
-        const QVariant v = expr.evaluate();
-        if (expr.hasError())
-            ADD_FAILURE() << expr.error().toString().toStdString() << " in " << expression.toStdString();
-        return v;
-    }
-    QJsonDocument simctl(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(VELQUOR_RUNTIME_DIR) + "/velquor-simctl", args);
-        if (!p.waitForFinished(10000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "velquor-simctl " << args.join(' ').toStdString();
-            return {};
-        }
-        return QJsonDocument::fromJson(p.readAllStandardOutput());
-    }
     void clickIn(QQuickWindow *w, QQuickItem *item)
     {
         QTest::mouseClick(w, Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
-    bool startFirstCard()
-    {
-        QQuickItem *start = nullptr;
-        if (!waitFor([&] { return (start = itemByAccessibleName(view->contentItem(), "btn_device_start0")); }, kWait))
-            return false;
-        clickIn(view, start);
-        return waitFor([&] { return eval("window.isStreaming && centralModule.pictureLoaded").toBool(); }, kWait);
     }
     // The 3-D window's picture once it has been drawn with the current state.
     QImage shot3d(const QString &name)
@@ -98,14 +59,13 @@ protected:
     // window-grey background.
     static bool isPoint(QColor c) { return (c.saturation() > 60 && c.value() > 40) || c.value() > 100; }
 
-    QQuickView *view = nullptr;
     QQuickWindow *module = nullptr;
     OpenGlRender *render = nullptr;
 };
 
 TEST_F(View3dEndToEnd, FedByTheControllerTurnsZoomsAndRebuildsForANewCamera)
 {
-    ASSERT_TRUE(startFirstCard()) << "the W6 did not stream";
+    ASSERT_TRUE(streamFirstCamera());
     module = eval("openglModule").value<QQuickWindow *>();
     render = eval("openglModule.openglRender").value<OpenGlRender *>();
     ASSERT_TRUE(module && render);
@@ -221,7 +181,7 @@ TEST_F(View3dEndToEnd, FedByTheControllerTurnsZoomsAndRebuildsForANewCamera)
     simctl({"unplug", QString::number(bus.at(0).toObject().value("id").toInt())});
     ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, kWait));
     simctl({"plug", "w8"});
-    ASSERT_TRUE(startFirstCard()) << "the W8 did not stream";
+    ASSERT_TRUE(streamFirstCamera());
     ASSERT_TRUE(waitFor(
         [&] {
             module->update();
@@ -243,10 +203,6 @@ TEST_F(View3dEndToEnd, FedByTheControllerTurnsZoomsAndRebuildsForANewCamera)
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty() && QDir::cleanPath(QString::fromLocal8Bit(home)).startsWith(QStringLiteral(VELQUOR_BINARY_DIR) + "/")) {
-        QDir(QString::fromLocal8Bit(home)).removeRecursively();
-        QDir().mkpath(QString::fromLocal8Bit(home));
-    }
+    freshHome();
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
