@@ -51,6 +51,20 @@ public:
     bool frame_fetch(FrameParams_t &slot) override;
     bool ffc_manual() override { return ffc_manual_params_set(0); }
 
+    // Device commands of the command library (Transfer's dispatchers; not called by the program).
+    bool restore_default() override;
+    bool enter_reboot_mode() override;
+    // Automatic flat-field: selector 0 its status, 1, 2 and 4 the parameters of kinds 1, 2 and 0.
+    bool auto_shutter_params_get(AutoShutterParams &params) override;
+    bool auto_shutter_params_set(const AutoShutterParams &params) override;
+    // Codes 1 to 6, 8 to 11 (9 get only); 7 (zoom) set only here.
+    bool image_param_get(int code, unsigned *value) override;
+    bool image_param_set(int code, double value) override;
+    bool palette_get(unsigned *index) override;
+    bool palette_set(unsigned index) override;
+    // The realtime status value of kind 0, appended in decimal.
+    bool realtime_status_get(QString &text) override;
+
     bool createHandle(const DeviceEntry_t &entry, Chain &chain, bool wantVideo, bool wantCommand);
     // Releases whatever the chain holds (safe on a partly built or empty chain).
     void closeChain(Chain &chain);

@@ -1072,6 +1072,60 @@ TEST_F(TransferSim, W6MaxDispatchersReachTheCamera)
     EXPECT_TRUE(closeDev(transfer));
 }
 
+TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
+{
+    bus(R"([{"model":"w6","serial":"S6"}])");
+    ASSERT_EQ(transfer->scan(), 1);
+    const int id = deviceIds().at(0);
+    ASSERT_TRUE(open(transfer, kW6));
+    long stored = -1;
+    // Mirror on -> 1, flip on -> 3, mirror off -> 2.
+    const struct {
+        int code;
+        double on;
+        long combined;
+    } steps[] = {{10, 1, 1}, {11, 1, 3}, {10, 0, 2}};
+    for (const auto &c : steps) {
+        ASSERT_TRUE(transfer->imageParamSet(c.code, c.on));
+        ASSERT_EQ(velquor_sim_command_get(id, "mirror_flip", &stored), 0);
+        EXPECT_EQ(stored, c.combined);
+    }
+    unsigned value = 9;
+    ASSERT_TRUE(transfer->imageParamGet(11, &value));
+    EXPECT_EQ(value, 1u);
+    for (int code : {1, 2, 3, 4, 5, 6, 8}) {
+        ASSERT_TRUE(transfer->imageParamSet(code, 7)) << code;
+        value = 0;
+        ASSERT_TRUE(transfer->imageParamGet(code, &value)) << code;
+        EXPECT_EQ(value, 7u) << code;
+    }
+    EXPECT_TRUE(transfer->imageParamGet(9, &value));
+    EXPECT_FALSE(transfer->imageParamSet(9, 1)) << "the switch is read only here";
+    EXPECT_FALSE(transfer->imageParamSet(12, 1));
+    ASSERT_TRUE(transfer->paletteSet(5));
+    ASSERT_EQ(velquor_sim_command_get(id, "palette", &stored), 0);
+    EXPECT_EQ(stored, 5);
+    for (int selector : {0, 1, 2, 4}) {
+        AutoShutterParams p{selector, uint16_t(selector == 0 ? 1 : 40 + selector)};
+        ASSERT_TRUE(transfer->autoShutterParamsSet(p)) << selector;
+        const uint16_t set = p.value;
+        p.value = 0;
+        ASSERT_TRUE(transfer->autoShutterParamsGet(&p)) << selector;
+        EXPECT_EQ(p.value, set) << selector;
+    }
+    AutoShutterParams unknown{3, 1};
+    EXPECT_FALSE(transfer->autoShutterParamsSet(unknown));
+    EXPECT_FALSE(transfer->autoShutterParamsGet(&unknown));
+    QString text = QStringLiteral("S:");
+    EXPECT_TRUE(transfer->realtimeStatusGet(&text));
+    EXPECT_GT(text.size(), 2);
+    EXPECT_TRUE(transfer->restoreDefault());
+    EXPECT_FALSE(transfer->saveAlgorithmParams()) << "not served for this family";
+    TpdParams tpd;
+    EXPECT_FALSE(transfer->tpdParamsGet(&tpd));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
 int main(int argc, char **argv)
 {
     // The calibration cache goes to a configuration folder of this run only.
