@@ -52,7 +52,10 @@ int sceneKelvin(int x, int y)
     return kBaseK + kGradXK * x / (kWidth - 1) + kGradYK * y / (kHeight - 1);
 }
 // The temperature a raw word of the scene stands for: (kelvin << 6 >> 6) - 273.15.
-double sceneCelsius(int x, int y) { return sceneKelvin(x, y) - 273.15; }
+double sceneCelsius(int x, int y)
+{
+    return sceneKelvin(x, y) - 273.15;
+}
 
 QString artefactDir()
 {
@@ -120,7 +123,8 @@ protected:
     // Presses and releases the mouse on the canvas at two temperature-image pixels, as a user draws.
     void drawOnCanvas(QQuickItem *canvas, QPoint from, QPoint to)
     {
-        const double scale = canvas->property("realScale").toDouble() * canvas->property("vlScaled").toDouble();
+        const double scale =
+            canvas->property("realScale").toDouble() * canvas->property("vlScaled").toDouble();
         const QPoint a = windowPos(canvas, (from.x() + 0.5) * scale, (from.y() + 0.5) * scale);
         const QPoint b = windowPos(canvas, (to.x() + 0.5) * scale, (to.y() + 0.5) * scale);
         QTest::mousePress(view, Qt::LeftButton, {}, a);
@@ -163,7 +167,8 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     EXPECT_FALSE(eval("window.isStreaming").toBool());
     // The failure is told in the message box, which the operator closes.
     ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 5000));
-    EXPECT_TRUE(str("msgPopup.message").startsWith("Connect device failed")) << str("msgPopup.message").toStdString();
+    EXPECT_TRUE(str("msgPopup.message").startsWith("Connect device failed"))
+        << str("msgPopup.message").toStdString();
     QQuickItem *confirm = byName("message_btn_confirm");
     ASSERT_NE(confirm, nullptr);
     click(confirm);
@@ -200,7 +205,8 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     // Drawn within a second of the start, before Temperature has had a frame (it gets every 20th):
     // no row may be measured on the empty frame copy.
     for (int item = 0; item < 2; ++item)
-        EXPECT_GT(eval(QString("temperature.tempItems[%1].maxTemp").arg(item)).toDouble(), -273.0) << "item " << item;
+        EXPECT_GT(eval(QString("temperature.tempItems[%1].maxTemp").arg(item)).toDouble(), -273.0)
+            << "item " << item;
     eval("window.shapeType = 3");
     const QPoint topLeft(kHotX - 12, kHotY - 12), bottomRight(kHotX + 12, kHotY + 12);
     drawOnCanvas(canvas, topLeft, bottomRight);
@@ -215,16 +221,18 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     const double hot = sceneCelsius(kHotX, kHotY);
     ASSERT_TRUE(waitFor(
         [&] {
-            return std::abs(eval("temperature.tempItems[1].maxTemp").toDouble() - hot) < 0.05
-                   && std::abs(eval("temperature.tempItems[2].maxTemp").toDouble() - hot) < 0.05;
+            return std::abs(eval("temperature.tempItems[1].maxTemp").toDouble() - hot) < 0.05 &&
+                   std::abs(eval("temperature.tempItems[2].maxTemp").toDouble() - hot) < 0.05;
         },
         5000))
         << "point " << eval("temperature.tempItems[1].maxTemp").toDouble() << ", rectangle "
         << eval("temperature.tempItems[2].maxTemp").toDouble() << ", expected " << hot;
-    EXPECT_NEAR(eval("temperature.tempItems[2].minTemp").toDouble(), sceneCelsius(topLeft.x(), topLeft.y()), 0.05)
+    EXPECT_NEAR(eval("temperature.tempItems[2].minTemp").toDouble(), sceneCelsius(topLeft.x(), topLeft.y()),
+                0.05)
         << "the rectangle's coldest pixel is its top-left corner";
     const QPoint hottest = eval("temperature.tempItems[2].maxTempPoint").toPoint();
-    EXPECT_EQ(sceneKelvin(hottest.x(), hottest.y()), kHotK) << "the rectangle's hottest pixel lies in the hot spot";
+    EXPECT_EQ(sceneKelvin(hottest.x(), hottest.y()), kHotK)
+        << "the rectangle's hottest pixel lies in the hot spot";
     struct Cell {
         int row;
         int column;
@@ -240,7 +248,8 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     for (const QPoint cell : {QPoint(0, 1), QPoint(1, 1), QPoint(2, 1), QPoint(1, 3)})
         EXPECT_TRUE(waitFor([&] { return reads(cell.x(), cell.y()); }, 3000))
             << "row " << cell.x() << " column " << cell.y() << ": "
-            << str(QString("rightMenu.table.rows.itemAt(%1).cells[%2]").arg(cell.x()).arg(cell.y())).toStdString();
+            << str(QString("rightMenu.table.rows.itemAt(%1).cells[%2]").arg(cell.x()).arg(cell.y()))
+                   .toStdString();
     ASSERT_TRUE(freshFrames());
     const QImage measured = shot("02_measured");
 
@@ -276,6 +285,42 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     view->update();
     swapped.wait(2000);
     shot("05_unplugged");
+}
+
+// The W6 MAX family through the same screens: listed by its serial, connected from its card, and
+// its picture replaces the placeholder.
+TEST_F(LiveEndToEnd, W6MaxStreamsIntoTheLiveView)
+{
+    if (!QFileInfo::exists("QB417_asic_384_640/libwvcam.so"))
+        GTEST_FAIL() << "the QB417 libraries are not in the run-time tree";
+    NoticeLog notices(eval("toast").value<QObject *>());
+    const QImage before = shot("10_before_w6max");
+    const QJsonObject plugged =
+        simctl({"plug", R"({"model":"w6max-5840","serial":"LV1","scene":{}})"}).object();
+    const int id = plugged.value("id").toInt(-1);
+    ASSERT_GE(id, 0);
+    int card = -1;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList names = eval("leftMenu.deviceList.deviceNames").toStringList();
+            card = int(names.indexOf("W6MAX_LV1"));
+            return card >= 0 && byName(QString("btn_device_start%1").arg(card)) != nullptr;
+        },
+        15000))
+        << "no W6 MAX card";
+    EXPECT_EQ(str("window.deviceInfoMap['W6MAX_LV1'].productName"), "W6 MAX");
+    click(byName(QString("btn_device_start%1").arg(card)));
+    ASSERT_TRUE(waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 15000))
+        << "notices: " << notices.texts.join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000));
+    EXPECT_EQ(str("window.connectedDevice"), "W6MAX_LV1");
+    EXPECT_EQ(eval("global.tempResolute[0]").toInt(), kWidth);
+    EXPECT_EQ(eval("global.tempResolute[1]").toInt(), kHeight);
+    ASSERT_TRUE(freshFrames());
+    const QImage live = shot("11_w6max_live");
+    EXPECT_GT(changedShare(before, live), 0.2) << "the W6 MAX picture did not replace what was shown";
+    simctl({"unplug", QString::number(id)});
+    EXPECT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 15000));
 }
 
 } // namespace

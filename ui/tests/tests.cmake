@@ -39,7 +39,8 @@ foreach(_backend software opengl)
         "VELQUOR_SCENEGRAPH=${_backend};LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json;VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_${_backend}_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e_${_backend}")
 endforeach()
 # Loaded at run time by the program or driven from the test.
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
+        qb417_asic_wvcam qb417_asic_wvorder)
     if(TARGET ${_t})
         add_dependencies(live_e2e_test ${_t})
     endif()
@@ -70,7 +71,8 @@ velquor_test(capture_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 240
         VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/capture_e2e_sim.sock
         HOME=${CMAKE_BINARY_DIR}/test-home/capture_e2e)
 target_link_libraries(capture_e2e_test PRIVATE ${_live_components})
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
+        qb417_asic_wvcam qb417_asic_wvorder)
     if(TARGET ${_t})
         add_dependencies(capture_e2e_test ${_t})
     endif()
@@ -88,7 +90,8 @@ target_link_libraries(view3d_e2e_test PRIVATE ${_live_components})
 add_test(NAME view3d_e2e_software_test COMMAND view3d_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
 set_tests_properties(view3d_e2e_software_test PROPERTIES LABELS "gui;sim" TIMEOUT 180 ENVIRONMENT
     "VELQUOR_SCENEGRAPH=software;LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json;VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_software_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e_software")
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
+        qb417_asic_wvcam qb417_asic_wvorder)
     if(TARGET ${_t})
         add_dependencies(view3d_e2e_test ${_t})
     endif()
