@@ -4,6 +4,8 @@
 
 #include <QOpenGLShaderProgram>
 
+#include <array>
+
 namespace
 {
 const char *kVertexShader = "#version 130\n"
@@ -144,16 +146,44 @@ void DrawWindow::setData(const QByteArray &grey, const QByteArray &colour, int b
 {
     if (!m_initialized || m_height == 0 || m_width == 0)
         return;
-    const size_t greyWidth = size_t(m_width / m_factor);
+    // Depth by grey level, computed once (the same float expression as per point).
+    static const auto kDepth = [] {
+        std::array<float, 256> t{};
+        for (int g = 0; g < 256; ++g)
+            t[size_t(g)] = -float(g) / 256.0f / 3.0f;
+        return t;
+    }();
+    const size_t w = size_t(m_width), h = size_t(m_height), f = size_t(m_factor);
+    const size_t greyWidth = w / f;
     const size_t b = size_t(std::max(0, bytesPerPixel));
+    const size_t n = w * h;
     float *pos = m_positions.data();
     float *col = m_colours.data();
-    for (int i = 0; i < m_height; ++i) {
-        const size_t greyRow = greyWidth * size_t(i / m_factor);
-        for (int j = 0; j < m_width; ++j) {
-            const size_t k = size_t(i) * size_t(m_width) + size_t(j);
-            const uint8_t g = byteAt(grey, greyRow + size_t(j / m_factor));
-            pos[3 * k + 2] = -float(g) / 256.0f / 3.0f;
+    const auto *gp = reinterpret_cast<const uint8_t *>(grey.constData());
+    const auto *cp = reinterpret_cast<const uint8_t *>(colour.constData());
+    // Arrays that cover the whole grid take the fast path; short ones read 0 past their end.
+    const bool greyCovers = greyWidth * ((h - 1) / f) + (w - 1) / f < size_t(grey.size());
+    const bool colourCovers = b >= 3 && b * (n - 1) + 2 < size_t(colour.size());
+    for (size_t i = 0; i < h; ++i) {
+        const size_t greyRow = greyWidth * (i / f);
+        size_t k = i * w;
+        if (greyCovers && colourCovers) {
+            const uint8_t *g = gp + greyRow;
+            const uint8_t *c = cp + b * k;
+            for (size_t j = 0, step = 0; j < w; ++j, ++k, c += b) {
+                pos[3 * k + 2] = kDepth[*g];
+                col[3 * k + 0] = float(c[0]) / 256.0f;
+                col[3 * k + 1] = float(c[1]) / 256.0f;
+                col[3 * k + 2] = float(c[2]) / 256.0f;
+                if (++step == f) {
+                    step = 0;
+                    ++g;
+                }
+            }
+            continue;
+        }
+        for (size_t j = 0; j < w; ++j, ++k) {
+            pos[3 * k + 2] = kDepth[byteAt(grey, greyRow + j / f)];
             const size_t c = b * k;
             col[3 * k + 0] = float(byteAt(colour, c + 0)) / 256.0f;
             col[3 * k + 1] = float(byteAt(colour, c + 1)) / 256.0f;

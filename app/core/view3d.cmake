@@ -29,3 +29,10 @@ if(VELQUOR_BUILD_TESTS)
     set_tests_properties(view3d_gl33_test PROPERTIES LABELS "gui" TIMEOUT 120 ENVIRONMENT
         "MESA_GL_VERSION_OVERRIDE=3.3;MESA_GLSL_VERSION_OVERRIDE=330;VELQUOR_VIEW3D_EXPECT_UNSUPPORTED=1")
 endif()
+
+if(VELQUOR_BUILD_BENCH)
+    # Not run by ctest: view3d_bench [calls] under a display (xvfb-run -a).
+    add_executable(view3d_bench ${CMAKE_CURRENT_LIST_DIR}/bench/view3d_bench.cpp)
+    target_link_libraries(view3d_bench PRIVATE vq_view3d)
+    set_target_properties(view3d_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()
