@@ -24,6 +24,9 @@ if(VELQUOR_BUILD_BENCH)
     add_executable(pipeline_bench ${CMAKE_CURRENT_LIST_DIR}/bench/pipeline_bench.cpp)
     target_link_libraries(pipeline_bench PRIVATE vq_controller)
     set_target_properties(pipeline_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    add_executable(eraser_bench ${CMAKE_CURRENT_LIST_DIR}/bench/eraser_bench.cpp)
+    target_link_libraries(eraser_bench PRIVATE vq_controller)
+    set_target_properties(eraser_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
 
 # The per-pixel passes run on every frame; let the compiler vectorise them.
