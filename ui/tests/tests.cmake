@@ -96,3 +96,18 @@ foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder l
         add_dependencies(view3d_e2e_test ${_t})
     endif()
 endforeach()
+
+# Photos saved, read back and reopened, and the gain switching itself, on a simulated W6.
+velquor_test(photo_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim slow TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/photo_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SIM=w6
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/photo_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/photo_e2e)
+target_link_libraries(photo_e2e_test PRIVATE ${_live_components})
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+    if(TARGET ${_t})
+        add_dependencies(photo_e2e_test ${_t})
+    endif()
+endforeach()
