@@ -148,6 +148,13 @@ class ControllerTest : public ::testing::Test
 protected:
     void SetUp() override { c = std::make_unique<Controller>(); }
     void sizeFor(int w, int h) { c->newSize(w, h, 14, 0, 0, false); }
+    // Before a test's Temperature goes: handlers already queued on Transfer's thread (the isotherm
+    // band reads the items) finish first.
+    void detachTemperature()
+    {
+        c->setTemperature(nullptr);
+        QMetaObject::invokeMethod(c->transfer(), [] {}, Qt::BlockingQueuedConnection);
+    }
     std::unique_ptr<Controller> c;
 };
 
@@ -437,7 +444,7 @@ TEST_F(ControllerTest, IsothermBandWithoutCorrectionTables)
     temperature.setTempData(words.data(), words.size() * 2);
     // Whole degrees of the span 9 .. 49 °C: a quarter in is 19 °C (292 K), three quarters 39 °C.
     EXPECT_EQ(ControllerTestAccess::isoRaw(*c, 0.25f, 0.75f), std::make_pair(292 << 2, 312 << 2));
-    c->setTemperature(nullptr);
+    detachTemperature();
 }
 
 TEST_F(ControllerTest, FramesRunOnTransfersThreadAndRefreshQml)
@@ -505,7 +512,7 @@ TEST_F(ControllerTest, TemperatureGetsEveryTwentiethLiveFrameOnly)
     for (int i = 0; i < 40; ++i)
         c->processFrame(ControllerTestAccess::framePointer(*c));
     EXPECT_EQ(updates.count(), 0);
-    c->setTemperature(nullptr);
+    detachTemperature();
 }
 
 TEST_F(ControllerTest, LiveFramesAreDroppedWhileAPhotoIsShown)
@@ -569,7 +576,7 @@ TEST_F(ControllerTest, PixelTemperatureIsBoundedAndForgetsAFreedRing)
     emit c->transfer()->streamStatusChanged(false);
     EXPECT_EQ(ControllerTestAccess::frame(*c).temp, nullptr);
     EXPECT_EQ(c->getPixelTemp(3, 2), 0.0f);
-    c->setTemperature(nullptr);
+    detachTemperature();
 }
 
 TEST_F(ControllerTest, ShutdownCutsFrameDeliveryAndHandlers)
