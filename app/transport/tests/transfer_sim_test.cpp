@@ -1123,6 +1123,43 @@ TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
     EXPECT_FALSE(transfer->saveAlgorithmParams()) << "not served for this family";
     TpdParams tpd;
     EXPECT_FALSE(transfer->tpdParamsGet(&tpd));
+
+    // Every row against a camera that fails its commands: false and the row's own text.
+    ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
+    AutoShutterParams p0{0, 1}, p1{1, 1}, p2{2, 1};
+    const struct {
+        std::function<bool()> call;
+        const char *text;
+    } failing[] = {
+        {[&] { return transfer->imageParamGet(1, &value); }, "basic_current_brightness_level_get(get) fail:"},
+        {[&] { return transfer->imageParamSet(2, 1); }, "basic_image_params_contrast(set) fail:"},
+        {[&] { return transfer->imageParamGet(3, &value); }, "basic_test_image_params_snr(get) fail:"},
+        {[&] { return transfer->imageParamSet(4, 1); }, "basic_test_image_params_tnr(set) fail:"},
+        {[&] { return transfer->imageParamGet(5, &value); }, "basic_basic_image_params_dde(get) fail:"},
+        {[&] { return transfer->imageParamSet(6, 1); }, "basic_adv_image_params_agc_mode(set) fail:"},
+        {[&] { return transfer->imageParamGet(8, &value); }, "basic_basic_image_params_gamma(get) fail:"},
+        {[&] { return transfer->imageParamSet(11, 1); }, "image_params_get_mirror_en() fail!"},
+        {[&] { return transfer->imageParamSet(10, 1); }, "image_params_get_flip_en() fail!"},
+        {[&] { return transfer->paletteGet(&value); }, "image_palette_get() fail! Error code:"},
+        {[&] { return transfer->paletteSet(1); }, "image_palette_set() fail! Error code:"},
+        {[&] { return transfer->autoShutterParamsGet(&p0); }, "basic_auto_ffc_status_get(get) fail:"},
+        {[&] { return transfer->autoShutterParamsGet(&p1); }, "basic_auto_ffc_current_params_get(get) fail:"},
+        {[&] { return transfer->autoShutterParamsSet(p0); }, "basic_auto_ffc_status_set(set) fail:"},
+        {[&] { return transfer->autoShutterParamsSet(p2); }, "basic_auto_ffc_current_params_set(set) fail:"},
+        {[&] { return transfer->realtimeStatusGet(&text); }, "adv_device_realtime_status_get() fail:"},
+    };
+    static QStringList captured;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { captured << message; });
+    for (const auto &f : failing) {
+        captured.clear();
+        EXPECT_FALSE(f.call()) << f.text;
+        EXPECT_EQ(captured.filter(QString::fromLatin1(f.text)).size(), 1)
+            << f.text << "\n"
+            << captured.join('\n').toStdString();
+    }
+    qInstallMessageHandler(previous);
+    velquor_sim_command_fault(id, "error", 0, 0);
     EXPECT_TRUE(closeDev(transfer));
 }
 
