@@ -940,3 +940,61 @@ bool MT957Transfer::realtime_status_get(QString &text)
     text += QString::number(value);
     return true;
 }
+
+bool MT957Transfer::save_data(int value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto save = RESOLVE_EXPORT(m_wvorder, basic_save_data);
+    if (!save || !m_chain.command)
+        return false;
+    const int rc = save(static_cast<wvorder_handle *>(m_chain.command), value);
+    if (rc != 0)
+        log_echo(4, "basic_save_data() fail:%d", rc);
+    return rc == 0;
+}
+
+int MT957Transfer::cfg_file_close_all()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto close = RESOLVE_EXPORT(m_wvorder, adv_cfg_file_close_all);
+    const int rc = close && m_chain.command ? close(static_cast<wvorder_handle *>(m_chain.command)) : -1;
+    qDebug() << "mt957_adv_cfg_file_close_all .. r = " << rc;
+    return rc;
+}
+
+int MT957Transfer::standard_cmd_read(const void *record, uint32_t length, uint8_t *buffer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto read = RESOLVE_EXPORT(m_wvorder, standard_cmd_read);
+    return read && m_chain.command
+               ? read(static_cast<wvorder_handle *>(m_chain.command), record, length, buffer)
+               : -1;
+}
+
+int MT957Transfer::standard_cmd_write(const void *record, uint32_t length, const uint8_t *buffer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto write = RESOLVE_EXPORT(m_wvorder, standard_cmd_write);
+    return write && m_chain.command
+               ? write(static_cast<wvorder_handle *>(m_chain.command), record, length, buffer)
+               : -1;
+}
+
+QString MT957Transfer::sys_version_direct_text(const QString &reply)
+{
+    const QStringList parts = reply.mid(3).split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return QStringLiteral("0.0.0.0");
+    return QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(0).arg(0);
+}
+
+QString MT957Transfer::sys_version_read()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto read = RESOLVE_EXPORT(m_wvorder, basic_device_info_get);
+    char buffer[kInfoTextSize] = {};
+    if (read && m_chain.command && read(static_cast<wvorder_handle *>(m_chain.command), 10, buffer) != 0)
+        log_echo(4, "get device:%s failed", "SysVersion");
+    buffer[kInfoTextSize - 1] = 0;
+    return sys_version_direct_text(text_of(buffer, kInfoTextSize));
+}

@@ -64,6 +64,15 @@ public:
     bool palette_set(unsigned index) override;
     // The realtime status value of kind 0, appended in decimal.
     bool realtime_status_get(QString &text) override;
+    // Not called by the program.
+    bool save_data(int value);
+    int cfg_file_close_all();
+    int standard_cmd_read(const void *record, uint32_t length, uint8_t *buffer);
+    int standard_cmd_write(const void *record, uint32_t length, const uint8_t *buffer);
+    // "SysVersion" read from the open camera: "%1.%2.0.0" of the reply's first two parts from its
+    // fourth character, "0.0.0.0" with fewer.
+    QString sys_version_read();
+    static QString sys_version_direct_text(const QString &reply);
 
     bool createHandle(const DeviceEntry_t &entry, Chain &chain, bool wantVideo, bool wantCommand);
     // Releases whatever the chain holds (safe on a partly built or empty chain).

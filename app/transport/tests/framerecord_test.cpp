@@ -126,6 +126,17 @@ TEST(Identification, VersionTexts)
             << s.reply << " " << s.cfg;
 }
 
+TEST(MainFamilyText, SystemVersionReadStraightFromTheDevice)
+{
+    const struct {
+        const char *reply, *sys;
+    } cases[] = {{"SYS2.7.0", "2.7.0.0"}, {"SYS12.34", "12.34.0.0"}, {"SYS2", "0.0.0.0"}, {"", "0.0.0.0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MT957Transfer::sys_version_direct_text(QString::fromLatin1(c.reply)),
+                  QString::fromLatin1(c.sys))
+            << c.reply;
+}
+
 TEST(Binding, MissingExportIsReportedAndNull)
 {
     static QStringList messages;
