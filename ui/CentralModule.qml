@@ -19,6 +19,7 @@ Rectangle {
     property var zoReport: null
     property alias canvasLayer: canvasLayer
     property alias gainSelector: gainSelector
+    property alias videoPlayer: videoPlayer
 
     // Zoom state of the picture item.
     property int x_scale: -2
@@ -305,5 +306,12 @@ Rectangle {
             width: 45
             height: 550
         }
+    }
+
+    VideoMediaPlayer {
+        id: videoPlayer
+        anchors.fill: parent
+        visible: root.displayMode === BasicData.DisplayVideo
+        source: root.videoSource
     }
 }

@@ -11,6 +11,7 @@ Rectangle {
     color: "#1D1D1D"
 
     property int showMode: BasicData.ShowCamera
+    property alias album: album
     property bool opened: true
     property var albumFolderModel: null
     property alias contentArea: contentArea
@@ -53,6 +54,26 @@ Rectangle {
             return ""
         // encodeURI leaves "#" and "?", which a URL would take for a fragment or a query.
         return "file://" + (p.charAt(0) === "/" ? "" : "/") + encodeURI(p).replace(/#/g, "%23").replace(/\?/g, "%3F")
+    }
+
+    // Opens an album entry: a photo in the picture view, a video in the player. A stream is
+    // disconnected first; changed measurements of a shown photo are offered for saving.
+    function openAlbumFile(name) {
+        if (centralModule.busyIndicatorVisible || name === "")
+            return
+        deviceList.saveGuard(function () {
+            if (window.isStreaming)
+                controller.disConnectDevice()
+            root.showMode = BasicData.ShowAlbum
+            var path = recording.capturePath + "/" + name
+            if (name.endsWith("jpg")) {
+                centralModule.displayMode = BasicData.DisplayPhoto
+                controller.openRphxFile(path)
+            } else {
+                centralModule.displayMode = BasicData.DisplayVideo
+                centralModule.videoSource = path
+            }
+        })
     }
 
     Item {
@@ -156,6 +177,13 @@ Rectangle {
                         folderDialog.open()
                     }
                 }
+            }
+            ZoAlbum {
+                id: album
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: albumBar.bottom
+                anchors.bottom: parent.bottom
             }
         }
     }

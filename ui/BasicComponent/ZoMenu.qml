@@ -7,6 +7,7 @@ T.Menu {
     id: control
     property color backgroundColor: "#1D1D1D"
     property color borderColor: "#1D1D1D"
+    property real radius: 0
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
@@ -32,6 +33,7 @@ T.Menu {
         implicitWidth: 160
         implicitHeight: 40
         color: control.backgroundColor
+        radius: control.radius
         border.width: 1
         border.color: control.borderColor
     }

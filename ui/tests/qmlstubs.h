@@ -5,6 +5,7 @@
 
 #include "datatype.h"
 #include "openglrender.h"
+#include "videoframeprovider.h"
 
 #include <QImage>
 #include <QObject>
@@ -169,4 +170,5 @@ inline void registerQmlStubs()
     qmlRegisterType<StubTemperature>("Temperature", 1, 0, "Temperature");
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
     qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
+    qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
 }

@@ -736,6 +736,7 @@ int main(int argc, char **argv)
     qmlRegisterType<Temperature>("Temperature", 1, 0, "Temperature");
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
     qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
+    qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
