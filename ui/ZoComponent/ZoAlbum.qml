@@ -25,7 +25,9 @@ Item {
     }
 
     function rebuild() {
-        if (!root.visible || folderModel.status !== FolderListModel.Ready)
+        // While hidden, or until the model has moved back from the thumbnail folder, nothing changes.
+        if (!root.visible || folderModel.status !== FolderListModel.Ready
+                || String(folderModel.folder).endsWith("/thumbnail"))
             return
         var rows = []
         for (var i = 0; i < folderModel.count; ++i)
@@ -69,8 +71,6 @@ Item {
         }
         msgPopup.open()
     }
-
-    onVisibleChanged: rebuild()
 
     FolderListModel {
         id: folderModel
@@ -229,9 +229,7 @@ Item {
     // The rename box: the current name and a field for the new one without its suffix.
     Popup {
         id: renameBox
-        parent: Overlay.overlay
-        x: Math.round((parent.width - width) / 2)
-        y: Math.round((parent.height - height) / 2)
+        anchors.centerIn: Overlay.overlay
         modal: true
         focus: true
         closePolicy: Popup.NoAutoClose

@@ -64,23 +64,6 @@ QString artefactDir()
     return dir;
 }
 
-// Text notices as the short notice shows them, in order.
-class NoticeLog : public QObject
-{
-    Q_OBJECT
-public:
-    explicit NoticeLog(QObject *toast) : m_toast(toast)
-    {
-        QQmlProperty(toast, "text").connectNotifySignal(this, SLOT(record()));
-    }
-    QStringList texts;
-public slots:
-    void record() { texts << m_toast->property("text").toString(); }
-
-private:
-    QPointer<QObject> m_toast;
-};
-
 class LiveEndToEnd : public ProgramTest
 {
 protected:

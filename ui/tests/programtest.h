@@ -11,15 +11,34 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+// Text notices as the short notice shows them, in order.
+class NoticeLog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NoticeLog(QObject *toast) : m_toast(toast)
+    {
+        QQmlProperty(toast, "text").connectNotifySignal(this, SLOT(record()));
+    }
+    QStringList texts;
+public slots:
+    void record() { texts << m_toast->property("text").toString(); }
+
+private:
+    QPointer<QObject> m_toast;
+};
 
 class ProgramTest : public ::testing::Test
 {
@@ -82,8 +101,8 @@ protected:
             return false;
         }
         click(byName("btn_device_start0"));
-        if (!waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 20000)
-            || !waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000)) {
+        if (!waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 20000) ||
+            !waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000)) {
             ADD_FAILURE() << "the camera did not start streaming";
             return false;
         }
@@ -97,8 +116,8 @@ protected:
 inline void freshHome()
 {
     const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty()
-        && QDir::cleanPath(QString::fromLocal8Bit(home)).startsWith(QStringLiteral(VELQUOR_BINARY_DIR) + "/")) {
+    if (!home.isEmpty() &&
+        QDir::cleanPath(QString::fromLocal8Bit(home)).startsWith(QStringLiteral(VELQUOR_BINARY_DIR) + "/")) {
         QDir(QString::fromLocal8Bit(home)).removeRecursively();
         QDir().mkpath(QString::fromLocal8Bit(home));
     }

@@ -53,7 +53,8 @@ public:
     }
     Q_INVOKABLE void wipeWindow(int x0, int y0, int x1, int y1, int radius, int type)
     {
-        calls << QString("wipeWindow(%1,%2,%3,%4,%5,%6)").arg(x0).arg(y0).arg(x1).arg(y1).arg(radius).arg(type);
+        calls
+            << QString("wipeWindow(%1,%2,%3,%4,%5,%6)").arg(x0).arg(y0).arg(x1).arg(y1).arg(radius).arg(type);
     }
     Q_INVOKABLE void wipeWindowFinished() { calls << "wipeWindowFinished()"; }
 signals:

@@ -26,7 +26,7 @@ get_property(_live_components GLOBAL PROPERTY VELQUOR_COMPONENTS)
 get_property(_live_sources GLOBAL PROPERTY VELQUOR_APP_SOURCES)
 velquor_test(live_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${_live_sources}
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
     LIBS velquor_common GTest::gtest Qt5::Test
     ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
         VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_sim.sock
@@ -81,7 +81,7 @@ endforeach()
 # The 3-D view in the program on the simulated bus, on both scene graphs.
 velquor_test(view3d_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/view3d_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${_live_sources}
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
     LIBS velquor_common GTest::gtest Qt5::Test
     ENV VELQUOR_SCENEGRAPH=opengl VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
         VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_sim.sock
@@ -109,5 +109,20 @@ target_link_libraries(photo_e2e_test PRIVATE ${_live_components})
 foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
     if(TARGET ${_t})
         add_dependencies(photo_e2e_test ${_t})
+    endif()
+endforeach()
+
+# The album and the video player: recorded files listed, played, renamed, deleted and opened.
+velquor_test(album_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/album_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/album_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/album_e2e)
+target_link_libraries(album_e2e_test PRIVATE ${_live_components})
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+    if(TARGET ${_t})
+        add_dependencies(album_e2e_test ${_t})
     endif()
 endforeach()

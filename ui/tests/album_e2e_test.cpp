@@ -1,0 +1,264 @@
+// The album and the video player end to end on the simulated bus: a recorded video and two saved
+// photos are listed newest first with thumbnails; a double click on the video disconnects the
+// streaming camera and plays it; pause, seek, play after the end; a broken video's notices;
+// rename and delete through the context menu; a photo opens in the picture view. Screenshots of
+// the player go to the build tree.
+
+#include "ffmpegdecoder.h"
+#include "programtest.h"
+
+#include <QFile>
+#include <QImage>
+#include <QQmlProperty>
+#include <QSignalSpy>
+
+namespace
+{
+
+QString artefacts()
+{
+    const QString dir = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+int probeFrames(const QString &file)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=nb_read_frames", "-of", "csv=p=0", file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt();
+}
+
+class AlbumEndToEnd : public ProgramTest
+{
+protected:
+    QString capture() { return str("recording.capturePath"); }
+    QStringList names()
+    {
+        QStringList out;
+        for (const QVariant &row : eval("leftMenu.album.filesGrouped").toList())
+            out << row.toList().value(1).toString();
+        return out;
+    }
+    QQuickItem *row(const QString &name)
+    {
+        const int at = names().indexOf(name);
+        return at < 0 ? nullptr : byName(QString("btn_image%1").arg(at));
+    }
+    void press(QQuickItem *item, Qt::MouseButton button, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(view, button, mods, windowPos(item, item->width() / 2, item->height() / 2));
+    }
+    void doubleClick(QQuickItem *item)
+    {
+        const QPoint at = windowPos(item, item->width() / 2, item->height() / 2);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    }
+    bool toastShows(const QString &text, int ms = 10000)
+    {
+        return waitFor([&] { return str("toast.text") == text; }, ms);
+    }
+    QQuickItem *player() { return eval("centralModule.videoPlayer.videoitem").value<QQuickItem *>(); }
+    QImage grabPlayer(const QString &name)
+    {
+        // The capture notice's flying thumbnail passes over the centre; let it land.
+        EXPECT_TRUE(waitFor([&] { return !eval("thumbnail.visible").toBool(); }, 10000));
+        QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
+        view->update();
+        swapped.wait(2000);
+        const QImage whole = view->grabWindow();
+        QQuickItem *item = player();
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const qreal dpr = whole.devicePixelRatio();
+        const QImage shot = whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
+        shot.save(artefacts() + "/album_e2e_" + name + ".png");
+        return shot;
+    }
+};
+
+TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
+{
+    ASSERT_TRUE(streamFirstCamera());
+
+    // A 3 s video, then two photos.
+    QSignalSpy ended(eval("recording").value<QObject *>(), SIGNAL(isRecordingChanged(bool, QVariant)));
+    ASSERT_TRUE(
+        eval("recording.startRecording(recording.capturePath, '', Qt.size(768, 576), 25, 3)").toBool());
+    ASSERT_TRUE(waitFor([&] { return ended.count() >= 2; }, 30000));
+    QTest::qWait(1100); // photo names carry the time down to the millisecond; keep them apart from the video
+    QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+    for (int i = 0; i < 2; ++i) {
+        eval("centralModule.displayImage.grabToImage(function (r) {"
+             " controller.saveOneFrame(r.image, recording.capturePath, '') })");
+        ASSERT_TRUE(waitFor([&] { return saved.count() > i; }, 20000)) << "photo " << i;
+        QTest::qWait(1100); // distinct modification seconds, so newest first is certain
+    }
+    const QStringList videos = QDir(capture()).entryList({"*.mp4"}, QDir::Files);
+    const QStringList photos = QDir(capture()).entryList({"*.jpg"}, QDir::Files, QDir::Time);
+    ASSERT_EQ(videos.size(), 1);
+    ASSERT_EQ(photos.size(), 2);
+    const QString video = videos[0];
+
+    // The album lists the three, newest first, with thumbnails; the video's is its thumbnail file.
+    click(byName("btn_album"));
+    ASSERT_TRUE(waitFor([&] { return names().size() == 3; }, 10000)) << names().join(',').toStdString();
+    EXPECT_EQ(names(), (QStringList{photos[0], photos[1], video}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(byName(QString("btn_image%1").arg(i)), nullptr) << "row " << i;
+    const QString stem = video.chopped(4);
+    EXPECT_TRUE(eval(QString("leftMenu.album.thumbnailPath('%1')").arg(video))
+                    .toString()
+                    .endsWith("/thumbnail/thumbnail_" + stem + ".jpg"));
+    EXPECT_TRUE(QImage(capture() + "/thumbnail/thumbnail_" + stem + ".jpg").size() == QSize(768, 576));
+
+    // A text file named like a video: the decoder's error, then play says "Invalid video:".
+    {
+        QFile text(capture() + "/x.mp4");
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a video\n");
+    }
+    ASSERT_TRUE(waitFor([&] { return names().contains("x.mp4"); }, 10000));
+    ASSERT_TRUE(eval("window.isStreaming").toBool());
+    NoticeLog notices(eval("toast").value<QObject *>());
+    doubleClick(row("x.mp4"));
+    ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 15000)) << "the camera stayed";
+    ASSERT_TRUE(waitFor([&] { return eval("centralModule.displayMode").toInt() == 3; }, 5000));
+    const QStringList known{"Unable to open video", "Unable to obtain stream information",
+                            "Video stream not found", "Unable to find decoder", "Unable to open decoder"};
+    QString error;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString &t : notices.texts)
+                if (known.contains(t))
+                    error = t;
+            return !error.isEmpty();
+        },
+        10000))
+        << notices.texts.join(" | ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return notices.texts.contains("Disconnect"); }, 5000));
+    const QImage waiting = grabPlayer("00_placeholder");
+    EXPECT_EQ(waiting.pixel(waiting.width() / 8, waiting.height() / 8), qRgb(0, 0, 0));
+    click(byName("btn_video_play_pause"));
+    EXPECT_TRUE(toastShows("Invalid video:" + error)) << str("toast.text").toStdString();
+
+    // The video plays: every frame the file holds, the time stepping 0, 1, 2, then stopped.
+    auto *decoder = player()->findChild<FFmpegDecoder *>();
+    ASSERT_NE(decoder, nullptr);
+    int frames = 0;
+    QObject::connect(decoder, &FFmpegDecoder::frameReady, player(), [&] { ++frames; });
+    QList<int> positions{eval("centralModule.videoPlayer.videoitem.position").toInt()};
+    QQmlProperty position(player(), "position");
+    doubleClick(row(video));
+    ASSERT_TRUE(
+        waitFor([&] { return eval("centralModule.videoPlayer.videoitem.playState").toInt() == 0; }, 10000));
+    EXPECT_TRUE(toastShows("Open file:" + stem));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const int p = position.read().toInt();
+            if (p != positions.last())
+                positions << p;
+            return eval("centralModule.videoPlayer.videoitem.playState").toInt() == 2;
+        },
+        20000));
+    EXPECT_EQ(positions, (QList<int>{0, 1, 2}));
+    QTest::qWait(200);
+    EXPECT_EQ(frames, probeFrames(capture() + "/" + video));
+
+    // Play after the end starts again; pause holds the position; a seek to 1 s takes effect.
+    click(byName("btn_video_play_pause"));
+    ASSERT_TRUE(
+        waitFor([&] { return eval("centralModule.videoPlayer.videoitem.playState").toInt() == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return frames > 0 && position.read().toInt() == 0; }, 5000));
+    click(byName("btn_video_play_pause"));
+    ASSERT_TRUE(
+        waitFor([&] { return eval("centralModule.videoPlayer.videoitem.playState").toInt() == 1; }, 5000));
+    const int heldFrames = frames, heldPosition = position.read().toInt();
+    QTest::qWait(600);
+    EXPECT_EQ(frames, heldFrames);
+    EXPECT_EQ(position.read().toInt(), heldPosition);
+    EXPECT_EQ(str("centralModule.videoPlayer.positionSlider.value"), QString::number(heldPosition));
+    position.write(2);
+    click(byName("btn_video_play_pause"));
+    ASSERT_TRUE(waitFor([&] { return position.read().toInt() == 2; }, 5000)) << "the seek";
+    ASSERT_TRUE(
+        waitFor([&] { return eval("centralModule.videoPlayer.videoitem.playState").toInt() == 2; }, 10000));
+    position.write(1);
+    click(byName("btn_video_play_pause"));
+    ASSERT_TRUE(waitFor([&] { return position.read().toInt() == 1; }, 5000)) << "the seek to 1 s";
+
+    // A portrait video is centred with black bars left and right.
+    {
+        QProcess ff;
+        ff.start("ffmpeg",
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=288x512:rate=25", "-frames:v", "50",
+                  "-pix_fmt", "yuv420p", "-c:v", "libx264", capture() + "/portrait.mp4"});
+        ASSERT_TRUE(ff.waitForFinished(60000));
+    }
+    ASSERT_TRUE(waitFor([&] { return names().contains("portrait.mp4"); }, 10000));
+    frames = 0;
+    doubleClick(row("portrait.mp4"));
+    ASSERT_TRUE(waitFor([&] { return frames >= 5; }, 10000));
+    click(byName("btn_video_play_pause")); // hold a frame for the picture
+    QTest::qWait(200);
+    const QImage portrait = grabPlayer("01_portrait");
+    const int mid = portrait.height() / 2;
+    EXPECT_EQ(portrait.pixel(portrait.width() / 8, mid), qRgb(0, 0, 0)) << "bar on the left";
+    EXPECT_EQ(portrait.pixel(portrait.width() * 7 / 8, mid), qRgb(0, 0, 0)) << "bar on the right";
+    EXPECT_NE(portrait.pixel(portrait.width() / 2, mid), qRgb(0, 0, 0));
+
+    // Rename: "a b" keeps Confirm disabled; a valid name renames the video and its thumbnail.
+    press(row(video), Qt::RightButton);
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.contextMenu.opened").toBool(); }, 5000));
+    click(byName("menu_album_rename"));
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.renameBox.opened").toBool(); }, 5000));
+    EXPECT_EQ(str("leftMenu.album.renameBox.nameField.text"), stem);
+    QQuickItem *input = byName("input_rename");
+    ASSERT_NE(input, nullptr);
+    eval("leftMenu.album.renameBox.nameField.text = ''");
+    click(input);
+    for (const char c : {'a', ' ', 'b'})
+        QTest::keyClick(view, c);
+    EXPECT_EQ(str("leftMenu.album.renameBox.nameField.text"), "a b");
+    EXPECT_FALSE(eval("leftMenu.album.renameBox.btnConfirm.enabled").toBool());
+    eval("leftMenu.album.renameBox.nameField.text = 'clip_1'");
+    EXPECT_TRUE(eval("leftMenu.album.renameBox.btnConfirm.enabled").toBool());
+    click(eval("leftMenu.album.renameBox.btnConfirm").value<QQuickItem *>());
+    EXPECT_TRUE(toastShows("Rename successfully"));
+    EXPECT_TRUE(QFile::exists(capture() + "/clip_1.mp4"));
+    EXPECT_TRUE(QFile::exists(capture() + "/thumbnail/thumbnail_clip_1.jpg"));
+    EXPECT_FALSE(QFile::exists(capture() + "/thumbnail/thumbnail_" + stem + ".jpg"));
+    ASSERT_TRUE(waitFor([&] { return names().contains("clip_1.mp4"); }, 10000));
+
+    // Control-select two files, "Delete": both go, with the video's thumbnail.
+    press(row("clip_1.mp4"), Qt::LeftButton);
+    press(row("x.mp4"), Qt::LeftButton, Qt::ControlModifier);
+    press(row("x.mp4"), Qt::RightButton);
+    EXPECT_EQ(eval("leftMenu.album.selectedFiles").toStringList(), (QStringList{"clip_1.mp4", "x.mp4"}));
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.contextMenu.opened").toBool(); }, 5000));
+    click(byName("menu_album_delete"));
+    ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 5000));
+    EXPECT_EQ(str("msgPopup.message"), "Are you sure to delete this file(s)?");
+    click(byName("message_btn_confirm"));
+    ASSERT_TRUE(
+        waitFor([&] { return !names().contains("x.mp4") && !names().contains("clip_1.mp4"); }, 10000));
+    EXPECT_FALSE(QFile::exists(capture() + "/clip_1.mp4"));
+    EXPECT_FALSE(QFile::exists(capture() + "/thumbnail/thumbnail_clip_1.jpg"));
+    EXPECT_TRUE(eval("leftMenu.album.selectedFiles").toStringList().isEmpty());
+
+    // A photo opens in the picture view.
+    doubleClick(row(photos[0]));
+    ASSERT_TRUE(waitFor([&] { return eval("controller.isRapho").toBool(); }, 15000));
+    EXPECT_EQ(eval("centralModule.displayMode").toInt(), 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    freshHome();
+    return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
+}
