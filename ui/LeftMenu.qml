@@ -68,7 +68,7 @@ Rectangle {
             var path = recording.capturePath + "/" + name
             if (name.endsWith("jpg")) {
                 centralModule.displayMode = BasicData.DisplayPhoto
-                controller.openRphxFile(path)
+                global.openPhoto(path)
             } else {
                 centralModule.displayMode = BasicData.DisplayVideo
                 centralModule.videoSource = path

@@ -13,13 +13,6 @@ Rectangle {
     property alias videoitem: videoitem
     property alias positionSlider: positionSlider
 
-    // Seconds as hours, minutes and seconds of two digits at least.
-    function timeText(seconds) {
-        function two(n) { return n < 10 ? "0" + n : String(n) }
-        var s = Math.max(0, Math.floor(seconds))
-        return two(Math.floor(s / 3600)) + ":" + two(Math.floor(s % 3600 / 60)) + ":" + two(s % 60)
-    }
-
     VideoFrameProvider {
         id: videoitem
         anchors.left: parent.left
@@ -79,7 +72,7 @@ Rectangle {
             horizontalAlignment: Text.AlignRight
             font.pixelSize: 14
             color: "#CCCCCC"
-            text: root.timeText(videoitem.position) + "/" + root.timeText(videoitem.duration)
+            text: global.toTime(videoitem.position) + "/" + global.toTime(videoitem.duration)
         }
     }
 }
