@@ -81,7 +81,14 @@ Item {
         nameFilters: ["*.jpg", "*.mp4"]
         sortField: FolderListModel.Time
         onStatusChanged: root.rebuild()
-        onCountChanged: root.rebuild()
+        // A folder's entries arrive in batches; the list is built once they have settled.
+        onCountChanged: rebuildLater.restart()
+    }
+
+    Timer {
+        id: rebuildLater
+        interval: 50
+        onTriggered: root.rebuild()
     }
 
     Connections {
