@@ -971,7 +971,7 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
     m_imageProcessor.fusionDestroy();
     if (is_doubleInterface) {
         if (!m_isRapho.load() || m_stereoCalib.values[23] == 0.0)
-            m_transfer->getCalibData(deviceInfo().sn, &m_stereoCalib);
+            m_transfer->getCalibData(deviceInfo().deviceName, &m_stereoCalib);
         m_fusionAffine = FusionAffine::identity();
         m_imageProcessor.dual_align_fusion(QSize(width, height), QSize(vlWidth, vlHeight), m_stereoCalib,
                                            m_fusionAffine);

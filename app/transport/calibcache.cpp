@@ -1,20 +1,55 @@
 #include "calibcache.h"
 
+#include <QtEndian>
+
 #include <cmath>
 #include <cstring>
 
 namespace CalibCache
 {
 
+namespace
+{
+
+void writeValues(const StereoCalib &calib, char *bytes)
+{
+    for (int i = 0; i < 24; ++i) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &calib.values[i], sizeof bits);
+        qToLittleEndian<quint64>(bits, bytes + i * 8);
+    }
+}
+
+} // namespace
+
+void decode(const char *bytes, StereoCalib &calib)
+{
+    for (int i = 0; i < 24; ++i) {
+        const quint64 bits = qFromLittleEndian<quint64>(bytes + i * 8);
+        std::memcpy(&calib.values[i], &bits, sizeof bits);
+    }
+}
+
+QByteArray key(const QString &name)
+{
+    return name.toLatin1().left(kNameBytes);
+}
+
+bool cacheable(const QString &name)
+{
+    return !name.isEmpty() && !name.endsWith(QLatin1Char('_'));
+}
+
 Lookup find(const QByteArray &file, const QString &name, StereoCalib *out, QList<QByteArray> *others)
 {
+    const QByteArray wanted = key(name);
     for (int pos = 0; pos + kRecordBytes <= file.size(); pos += kRecordBytes) {
         const QByteArray record = file.mid(pos, kRecordBytes);
         const QByteArray stored = record.left(kNameBytes);
         const int end = stored.indexOf('\0');
-        if (QString::fromLatin1(end < 0 ? stored : stored.left(end)) == name) {
+        if ((end < 0 ? stored : stored.left(end)) == wanted) {
             StereoCalib calib{};
-            std::memcpy(calib.values, record.constData() + kNameBytes, sizeof calib.values);
+            decode(record.constData() + kNameBytes, calib);
             if (!usable(calib))
                 return Lookup::Unusable;
             if (out)
@@ -38,9 +73,9 @@ bool usable(const StereoCalib &calib)
 QByteArray record(const QString &name, const StereoCalib &calib)
 {
     QByteArray out(kRecordBytes, '\0');
-    const QByteArray latin = name.toLatin1().left(kNameBytes);
+    const QByteArray latin = key(name);
     std::memcpy(out.data(), latin.constData(), size_t(latin.size()));
-    std::memcpy(out.data() + kNameBytes, calib.values, sizeof calib.values);
+    writeValues(calib, out.data() + kNameBytes);
     return out;
 }
 

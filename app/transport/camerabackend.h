@@ -32,6 +32,12 @@ enum class CameraFamily : int {
     Main = 2,  // vendor 0x3474, the QB428 libraries
 };
 
+// Progress of a file write: the fraction written (0..1) and the caller's context.
+struct WriteProgress {
+    int (*fn)(float *fraction, void *context) = nullptr;
+    void *context = nullptr;
+};
+
 // One camera family as Transfer drives it: listing, identification, one open camera, its stream
 // and the few commands the program sends. Transfer calls these in the order list, identify, open,
 // stream start, frames, stream stop, close; it joins the frame thread before it stops or closes.
@@ -74,9 +80,14 @@ public:
     virtual bool gain_set(int gain) = 0;
     // Flat-field correction now.
     virtual bool ffc_manual() = 0;
-    // Writes a whole firmware image file to the open camera; false where the family writes
-    // firmware another way.
-    virtual bool firmware_download(const QString &) { return false; }
+    // Writes a whole firmware image file to the open camera, reporting progress where the family's
+    // library does; afterwards the camera restarts.
+    virtual bool firmware_download(const QString &path, const WriteProgress &progress) = 0;
+    // Writes a configuration file into the open camera's file store; false where the family has
+    // none. The camera stays open.
+    virtual bool config_file_write(const QString &, const QString &, const WriteProgress &) { return false; }
+    // The system version after a successful configuration write.
+    virtual QString sys_version() { return QStringLiteral("0.0.0.0"); }
 
     // Device commands of the family's vocabulary, not called by the program; a family that does not
     // serve one returns false. Image parameter codes: 1 brightness, 2 contrast, 3 spatial and 4

@@ -7,6 +7,7 @@
 #include "wvhalo.h"
 #include "wvorder.h"
 #include "wvsensor.h"
+#include "wvupdate.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -17,8 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -27,6 +31,8 @@ constexpr uint16_t kMainVendor = 0x3474;
 constexpr uint16_t kDownloadModePid = 0x0010;
 // Room for one device-information reply; the library writes a zero-ended text into it.
 constexpr int kInfoTextSize = 256;
+// Standard command record: bytes 0-1 command (little-endian), 2 sub-command, 4 chunk index.
+constexpr int kCommandRecordBytes = 18;
 
 const double kDefaultCalib[24] = {0.999587,   -0.0224941, 0.0178888, 0.0231102, 0.99912,      -0.035014,
                                   -0.0170855, 0.035413,   0.999227,  0.0129643, 0.0000774649, 0.00105048,
@@ -303,6 +309,7 @@ bool MT957Transfer::openDevice(const DeviceEntry_t &entry)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_chain = chain;
         m_selected = entry;
+        m_sysVersion.clear();
     }
     log_printf(1, "mt957 openDevice,pid:%x,vid:%x,sameId:%d, productType:%d", entry.pid, entry.vid,
                entry.sameIndex, entry.productType);
@@ -581,7 +588,7 @@ int MT957Transfer::cfg_version_get(void *commandHandle)
     auto read = RESOLVE_EXPORT(m_wvorder, standard_cmd_read);
     if (!read || !commandHandle)
         return 1;
-    uint8_t cmd[18] = {0x10, 0x21, 0x81};
+    uint8_t cmd[kCommandRecordBytes] = {0x10, 0x21, 0x81};
     uint8_t reply[2] = {};
     if (read(static_cast<wvorder_handle *>(commandHandle), cmd, 2, reply) != 0)
         return 1;
@@ -594,7 +601,7 @@ bool MT957Transfer::readCalibration(void *command, uint8_t *buffer)
     if (!read || !command)
         return false;
     for (int i = 0; i < 24; ++i) {
-        uint8_t cmd[18] = {0x10, 0x08, 0x89, 0, uint8_t(i)};
+        uint8_t cmd[kCommandRecordBytes] = {0x10, 0x08, 0x89, 0, uint8_t(i)};
         if (read(static_cast<wvorder_handle *>(command), cmd, 8, buffer + i * 8) != 0)
             return false;
     }
@@ -605,9 +612,11 @@ void MT957Transfer::calib_data_get(const QString &deviceName, StereoCalib *out)
 {
     if (!out)
         return;
+    // A name without serial number is shared by every camera of its model: never cached.
+    const bool cached = CalibCache::cacheable(deviceName);
     const QString path = appConfigDir() + QStringLiteral("calic.bin");
     QList<QByteArray> records;
-    {
+    if (cached) {
         QFile file(path);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         switch (CalibCache::find(bytes, deviceName, out, &records)) {
@@ -623,12 +632,14 @@ void MT957Transfer::calib_data_get(const QString &deviceName, StereoCalib *out)
             break;
         }
     }
-    StereoCalib read{};
+    char bytes[sizeof(StereoCalib)] = {};
     bool ok = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        ok = readCalibration(m_chain.command, reinterpret_cast<uint8_t *>(read.values));
+        ok = readCalibration(m_chain.command, reinterpret_cast<uint8_t *>(bytes));
     }
+    StereoCalib read{};
+    CalibCache::decode(bytes, read);
     if (ok && !CalibCache::usable(read)) {
         log_echo(4, "calibration read from %s is unusable, built-in values used",
                  deviceName.toLocal8Bit().constData());
@@ -639,6 +650,8 @@ void MT957Transfer::calib_data_get(const QString &deviceName, StereoCalib *out)
         return;
     }
     *out = read;
+    if (!cached)
+        return;
     records.append(CalibCache::record(deviceName, read));
     // Written aside and renamed, so a failed write never loses the records already cached.
     QSaveFile file(path);
@@ -647,6 +660,55 @@ void MT957Transfer::calib_data_get(const QString &deviceName, StereoCalib *out)
     for (const QByteArray &r : qAsConst(records))
         file.write(r);
     file.commit();
+}
+
+bool MT957Transfer::cfg_state_set(void *commandHandle, int state, int flag)
+{
+    auto write = RESOLVE_EXPORT(m_wvorder, standard_cmd_write);
+    uint8_t cmd[kCommandRecordBytes] = {0x10, 0x21, 0xC1};
+    uint8_t data[2] = {uint8_t(state), uint8_t(flag)};
+    if (!write || !commandHandle ||
+        write(static_cast<wvorder_handle *>(commandHandle), cmd, sizeof data, data) != 0) {
+        qDebug() << "standard_cmd_write failed";
+        return false;
+    }
+    return true;
+}
+
+QString MT957Transfer::sys_version_get()
+{
+    void *command = nullptr;
+    QString version;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        command = m_chain.command;
+        version = m_sysVersion;
+    }
+    // Transfer's thread, which alone closes the camera: the handle stays valid here.
+    if (cfg_version_get(command) < 2 || version.isEmpty())
+        return QStringLiteral("0.0.0.0");
+    return version;
+}
+
+bool MT957Transfer::cfg_file_version(const uint8_t *data, qint64 size, int *major, int *minor)
+{
+    *major = 0;
+    *minor = 0;
+    auto digit = [&](qint64 i) { return i < size && data[i] >= '0' && data[i] <= '9'; };
+    for (qint64 i = 16; i < 36 && i < size; ++i) {
+        if (data[i] != '-')
+            continue;
+        qint64 p = i + 1;
+        if (p < size && data[p] == 'v')
+            ++p;
+        // Two digits, one separating character, two digits; anything else reads as 0.0.
+        if (!digit(p) || !digit(p + 1) || p + 2 >= size || !digit(p + 3) || !digit(p + 4))
+            return false;
+        *major = (data[p] - '0') * 10 + (data[p + 1] - '0');
+        *minor = (data[p + 3] - '0') * 10 + (data[p + 4] - '0');
+        return true;
+    }
+    return false;
 }
 
 // ---- device commands ----------------------------------------------------------------------------
@@ -997,4 +1059,140 @@ QString MT957Transfer::sys_version_read()
         log_echo(4, "get device:%s failed", "SysVersion");
     buffer[kInfoTextSize - 1] = 0;
     return sys_version_direct_text(text_of(buffer, kInfoTextSize));
+}
+
+namespace
+{
+
+// A whole file in a zero-filled buffer one byte longer than the file.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    qint64 size = 0;
+};
+
+enum class ReadResult { Ok, Unopened, NoSpace };
+
+ReadResult read_whole(const QString &path, FileBytes &out)
+{
+    // The path is opened as given (UTF-8 on this platform).
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult::Unopened;
+    out.size = file.size();
+    // The update library counts bytes in 32 bits.
+    if (out.size < 0 || out.size >= qint64(UINT32_MAX))
+        return ReadResult::NoSpace;
+    out.data.reset(new (std::nothrow) uint8_t[size_t(out.size) + 1]());
+    if (!out.data)
+        return ReadResult::NoSpace;
+    if (file.read(reinterpret_cast<char *>(out.data.get()), out.size) != out.size)
+        return ReadResult::Unopened;
+    return ReadResult::Ok;
+}
+
+bool read_file_logged(const QString &path, FileBytes &out, bool logLength)
+{
+    const ReadResult r = read_whole(path, out);
+    if (r == ReadResult::Unopened) {
+        log_printf(4, "firm path is invalid");
+        return false;
+    }
+    if (logLength)
+        log_printf(1, "firmware length is %lld", static_cast<long long>(out.size));
+    if (r == ReadResult::NoSpace) {
+        log_printf(4, "there is no more space!");
+        return false;
+    }
+    return true;
+}
+
+// Hands the update library's reports to a Transfer-style callback.
+struct ProgressRelay {
+    WriteProgress target;
+    static void relay(float *fraction, void *self)
+    {
+        const WriteProgress &t = static_cast<ProgressRelay *>(self)->target;
+        if (t.fn)
+            t.fn(fraction, t.context);
+    }
+};
+
+} // namespace
+
+bool MT957Transfer::fw_upgrade(const QString &path, const WriteProgress &progress)
+{
+    // Transfer's thread, which alone opens and closes: the chain stays as read here.
+    void *command = nullptr;
+    DeviceEntry_t selected{};
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        command = m_chain.command;
+        selected = m_selected;
+    }
+    if (!command) {
+        log_printf(4, "fw_upgrade failed,invalid status");
+        return false;
+    }
+    qDebug("fw_upgrade, path:%s", path.toUtf8().constData());
+    FileBytes file;
+    if (!read_file_logged(path, file, true))
+        return false;
+
+    auto channelType = RESOLVE_EXPORT(m_wvorder, adv_command_channel_type_get);
+    int32_t type = 0;
+    if (!channelType || channelType(static_cast<wvorder_handle *>(command), &type) != 0) {
+        log_printf(4, "fail to get current command channel");
+        return false;
+    }
+    const QByteArray info = QStringLiteral("UVC_USB:pid=0x%1,vid=0x%2,sameidx=0;")
+                                .arg(selected.pid, 0, 16)
+                                .arg(selected.vid, 0, 16)
+                                .toLatin1();
+    dev_param *raw = nullptr;
+    const int parsed = parse_device_information(type, info.constData(), &raw);
+    // The record belongs to the caller, also when parsing failed.
+    const std::unique_ptr<dev_param, decltype(&std::free)> param(raw, &std::free);
+    if (parsed != 0 || !param) {
+        log_printf(4, "fail to parse device information:%s", info.constData());
+        return false;
+    }
+    char target[512] = {};
+    ProgressRelay relay{progress};
+    const int rc = download_firmware(static_cast<wvorder_handle *>(command), param.get(), target,
+                                     file.data.get(), uint32_t(file.size), &ProgressRelay::relay, &relay);
+    log_printf(1, "fw_upgrade ret:%d", rc);
+    return rc == 0;
+}
+
+bool MT957Transfer::system_cfg_write(const QString &path, const QString &deviceFileName,
+                                     const WriteProgress &progress)
+{
+    void *command = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        command = m_chain.command;
+    }
+    FileBytes file;
+    if (!read_file_logged(path, file, false))
+        return false;
+    int major = 0, minor = 0;
+    cfg_file_version(file.data.get(), file.size, &major, &minor);
+    log_printf(1, "m_system_cfg is %d.%d,byteSize:%lld", major, minor, static_cast<long long>(file.size));
+    const QString version = QStringLiteral("0.0.%1.%2").arg(major).arg(minor);
+
+    cfg_state_set(command, 0, 1);
+    ProgressRelay relay{progress};
+    const QByteArray name = deviceFileName.toUtf8();
+    const int rc = single_file_write(static_cast<wvorder_handle *>(command), name.constData(),
+                                     file.data.get(), uint32_t(file.size), &ProgressRelay::relay, &relay);
+    if (rc != 0) {
+        qDebug() << "====== fail to write normal file ======";
+        return false;
+    }
+    cfg_state_set(command, 1, 1);
+    qDebug() << "====== succeed to write normal file ======";
+    // Only a file the camera took changes the version the program shows.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sysVersion = version;
+    return true;
 }

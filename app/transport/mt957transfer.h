@@ -50,6 +50,16 @@ public:
     // The infrared frame's picture and temperature parts, and the decoded visible frame.
     bool frame_fetch(FrameParams_t &slot) override;
     bool ffc_manual() override { return ffc_manual_params_set(0); }
+    bool firmware_download(const QString &path, const WriteProgress &progress) override
+    {
+        return fw_upgrade(path, progress);
+    }
+    bool config_file_write(const QString &path, const QString &deviceFileName,
+                           const WriteProgress &progress) override
+    {
+        return system_cfg_write(path, deviceFileName, progress);
+    }
+    QString sys_version() override { return sys_version_get(); }
 
     // Device commands of the command library (Transfer's dispatchers; not called by the program).
     bool restore_default() override;
@@ -95,7 +105,23 @@ public:
     bool gain_set(int gain) override;
     bool ffc_manual_params_set(unsigned mode);
     int cfg_version_get(void *commandHandle);
+    // Configuration state: 0 before a configuration file is written, 1 after (flag 1).
+    bool cfg_state_set(void *commandHandle, int state, int flag);
+    // "0.0.0.0" below configuration version 2, else the version of the last configuration file the
+    // camera took since it was opened.
+    QString sys_version_get();
+    // The name is the device name; the cache key is its Latin-1 text cut to 64 bytes.
     void calib_data_get(const QString &deviceName, StereoCalib *out);
+
+    // A firmware image file through the update library; afterwards the camera restarts (Transfer
+    // closes it). The device-information text names the open camera's IDs.
+    bool fw_upgrade(const QString &path, const WriteProgress &progress);
+    // A configuration file into the camera's file store as `deviceFileName`, between configuration
+    // states 0 and 1; the camera stays open.
+    bool system_cfg_write(const QString &path, const QString &deviceFileName, const WriteProgress &progress);
+    // The configuration version in a configuration file: the first '-' among bytes 16-35, an
+    // optional 'v', two digits, a separator, two digits. False (0.0) without one.
+    static bool cfg_file_version(const uint8_t *data, qint64 size, int *major, int *minor);
 
     static bool usesHalo(uint16_t pid);
     // "FW" reply "01.02.03.04" -> "1.2.3.4"; parts that are missing or not numbers read as 0.
@@ -122,6 +148,8 @@ private:
     // Transfer's thread closes the camera.
     std::mutex m_mutex;
     Chain m_chain;
+    // Version of the last configuration file written to the open camera (empty: none).
+    QString m_sysVersion;
 
     // Frame thread only, between frames_begin and frames_end.
     int32_t m_selector = 0;

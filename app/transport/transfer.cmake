@@ -23,7 +23,7 @@ velquor_component(transfer SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/w6maxbackend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
-    LIBS vq_datatype vq_applogger vq_appdirs vq_uiinteration libwvsplit PkgConfig::VQ_TRANSPORT_AV)
+    LIBS vq_datatype vq_applogger vq_appdirs vq_uiinteration libwvsplit libwvupdate PkgConfig::VQ_TRANSPORT_AV)
 target_include_directories(vq_transfer PUBLIC
     ${PROJECT_SOURCE_DIR}/libwvcam/include ${PROJECT_SOURCE_DIR}/platform/wvsensor/include
     ${PROJECT_SOURCE_DIR}/platform/wvorder/include ${PROJECT_SOURCE_DIR}/platform/wvhalo/include
@@ -37,6 +37,7 @@ if(VELQUOR_BUILD_TESTS)
     velquor_test(transfer_unit_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/framerecord_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/mjpegdecoder_test.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/filewrite_test.cpp
         LIBS vq_transfer)
     # A recording stand-in of the QB417 libraries, loaded by the back-ends under their three names.
     add_library(qb417_recorder SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/qb417_recorder.cpp)

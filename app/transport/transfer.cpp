@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -171,7 +172,8 @@ int Transfer::scan()
         std::memcpy(m_lists, lists, sizeof lists);
 
         lost = connected && !names.contains(m_connectedName, Qt::CaseSensitive);
-        if (names != g_deviceNames) {
+        // A camera whose information changed under the same name (a new firmware) counts too.
+        if (names != g_deviceNames || map != g_deviceInfoMap) {
             g_deviceNames = names;
             g_deviceInfoMap = map;
             changedMap = map;
@@ -335,9 +337,19 @@ int Transfer::fwProgressCallback(float *fraction, void *transfer)
     auto *self = static_cast<Transfer *>(transfer);
     if (self && fraction) {
         const int total = g_firmwareTotal.load();
-        emit self->fwProgress(int(*fraction * float(total)), total);
+        emit self->fwProgress(progressBytes(*fraction, total), total);
     }
     return 0;
+}
+
+int Transfer::progressBytes(float fraction, int total)
+{
+    // In double: a float holds totals above 2^24 only approximately. The end (total, total) is
+    // Transfer's own report once the write succeeded, so the library's reports stay below it.
+    const double bytes = std::floor(double(fraction) * double(total));
+    if (total <= 0 || !(bytes > 0))
+        return 0;
+    return bytes >= double(total) ? total - 1 : int(bytes);
 }
 
 bool Transfer::fw_upgrade(QString file_path, int size)
@@ -348,16 +360,16 @@ bool Transfer::fw_upgrade(QString file_path, int size)
         notify(DataType::UI_SIG_MSG, tr("Device is not connected"));
         return false;
     }
-    // The W6 MAX family writes the whole image through its command library; the main family
-    // writes through the update library, which this build does not carry yet (its back-end refuses).
     CameraBackend *b = backend(m_deviceType.load());
-    const bool ok = b && b->firmware_download(file_path);
+    const bool ok = b && b->firmware_download(file_path, WriteProgress{&Transfer::fwProgressCallback, this});
     if (ok) {
+        emit fwProgress(size, size);
         notify(DataType::UI_SIG_MSG, tr("Fw upgrade successfully"));
     } else {
         emit fwProgress(0, -1);
         notify(DataType::UI_SIG_MSG, tr("Fw upgrade failed"));
     }
+    // The camera restarts into the new firmware: it is found by the next scan and opened again.
     closeDevice();
     return ok;
 }
@@ -370,19 +382,24 @@ bool Transfer::fw_upgrade(QString file_path, int size, QString deviceFileName)
         notify(DataType::UI_SIG_MSG, tr("Device is not connected"));
         return false;
     }
-    // Configuration files go through the update library as well (not in this build).
-    Q_UNUSED(file_path)
-    Q_UNUSED(deviceFileName)
-    const bool ok = false;
+    CameraBackend *b = backend(m_deviceType.load());
+    const bool ok = b && b->config_file_write(file_path, deviceFileName,
+                                              WriteProgress{&Transfer::fwProgressCallback, this});
     if (ok) {
+        emit fwProgress(size, size);
         notify(DataType::UI_SIG_MSG, tr("Single file write successfully"));
     } else {
         emit fwProgress(-1, -1);
         notify(DataType::UI_SIG_MSG, tr("Single file write failed"));
     }
+    // The version the camera shows changes only with a file it took.
+    const QString version = ok ? b->sys_version() : QString();
     DeviceInfoMap copy;
     {
+        // The scan thread reads the open camera's record under this lock.
         std::lock_guard<std::mutex> lock(g_scanMutex);
+        if (ok)
+            m_deviceInfo.sysVersion = version;
         g_deviceInfoMap[m_connectedName] = m_deviceInfo;
         copy = g_deviceInfoMap;
     }

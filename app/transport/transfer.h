@@ -80,6 +80,9 @@ public:
 
     // Progress callback of the firmware and configuration writes (fraction 0..1, the Transfer).
     static int fwProgressCallback(float *fraction, void *transfer);
+    // Bytes a reported fraction stands for: truncated, and below the total (which only the end of
+    // a successful write reports).
+    static int progressBytes(float fraction, int total);
 
 signals:
     void deviceInfoChanged(DeviceInfoMap map);

@@ -30,7 +30,11 @@ public:
     bool gain_get(unsigned *out) override { return m_stream.gain_get(out); }
     bool gain_set(int gain) override { return m_stream.gain_set(gain); }
     bool ffc_manual() override { return m_stream.shutter_update(); }
-    bool firmware_download(const QString &path) override { return m_stream.firmware_download(path); }
+    // The command library writes the image in one call and reports no progress.
+    bool firmware_download(const QString &path, const WriteProgress &) override
+    {
+        return m_stream.firmware_download(path);
+    }
 
     bool restore_default() override { return m_stream.restore_default(); }
     bool save_algorithm_params() override { return m_stream.algorithm_param_save(); }

@@ -32,7 +32,8 @@ VELQUOR_SIM_API int velquor_sim_command_status_script(int device_id, const char 
  * Per operation (the device answers it with an error status):
  *   "file_open", "file_write" (a piece), "file_crc", "file_close", "file_close_all",
  *   "enter_update", "leave_update", "reset_bootloader", "reset_normal", "info_set",
- *   "info_get" (the key in `value`), "status_read" (current status), "firmware_write" (a piece)
+ *   "info_get" (the key in `value`), "calib_read" (the calibration chunk in `value`),
+ *   "status_read" (current status), "firmware_write" (a piece)
  *   "no_return"     the camera does not come back from its next restart */
 VELQUOR_SIM_API int velquor_sim_command_fault(int device_id, const char *kind, int count, int value);
 

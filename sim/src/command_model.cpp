@@ -494,8 +494,11 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
         }
         return false;
     case kCalib:
-        if (op == 0x89 && reply && arg0 < 24 && c.hasCalib)
+        if (op == 0x89 && reply && arg0 < 24 && c.hasCalib) {
+            if (c.take("calib_read:" + std::to_string(arg0)))
+                return false;
             return give(&c.calib[arg0], 8);
+        }
         return false;
     case kInfo:
         if (op == 0x81 && reply) {
@@ -1199,8 +1202,8 @@ API int velquor_sim_command_fault(int id, const char *kind, int count, int value
             "file_open",    "file_write",     "file_crc",         "file_close",   "file_close_all",
             "enter_update", "leave_update",   "reset_bootloader", "reset_normal", "info_set",
             "status_read",  "firmware_write", "no_return"};
-        if (k == "info_get")
-            k += ":" + std::to_string(value); // per key
+        if (k == "info_get" || k == "calib_read")
+            k += ":" + std::to_string(value); // per key or chunk
         else if (std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
             return -1;
         if (count == 0)

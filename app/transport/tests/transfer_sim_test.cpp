@@ -2,12 +2,14 @@
 // and the dual-sensor decode, as the Controller drives them (operations queued onto Transfer's
 // thread, the periodic scan called directly from another thread).
 #include "appdirs.h"
+#include "calibcache.h"
 #include "transfer.h"
 #include "uiinteration.h"
 
 #include "ci_skip.h"
 #include "velquor_sim.h"
 #include "velquor_sim_command.h"
+#include "velquor_sim_dfu.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +58,8 @@ struct Recorder {
     std::vector<QMetaObject::Connection> connections;
     const FrameParams_t *base = nullptr;
     std::function<void(const FrameParams_t *)> onFrame;
+    // Called on the emitting thread, inside the library's write.
+    std::function<void()> onProgress;
 
     void add(const QString &e)
     {
@@ -122,7 +126,11 @@ struct Recorder {
             Qt::DirectConnection));
         connections.push_back(QObject::connect(
             t, &Transfer::fwProgress, t,
-            [this](int a, int b) { add(QStringLiteral("fwProgress(%1,%2)").arg(a).arg(b)); },
+            [this](int a, int b) {
+                if (onProgress)
+                    onProgress();
+                add(QStringLiteral("fwProgress(%1,%2)").arg(a).arg(b));
+            },
             Qt::DirectConnection));
         // As the Controller connects it: Transfer as context.
         connections.push_back(QObject::connect(t, &Transfer::newFrame, t, [this, t](const FrameParams_t *f) {
@@ -254,6 +262,84 @@ int commandsOf(int deviceId)
         if (velquor_sim_command_log_get(i, &e, nullptr, 0) == 0 && e.device_id == deviceId)
             ++n;
     return n;
+}
+
+// The data bytes of every command packet of this class and operation the cameras received, in
+// order (USB vendor channel, request 0x20: the 18-byte header, then the data).
+std::vector<QByteArray> packetsSent(int commandClass, int operation)
+{
+    std::vector<QByteArray> out;
+    for (size_t i = 0; i < velquor_sim_command_log_count(); ++i) {
+        velquor_sim_command_entry e{};
+        unsigned char data[64] = {};
+        if (velquor_sim_command_log_get(i, &e, data, sizeof data) != 0)
+            continue;
+        if (e.setup.bmRequestType == 0x41 && e.setup.bRequest == 0x20 && e.length >= 18 &&
+            data[1] == commandClass && data[2] == operation)
+            out.emplace_back(reinterpret_cast<const char *>(data + 18),
+                             int(std::min<size_t>(e.length, 64)) - 18);
+    }
+    return out;
+}
+
+// The two file writes as the Controller queues them onto Transfer's thread.
+bool fwUpgrade(Transfer *t, const QString &path, int size)
+{
+    bool result = false;
+    g_runner->run(t, [&] {
+        QMetaObject::invokeMethod(t, "fw_upgrade", Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                                  Q_ARG(QString, path), Q_ARG(int, size));
+    });
+    return result;
+}
+bool cfgWrite(Transfer *t, const QString &path, int size, const QString &deviceFileName)
+{
+    bool result = false;
+    g_runner->run(t, [&] {
+        QMetaObject::invokeMethod(t, "fw_upgrade", Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                                  Q_ARG(QString, path), Q_ARG(int, size), Q_ARG(QString, deviceFileName));
+    });
+    return result;
+}
+
+QByteArray writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QByteArray();
+    f.write(bytes);
+    return bytes;
+}
+
+// A firmware image in the simulator's convention: kind bytes, version text at 4.
+QByteArray firmwareImage(const char kind[4], const char *version, int size)
+{
+    QByteArray v(size, '\0');
+    for (int i = 68; i < size; ++i)
+        v[i] = char(i * 7 + 3);
+    std::memcpy(v.data(), kind, 4);
+    std::memcpy(v.data() + 4, version, std::strlen(version));
+    return v;
+}
+
+QByteArray storedFile(int deviceId, const char *name)
+{
+    const long n = velquor_sim_command_file_get(deviceId, name, nullptr, 0);
+    if (n < 0)
+        return QByteArray();
+    QByteArray out(int(n), '\0');
+    velquor_sim_command_file_get(deviceId, name, reinterpret_cast<unsigned char *>(out.data()), size_t(n));
+    return out;
+}
+
+// fwProgress events among what Transfer said.
+QStringList progressOf(const QStringList &events)
+{
+    QStringList out;
+    for (const QString &e : events)
+        if (e.startsWith(QLatin1String("fwProgress(")))
+            out << e;
+    return out;
 }
 
 // Failed fetches, as the back-end reports each on Qt's debug output.
@@ -401,13 +487,19 @@ TEST_F(TransferSim, GainFlatFieldAndCalibration)
     EXPECT_EQ(deviceGain, 0);
     ASSERT_TRUE(transfer->getGain(&gain));
     EXPECT_EQ(gain, 0u);
+    long ffcBefore = -1, ffcAfter = -1;
+    ASSERT_EQ(velquor_sim_command_get(id, "ffc_count", &ffcBefore), 0);
     ffc = callBool(transfer, "ffc_manual");
     EXPECT_TRUE(ffc);
+    ASSERT_EQ(velquor_sim_command_get(id, "ffc_count", &ffcAfter), 0);
+    EXPECT_EQ(ffcAfter, ffcBefore + 1);
 
     // Calibration: read from the camera once, then from the cache file.
     QFile::remove(appConfigDir() + "calic.bin");
+    velquor_sim_command_log_clear();
     StereoCalib first{};
     transfer->getCalibData(QStringLiteral("W8_C8"), &first);
+    EXPECT_EQ(packetsSent(0x08, 0x89).size(), 24u);
     QFile cache(appConfigDir() + "calic.bin");
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     const QByteArray bytes = cache.readAll();
@@ -426,6 +518,7 @@ TEST_F(TransferSim, GainFlatFieldAndCalibration)
     EXPECT_DOUBLE_EQ(builtIn.values[0], 0.999587);
     EXPECT_DOUBLE_EQ(builtIn.values[23], 192);
     EXPECT_EQ(QFileInfo(appConfigDir() + "calic.bin").size(), 256);
+    QFile::remove(appConfigDir() + "calic.bin");
 }
 
 // Cached calibrations that are not finite or absurd give the built-in values (the camera is not
@@ -915,6 +1008,315 @@ TEST_F(TransferSim, StreamingCameraKeptWhenAnEqualOneBeforeItLeaves)
         }
         rec.resetFrames();
     }
+}
+
+// ---- calibration cache and file writes ------------------------------------------------------------
+
+// The cache of a camera whose calibration reads, by what "calic.bin" holds before the request.
+TEST_F(TransferSim, CalibrationCacheTable)
+{
+    bus(R"([{"model":"w8","serial":"C8"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_TRUE(open(transfer, QStringLiteral("W8_C8")));
+    const QString path = appConfigDir() + "calic.bin";
+
+    // What the simulated camera answers, and a stored calibration that differs from it.
+    StereoCalib camera{};
+    transfer->getCalibData(QStringLiteral("W8_"), &camera);
+    ASSERT_NE(camera.values[0], 0.999587) << "the camera's calibration is read";
+    StereoCalib stored{};
+    for (int i = 0; i < 24; ++i)
+        stored.values[i] = 100.0 + i;
+    const QString longName = QStringLiteral("W8_") + QString(67, QLatin1Char('L'));
+    const QByteArray mine = CalibCache::record(QStringLiteral("W8_C8"), stored);
+    const QByteArray cam = CalibCache::record(QStringLiteral("W8_C8"), camera);
+
+    struct Case {
+        const char *name;
+        bool present;      // a file (or, with `folder`, a folder) at the path
+        bool folder;       // the path is a folder: nothing can be written there
+        QByteArray before; // file content
+        QString key;       // requested name
+        int reads;         // calibration chunks sent, first request
+        QByteArray after;  // file content afterwards (first request)
+        double first;      // values[0] returned
+        int secondReads;   // chunks sent by a second request for the same name
+    };
+    const Case cases[] = {
+        {"missing", false, false, {}, "W8_C8", 24, cam, camera.values[0], 0},
+        {"empty", true, false, {}, "W8_C8", 24, cam, camera.values[0], 0},
+        {"300 bytes, its name", true, false, mine + QByteArray(44, 'z'), "W8_C8", 0,
+         mine + QByteArray(44, 'z'), 100.0, 0},
+        {"300 bytes, a new camera", true, false, mine + QByteArray(44, 'z'), "W8_NEW", 24,
+         mine + CalibCache::record(QStringLiteral("W8_NEW"), camera), camera.values[0], 0},
+        {"two matching records", true, false, mine + cam, "W8_C8", 0, mine + cam, 100.0, 0},
+        {"64 characters",
+         false,
+         false,
+         {},
+         longName.left(64),
+         24,
+         CalibCache::record(longName.left(64), camera),
+         camera.values[0],
+         0},
+        {"70 characters",
+         false,
+         false,
+         {},
+         longName,
+         24,
+         CalibCache::record(longName, camera),
+         camera.values[0],
+         0},
+        {"no serial number", false, false, {}, "W8_", 24, {}, camera.values[0], 24},
+        {"unwritable", true, true, {}, "W8_C8", 24, {}, camera.values[0], 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir().rmdir(path);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else if (c.present) {
+            ASSERT_EQ(writeFile(path, c.before), c.before);
+        }
+        velquor_sim_command_log_clear();
+        StereoCalib got{};
+        transfer->getCalibData(c.key, &got);
+        EXPECT_EQ(packetsSent(0x08, 0x89).size(), size_t(c.reads));
+        EXPECT_DOUBLE_EQ(got.values[0], c.first);
+        if (!c.folder) {
+            QFile f(path);
+            EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), c.after);
+        }
+        velquor_sim_command_log_clear();
+        StereoCalib again{};
+        transfer->getCalibData(c.key, &again);
+        EXPECT_EQ(packetsSent(0x08, 0x89).size(), size_t(c.secondReads));
+        EXPECT_EQ(0, std::memcmp(got.values, again.values, sizeof got.values));
+    }
+    QDir().rmdir(path);
+
+    // A failing eighth chunk: the reads stop there, the built-in values, the file as it was.
+    ASSERT_EQ(writeFile(path, mine), mine);
+    ASSERT_EQ(velquor_sim_command_fault(id, "calib_read", 1, 7), 0);
+    velquor_sim_command_log_clear();
+    StereoCalib builtIn{};
+    transfer->getCalibData(QStringLiteral("W8_OTHER"), &builtIn);
+    EXPECT_EQ(packetsSent(0x08, 0x89).size(), 8u);
+    EXPECT_DOUBLE_EQ(builtIn.values[0], 0.999587);
+    EXPECT_DOUBLE_EQ(builtIn.values[15], -0.319077);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), mine);
+    QFile::remove(path);
+    EXPECT_TRUE(closeDev(transfer));
+}
+
+TEST_F(TransferSim, ConfigurationFileLandsInTheCameraAndShowsItsVersion)
+{
+    bus(R"([{"model":"w8","serial":"C8"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_TRUE(open(transfer, QStringLiteral("W8_C8")));
+    QTemporaryDir dir;
+    QByteArray cfg(2000, '\0');
+    for (int i = 0; i < cfg.size(); ++i)
+        cfg[i] = char(i * 31 + 7);
+    std::memcpy(cfg.data() + 16, "-v02.07", 7);
+    const QString file = dir.filePath(QStringLiteral("system_cfg.bin"));
+    ASSERT_EQ(writeFile(file, cfg), cfg);
+    velquor_sim_command_log_clear();
+    rec.take();
+    {
+        std::lock_guard<std::mutex> lock(rec.mutex);
+        rec.maps.clear();
+    }
+
+    ASSERT_TRUE(cfgWrite(transfer, file, cfg.size(), QStringLiteral("system_cfg.bin")));
+    EXPECT_EQ(storedFile(id, "system_cfg.bin"), cfg);
+    uint32_t crc = 0;
+    EXPECT_EQ(velquor_sim_command_file_checksum(id, "system_cfg.bin", &crc), 0);
+    const std::vector<QByteArray> states = packetsSent(0x21, 0xC1);
+    EXPECT_EQ(states, (std::vector<QByteArray>{QByteArray("\x00\x01", 2), QByteArray("\x01\x01", 2)}));
+    QStringList events = rec.take();
+    const QStringList progress = progressOf(events);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.count("fwProgress(2000,2000)"), 1);
+    EXPECT_EQ(progress.last(), "fwProgress(2000,2000)");
+    EXPECT_TRUE(events.contains("notice8(Single file write successfully)"));
+    {
+        std::lock_guard<std::mutex> lock(rec.mutex);
+        ASSERT_EQ(rec.maps.size(), 1u);
+        EXPECT_EQ(rec.maps.back().value(QStringLiteral("W8_C8")).sysVersion, QStringLiteral("0.0.2.7"));
+    }
+    EXPECT_EQ(Transfer::deviceInfoMap().value(QStringLiteral("W8_C8")).sysVersion, QStringLiteral("0.0.2.7"));
+    EXPECT_TRUE(transfer->isConnected());
+    EXPECT_FALSE(events.contains("connectStatusChanged(0,,)"));
+
+    // The camera refuses the next file: its version stays the one it took.
+    std::memcpy(cfg.data() + 16, "-v03.01", 7);
+    ASSERT_EQ(writeFile(file, cfg), cfg);
+    ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
+    EXPECT_FALSE(cfgWrite(transfer, file, cfg.size(), QStringLiteral("system_cfg.bin")));
+    ASSERT_EQ(velquor_sim_command_fault(id, "error", 0, 0), 0);
+    events = rec.take();
+    EXPECT_TRUE(events.contains("notice8(Single file write failed)"));
+    EXPECT_EQ(progressOf(events).last(), "fwProgress(-1,-1)");
+    EXPECT_FALSE(progressOf(events).contains("fwProgress(2000,2000)"));
+    EXPECT_EQ(Transfer::deviceInfoMap().value(QStringLiteral("W8_C8")).sysVersion, QStringLiteral("0.0.2.7"));
+    EXPECT_TRUE(transfer->isConnected());
+
+    // A file that cannot be opened.
+    EXPECT_FALSE(cfgWrite(transfer, dir.filePath(QStringLiteral("missing.bin")), 2000, "system_cfg.bin"));
+    EXPECT_TRUE(rec.take().contains("notice8(Single file write failed)"));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
+// Images of both kinds to the open W8 and one to a W6 MAX: written, reported once at the end, the
+// camera closed and found again by the next scan running the image.
+TEST_F(TransferSim, FirmwareWritesOfEachKind)
+{
+    struct Case {
+        const char *name;
+        const char *config;
+        QString device;
+        char kind[4];
+        const char *version;
+        QString shown; // firmware version the next scan lists
+    };
+    const Case cases[] = {
+        {"bootloader image",
+         R"([{"model":"w8","serial":"C8"}])",
+         "W8_C8",
+         {'!', '7', 'S', 'R'},
+         "03.00.00.01",
+         "3.0.0.1"},
+        {"ROM-loader image",
+         R"([{"model":"w8","serial":"C8"}])",
+         "W8_C8",
+         {0x03, 0x00, 'S', 'R'},
+         "02.03.00.00",
+         "2.3.0.0"},
+        {"W6 MAX",
+         R"([{"model":"w6max-5840","serial":"M1"}])",
+         "W6MAX_M1",
+         {'W', '6', 'M', 'X'},
+         "\x04\x02",
+         "2.4"}, // version bytes as the camera reports them
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.device.startsWith("W6MAX") && !QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
+            VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
+        bus(c.config);
+        ASSERT_EQ(transfer->scan(), 1);
+        ASSERT_TRUE(open(transfer, c.device));
+        QTemporaryDir dir;
+        const QByteArray image = firmwareImage(c.kind, c.version, 30000);
+        const QString file = dir.filePath(QStringLiteral("fw.bin"));
+        ASSERT_EQ(writeFile(file, image), image);
+        std::string busDuring;
+        rec.onProgress = [&] {
+            if (busDuring.empty()) {
+                std::string b(velquor_sim_describe(nullptr, 0) + 1, '\0');
+                velquor_sim_describe(b.data(), b.size());
+                busDuring = b;
+            }
+        };
+        rec.take();
+
+        EXPECT_TRUE(fwUpgrade(transfer, file, image.size()));
+        rec.onProgress = nullptr;
+        const QStringList events = rec.take();
+        const QStringList progress = progressOf(events);
+        const QString end = QStringLiteral("fwProgress(%1,%1)").arg(image.size());
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_EQ(progress.count(end), 1);
+        EXPECT_EQ(progress.last(), end);
+        EXPECT_TRUE(events.contains("notice8(Fw upgrade successfully)"));
+        EXPECT_TRUE(events.contains("connectStatusChanged(0,,)"));
+        EXPECT_FALSE(transfer->isConnected());
+
+        if (c.kind[0] == '!') {
+            EXPECT_NE(busDuring.find("\"pid\":\"4010\""), std::string::npos) << busDuring;
+        } else if (c.kind[0] == 0x03) {
+            // Through the DFU loader: the one id with a DFU history.
+            bool loader = false;
+            for (int other = 1; other < 64; ++other)
+                loader = loader || velquor_sim_dfu_ops(other, nullptr, 0) > 0;
+            EXPECT_TRUE(loader);
+        } else {
+            // Back after its restart under a new id.
+            EXPECT_EQ(storedFile(deviceIds().at(0), "firmware image"), image);
+        }
+        ASSERT_EQ(transfer->scan(), 1);
+        EXPECT_EQ(Transfer::deviceInfoMap().value(c.device).fw, c.shown);
+    }
+}
+
+// Writes that are refused (nothing reaches the camera) or fail, by state and family.
+TEST_F(TransferSim, FileWritesRefusedByStateAndFamily)
+{
+    if (!QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
+        VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
+    bus(R"([{"model":"w8","serial":"C8"},{"model":"w6max-5840","serial":"M1"}])");
+    ASSERT_EQ(transfer->scan(), 2);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fw.bin"));
+    const QByteArray image = firmwareImage("!7SR", "03.00.00.01", 5000);
+    ASSERT_EQ(writeFile(file, image), image);
+    const QString refused = QStringLiteral("notice8(Device is not connected)");
+
+    // Not connected.
+    rec.take();
+    EXPECT_FALSE(fwUpgrade(transfer, file, image.size()));
+    EXPECT_FALSE(cfgWrite(transfer, file, image.size(), "system_cfg.bin"));
+    EXPECT_EQ(rec.take(), (QStringList{"fwProgress(0,-1)", refused, "fwProgress(-1,-1)", refused}));
+
+    // Open: size 999 refused, streaming refused; nothing on the wire, the camera stays open.
+    ASSERT_TRUE(open(transfer, kW8.left(3) + "C8"));
+    rec.take();
+    velquor_sim_command_log_clear();
+    EXPECT_FALSE(fwUpgrade(transfer, file, 999));
+    EXPECT_FALSE(cfgWrite(transfer, file, 999, "system_cfg.bin"));
+    ASSERT_TRUE(start(transfer));
+    rec.take();
+    EXPECT_FALSE(fwUpgrade(transfer, file, image.size()));
+    EXPECT_FALSE(cfgWrite(transfer, file, image.size(), "system_cfg.bin"));
+    EXPECT_EQ(rec.take(), (QStringList{"fwProgress(0,-1)", refused, "fwProgress(-1,-1)", refused}));
+    stop(transfer);
+    EXPECT_TRUE(packetsSent(0x33, 0xC1).empty());
+    EXPECT_TRUE(packetsSent(0x34, 0xC1).empty());
+    EXPECT_TRUE(packetsSent(0x21, 0xC1).empty());
+    EXPECT_TRUE(transfer->isConnected());
+
+    // A W6 MAX takes no configuration file and stays open.
+    EXPECT_TRUE(closeDev(transfer));
+    ASSERT_TRUE(open(transfer, QStringLiteral("W6MAX_M1")));
+    rec.take();
+    EXPECT_FALSE(cfgWrite(transfer, file, image.size(), "system_cfg.bin"));
+    const QStringList w6 = rec.take();
+    EXPECT_TRUE(w6.contains("notice8(Single file write failed)"));
+    EXPECT_EQ(progressOf(w6), QStringList{"fwProgress(-1,-1)"});
+    EXPECT_TRUE(transfer->isConnected());
+    EXPECT_TRUE(closeDev(transfer));
+
+    // Unplugged in the middle of the write (at its first progress report): failed, closed, no hang.
+    ASSERT_TRUE(open(transfer, kW8.left(3) + "C8"));
+    rec.onProgress = [] {
+        for (int id : deviceIds())
+            velquor_sim_unplug(id);
+    };
+    rec.take();
+    EXPECT_FALSE(fwUpgrade(transfer, file, image.size()));
+    rec.onProgress = nullptr;
+    const QStringList events = rec.take();
+    EXPECT_TRUE(events.contains("notice8(Fw upgrade failed)"));
+    EXPECT_EQ(progressOf(events).last(), "fwProgress(0,-1)");
+    EXPECT_TRUE(events.contains("connectStatusChanged(0,,)"));
+    EXPECT_FALSE(transfer->isConnected());
 }
 
 // ---- the W6 MAX family ------------------------------------------------------------------------
