@@ -24,20 +24,28 @@ QSurfaceFormat offscreenFormat()
 }
 
 // Frees a renderer on the render thread with its context current.
+// The offscreen surface the renderers' own contexts use (software scene graph) stays until they
+// are freed, and goes back to the GUI thread, where it was made, to be deleted.
 class ReleaseJob : public QRunnable
 {
 public:
-    explicit ReleaseJob(std::vector<DrawWindow *> renderers) : m_renderers(std::move(renderers)) {}
+    ReleaseJob(std::vector<DrawWindow *> renderers, QOffscreenSurface *surface)
+        : m_renderers(std::move(renderers)), m_surface(surface)
+    {
+    }
     void run() override
     {
         for (DrawWindow *r : m_renderers) {
             r->releaseGl();
             delete r;
         }
+        if (m_surface)
+            m_surface->deleteLater();
     }
 
 private:
     std::vector<DrawWindow *> m_renderers;
+    QOffscreenSurface *m_surface;
 };
 } // namespace
 
@@ -59,9 +67,9 @@ OpenGlRender::~OpenGlRender()
     }
     if (!left.empty()) {
         if (QQuickWindow *w = window())
-            w->scheduleRenderJob(new ReleaseJob(std::move(left)), QQuickWindow::NoStage);
+            w->scheduleRenderJob(new ReleaseJob(std::move(left), m_surface.release()), QQuickWindow::NoStage);
         else
-            ReleaseJob(std::move(left)).run();
+            ReleaseJob(std::move(left), nullptr).run();
     }
     log_echo(1, "OpenGlRender::~OpenGlRender");
 }
