@@ -5,382 +5,509 @@
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
-        <translation type="unfinished" />
+        <translation>Otočeno o </translation>
     </message>
     <message>
         <source>°</source>
-        <translation type="unfinished" />
+        <translation>°</translation>
     </message>
     <message>
         <source> clockwise</source>
-        <translation type="unfinished" />
+        <translation> po směru hodinových ručiček</translation>
     </message>
     <message>
         <source>Current mirror:</source>
-        <translation type="unfinished" />
+        <translation>Aktuální zrcadlení:</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>Automaticky</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Soubor se nepodařilo otevřít:</translation>
+    </message>
+    <message>
+        <source>Open file:</source>
+        <translation>Otevřen soubor:</translation>
     </message>
 </context>
 <context>
     <name>DriverInstallTool</name>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Ovladač</translation>
     </message>
     <message>
         <source>Not Installed</source>
-        <translation type="unfinished" />
+        <translation>Nenainstalováno</translation>
     </message>
     <message>
         <source>Install Driver</source>
-        <translation type="unfinished" />
+        <translation>Nainstalovat ovladač</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation type="unfinished" />
+        <translation>Obnovit zařízení</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>Pro instalaci ovladače spusťte driver_install.exe jako správce</translation>
     </message>
     <message>
         <source>Run install-udev-rule.sh as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>Pro instalaci ovladače spusťte install-udev-rule.sh jako správce</translation>
     </message>
 </context>
 <context>
     <name>DriverManager</name>
     <message>
         <source>User refuses administrator privileges</source>
-        <translation type="unfinished" />
+        <translation>Uživatel odmítl oprávnění správce</translation>
     </message>
 </context>
 <context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>Parametry prostředí</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>Vzdálenost(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>Emisivita</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Vlhkost</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Teplota atmosféry(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Odražená teplota(</translation>
     </message>
     <message>
         <source>Temperature Unit</source>
-        <translation type="unfinished" />
+        <translation>Jednotka teploty</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegDecoder</name>
+    <message>
+        <source>Unable to open video</source>
+        <translation>Video nelze otevřít</translation>
     </message>
 </context>
 <context>
     <name>LeftMenu</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished" />
+        <translation>Kamera</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished" />
+        <translation>Fotografie</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>Otevřít</translation>
     </message>
     <message>
         <source>Open Folder</source>
-        <translation type="unfinished" />
+        <translation>Otevřít složku</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Ovladač</translation>
+    </message>
+</context>
+<context>
+    <name>OpenglModule</name>
+    <message>
+        <source>The 3-D view needs OpenGL 4.5</source>
+        <translation>Pohled 3D vyžaduje OpenGL 4.5</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>Pohled 3D</translation>
+    </message>
+    <message>
+        <source>Main view</source>
+        <translation>Pohled zepředu</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>Pohled shora</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>Pohled zleva</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>Pohled zprava</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>Pohled zdola</translation>
+    </message>
+    <message>
+        <source>Rear view</source>
+        <translation>Pohled zezadu</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>Tažení</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zavřít</translation>
+    </message>
+    <message>
+        <source>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</source>
+        <translation>Změna úhlu: tažení levým/pravým tlačítkem    Zoom: kolečko myši</translation>
     </message>
 </context>
 <context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>
-        <translation type="unfinished" />
+        <translation>Svisle i vodorovně</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation type="unfinished" />
+        <translation>Svisle</translation>
     </message>
     <message>
         <source>Horizontal</source>
-        <translation type="unfinished" />
+        <translation>Vodorovně</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>Žádné</translation>
     </message>
     <message>
         <source>Welcome to your thermal journey with the %1</source>
-        <translation type="unfinished" />
+        <translation>Vítejte ve světě termovize s %1</translation>
     </message>
     <message>
         <source>This product is jointly marketed by Halvern and Velquor Suite; the exact name may vary by region, so please refer to your local dealer for details.</source>
-        <translation type="unfinished" />
+        <translation>Tento produkt společně prodávají Halvern a Velquor Suite; přesný název se může v jednotlivých regionech lišit, podrobnosti vám sdělí místní prodejce.</translation>
     </message>
     <message>
         <source>Save image successfully</source>
-        <translation type="unfinished" />
+        <translation>Snímek uložen</translation>
     </message>
     <message>
         <source>Save image failed</source>
-        <translation type="unfinished" />
+        <translation>Snímek se nepodařilo uložit</translation>
+    </message>
+</context>
+<context>
+    <name>Recording</name>
+    <message>
+        <source>Start recording failed, param invalid</source>
+        <translation>Nahrávání se nepodařilo spustit: neplatný parametr</translation>
+    </message>
+    <message>
+        <source>Folder is inValid</source>
+        <translation>Neplatná složka</translation>
+    </message>
+    <message>
+        <source>Video name is inValid</source>
+        <translation>Neplatný název videa</translation>
+    </message>
+    <message>
+        <source>Recording ffmpeg encode init fail</source>
+        <translation>Nahrávání: kodér FFmpeg se nepodařilo inicializovat</translation>
+    </message>
+    <message>
+        <source>Recording error: fail count</source>
+        <translation>Chyba nahrávání: počet chyb</translation>
+    </message>
+    <message>
+        <source>Save rapho error: fail count</source>
+        <translation>Chyba ukládání rapho: počet chyb</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum number</source>
+        <translation>Překročen maximální počet</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum time</source>
+        <translation>Překročena maximální doba</translation>
+    </message>
+    <message>
+        <source>Recording error: the video file was not completed</source>
+        <translation>Chyba nahrávání: videosoubor nebyl dokončen</translation>
+    </message>
+    <message>
+        <source>Remove file:</source>
+        <translation>Odstranění souboru:</translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> se nezdařilo</translation>
     </message>
 </context>
 <context>
     <name>RightMenu</name>
     <message>
         <source>Global</source>
-        <translation type="unfinished" />
+        <translation>Celkové</translation>
     </message>
     <message>
         <source>Measurements</source>
-        <translation type="unfinished" />
+        <translation>Měření</translation>
     </message>
     <message>
         <source>Delete One</source>
-        <translation type="unfinished" />
+        <translation>Smazat jeden</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Název</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation type="unfinished" />
+        <translation>Max.</translation>
     </message>
     <message>
         <source>Min</source>
-        <translation type="unfinished" />
+        <translation>Min.</translation>
     </message>
     <message>
         <source>Avg</source>
-        <translation type="unfinished" />
+        <translation>Prům.</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>Vzdálenost(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>Emisivita</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Vlhkost</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Teplota atmosféry(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Odražená teplota(</translation>
     </message>
     <message>
         <source>Over Temp Alarm</source>
-        <translation type="unfinished" />
+        <translation>Alarm přehřátí</translation>
     </message>
     <message>
         <source>Lower Limit(</source>
-        <translation type="unfinished" />
+        <translation>Dolní mez(</translation>
     </message>
     <message>
         <source>Upper Limit(</source>
-        <translation type="unfinished" />
+        <translation>Horní mez(</translation>
     </message>
 </context>
 <context>
     <name>Temperature</name>
     <message>
         <source>The maximum number of temperature item is 10</source>
-        <translation type="unfinished" />
+        <translation>Lze přidat nejvýše 10 měření</translation>
+    </message>
+    <message>
+        <source>Temperature correction tables are missing: temperatures are shown uncorrected</source>
+        <translation>Chybí tabulky korekce teploty: teploty se zobrazují bez korekce</translation>
     </message>
 </context>
 <context>
     <name>TopMenu</name>
     <message>
         <source>Minimizing the window will stop recording</source>
-        <translation type="unfinished" />
+        <translation>Minimalizace okna zastaví nahrávání</translation>
     </message>
     <message>
         <source>Are you sure to exit?</source>
-        <translation type="unfinished" />
+        <translation>Opravdu chcete program ukončit?</translation>
     </message>
 </context>
 <context>
     <name>Transfer</name>
     <message>
         <source>Lost connection</source>
-        <translation type="unfinished" />
+        <translation>Spojení bylo ztraceno</translation>
     </message>
     <message>
         <source>Error, index is inValid</source>
-        <translation type="unfinished" />
+        <translation>Chyba: neplatný index</translation>
     </message>
     <message>
         <source>Connect device failed:</source>
-        <translation type="unfinished" />
+        <translation>Zařízení se nepodařilo připojit:</translation>
     </message>
     <message>
         <source>Start stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Stream se nepodařilo spustit: neplatný stav</translation>
     </message>
     <message>
         <source>Start stream failed, ret:</source>
-        <translation type="unfinished" />
+        <translation>Stream se nepodařilo spustit, kód:</translation>
     </message>
     <message>
         <source>Stop stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Stream se nepodařilo zastavit: neplatný stav</translation>
     </message>
     <message>
         <source>Disconnect device failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Zařízení se nepodařilo odpojit: neplatný stav</translation>
     </message>
     <message>
         <source>Device is not connected</source>
-        <translation type="unfinished" />
+        <translation>Zařízení není připojeno</translation>
     </message>
     <message>
         <source>Fw upgrade successfully</source>
-        <translation type="unfinished" />
+        <translation>Firmware byl aktualizován</translation>
     </message>
     <message>
         <source>Fw upgrade failed</source>
-        <translation type="unfinished" />
+        <translation>Firmware se nepodařilo aktualizovat</translation>
     </message>
     <message>
         <source>Single file write successfully</source>
-        <translation type="unfinished" />
+        <translation>Soubor byl zapsán</translation>
     </message>
     <message>
         <source>Single file write failed</source>
-        <translation type="unfinished" />
+        <translation>Soubor se nepodařilo zapsat</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameProvider</name>
+    <message>
+        <source>Open file:</source>
+        <translation>Otevřen soubor:</translation>
+    </message>
+    <message>
+        <source>Invalid video:</source>
+        <translation>Neplatné video:</translation>
     </message>
 </context>
 <context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
-        <translation type="unfinished" />
+        <translation>Připojeno·</translation>
     </message>
     <message>
         <source>Unconnected·</source>
-        <translation type="unfinished" />
+        <translation>Nepřipojeno·</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>Zastavit</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished" />
+        <translation>Spustit</translation>
     </message>
     <message>
         <source>Save the changes?</source>
-        <translation type="unfinished" />
+        <translation>Uložit změny?</translation>
     </message>
     <message>
         <source>No device detected</source>
-        <translation type="unfinished" />
+        <translation>Nebylo zjištěno žádné zařízení</translation>
     </message>
     <message>
         <source>Product:</source>
-        <translation type="unfinished" />
+        <translation>Výrobek:</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished" />
+        <translation>Připojit</translation>
     </message>
     <message>
         <source>DisConnect</source>
-        <translation type="unfinished" />
+        <translation>Odpojit</translation>
     </message>
     <message>
         <source>Device Info</source>
-        <translation type="unfinished" />
+        <translation>Informace o zařízení</translation>
     </message>
 </context>
 <context>
     <name>ZoMessageBox</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>Zrušit</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished" />
+        <translation>Potvrdit</translation>
     </message>
 </context>
 <context>
     <name>ZoSettingMenu</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished" />
+        <translation>Nastavení</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>Jazyk</translation>
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>Parametry prostředí</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Ovladač</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>O aplikaci</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Connect:</source>
-        <translation type="unfinished" />
+        <translation>Připojeno:</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished" />
+        <translation>Odpojeno</translation>
     </message>
     <message>
         <source>Start Playing</source>
-        <translation type="unfinished" />
+        <translation>Přehrávání spuštěno</translation>
     </message>
     <message>
         <source>Stop Playing</source>
-        <translation type="unfinished" />
+        <translation>Přehrávání zastaveno</translation>
     </message>
     <message>
         <source>Start Recording</source>
-        <translation type="unfinished" />
+        <translation>Nahrávání spuštěno</translation>
     </message>
     <message>
         <source>Stop Recording</source>
-        <translation type="unfinished" />
+        <translation>Nahrávání zastaveno</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,17 @@
     </message>
 </context>
 <context>
+    <name>Controller</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Öffnen der Datei fehlgeschlagen:</translation>
+    </message>
+    <message>
+        <source>Open file:</source>
+        <translation>Datei geöffnet:</translation>
+    </message>
+</context>
+<context>
     <name>DriverInstallTool</name>
     <message>
         <source>Driver</source>
@@ -87,6 +98,13 @@
     <message>
         <source>Temperature Unit</source>
         <translation>Temperatureinheit</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegDecoder</name>
+    <message>
+        <source>Unable to open video</source>
+        <translation>Video kann nicht geöffnet werden</translation>
     </message>
 </context>
 <context>
@@ -195,6 +213,53 @@
     </message>
 </context>
 <context>
+    <name>Recording</name>
+    <message>
+        <source>Start recording failed, param invalid</source>
+        <translation>Start der Aufnahme fehlgeschlagen: ungültiger Parameter</translation>
+    </message>
+    <message>
+        <source>Folder is inValid</source>
+        <translation>Ungültiger Ordner</translation>
+    </message>
+    <message>
+        <source>Video name is inValid</source>
+        <translation>Ungültiger Videoname</translation>
+    </message>
+    <message>
+        <source>Recording ffmpeg encode init fail</source>
+        <translation>Aufnahme: FFmpeg-Encoder konnte nicht initialisiert werden</translation>
+    </message>
+    <message>
+        <source>Recording error: fail count</source>
+        <translation>Aufnahmefehler: Fehleranzahl</translation>
+    </message>
+    <message>
+        <source>Save rapho error: fail count</source>
+        <translation>Fehler beim Speichern von rapho: Fehleranzahl</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum number</source>
+        <translation>Höchstanzahl überschritten</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum time</source>
+        <translation>Höchstdauer überschritten</translation>
+    </message>
+    <message>
+        <source>Recording error: the video file was not completed</source>
+        <translation>Aufnahmefehler: Die Videodatei wurde nicht abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Remove file:</source>
+        <translation>Löschen der Datei:</translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
     <name>RightMenu</name>
     <message>
         <source>Global</source>
@@ -263,6 +328,10 @@
         <source>The maximum number of temperature item is 10</source>
         <translation>Es sind höchstens 10 Messobjekte möglich</translation>
     </message>
+    <message>
+        <source>Temperature correction tables are missing: temperatures are shown uncorrected</source>
+        <translation>Temperaturkorrekturtabellen fehlen: Temperaturen werden unkorrigiert angezeigt</translation>
+    </message>
 </context>
 <context>
     <name>TopMenu</name>
@@ -324,6 +393,17 @@
     <message>
         <source>Single file write failed</source>
         <translation>Schreiben der Datei fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameProvider</name>
+    <message>
+        <source>Open file:</source>
+        <translation>Datei geöffnet:</translation>
+    </message>
+    <message>
+        <source>Invalid video:</source>
+        <translation>Ungültiges Video:</translation>
     </message>
 </context>
 <context>

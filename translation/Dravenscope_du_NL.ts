@@ -5,382 +5,509 @@
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
-        <translation type="unfinished" />
+        <translation>Gedraaid </translation>
     </message>
     <message>
         <source>°</source>
-        <translation type="unfinished" />
+        <translation>°</translation>
     </message>
     <message>
         <source> clockwise</source>
-        <translation type="unfinished" />
+        <translation> met de klok mee</translation>
     </message>
     <message>
         <source>Current mirror:</source>
-        <translation type="unfinished" />
+        <translation>Huidige spiegeling:</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Bestand openen mislukt:</translation>
+    </message>
+    <message>
+        <source>Open file:</source>
+        <translation>Bestand geopend:</translation>
     </message>
 </context>
 <context>
     <name>DriverInstallTool</name>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Stuurprogramma</translation>
     </message>
     <message>
         <source>Not Installed</source>
-        <translation type="unfinished" />
+        <translation>Niet geïnstalleerd</translation>
     </message>
     <message>
         <source>Install Driver</source>
-        <translation type="unfinished" />
+        <translation>Stuurprogramma installeren</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation type="unfinished" />
+        <translation>Apparaten vernieuwen</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>Voer driver_install.exe uit als beheerder om het stuurprogramma te installeren</translation>
     </message>
     <message>
         <source>Run install-udev-rule.sh as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>Voer install-udev-rule.sh uit als beheerder om het stuurprogramma te installeren</translation>
     </message>
 </context>
 <context>
     <name>DriverManager</name>
     <message>
         <source>User refuses administrator privileges</source>
-        <translation type="unfinished" />
+        <translation>De gebruiker heeft beheerdersrechten geweigerd</translation>
     </message>
 </context>
 <context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>Omgevingsparameters</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>Afstand(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>Emissiviteit</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Luchtvochtigheid</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Atmosferische temperatuur(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Gereflecteerde temperatuur(</translation>
     </message>
     <message>
         <source>Temperature Unit</source>
-        <translation type="unfinished" />
+        <translation>Temperatuureenheid</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegDecoder</name>
+    <message>
+        <source>Unable to open video</source>
+        <translation>Kan video niet openen</translation>
     </message>
 </context>
 <context>
     <name>LeftMenu</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished" />
+        <translation>Camera</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished" />
+        <translation>Foto's</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>Openen</translation>
     </message>
     <message>
         <source>Open Folder</source>
-        <translation type="unfinished" />
+        <translation>Map openen</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Stuurprogramma</translation>
+    </message>
+</context>
+<context>
+    <name>OpenglModule</name>
+    <message>
+        <source>The 3-D view needs OpenGL 4.5</source>
+        <translation>De 3D-weergave vereist OpenGL 4.5</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D-weergave</translation>
+    </message>
+    <message>
+        <source>Main view</source>
+        <translation>Vooraanzicht</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>Bovenaanzicht</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>Linkeraanzicht</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>Rechteraanzicht</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>Onderaanzicht</translation>
+    </message>
+    <message>
+        <source>Rear view</source>
+        <translation>Achteraanzicht</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>Slepen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Sluiten</translation>
+    </message>
+    <message>
+        <source>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</source>
+        <translation>Kijkhoek wijzigen: slepen met linker-/rechterknop    Zoomen: scrollwiel</translation>
     </message>
 </context>
 <context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>
-        <translation type="unfinished" />
+        <translation>Verticaal en horizontaal</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation type="unfinished" />
+        <translation>Verticaal</translation>
     </message>
     <message>
         <source>Horizontal</source>
-        <translation type="unfinished" />
+        <translation>Horizontaal</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>Geen</translation>
     </message>
     <message>
         <source>Welcome to your thermal journey with the %1</source>
-        <translation type="unfinished" />
+        <translation>Welkom bij uw thermische reis met de %1</translation>
     </message>
     <message>
         <source>This product is jointly marketed by Halvern and Velquor Suite; the exact name may vary by region, so please refer to your local dealer for details.</source>
-        <translation type="unfinished" />
+        <translation>Dit product wordt gezamenlijk op de markt gebracht door Halvern en Velquor Suite; de exacte naam kan per regio verschillen, raadpleeg uw plaatselijke dealer voor meer informatie.</translation>
     </message>
     <message>
         <source>Save image successfully</source>
-        <translation type="unfinished" />
+        <translation>Afbeelding opgeslagen</translation>
     </message>
     <message>
         <source>Save image failed</source>
-        <translation type="unfinished" />
+        <translation>Afbeelding opslaan mislukt</translation>
+    </message>
+</context>
+<context>
+    <name>Recording</name>
+    <message>
+        <source>Start recording failed, param invalid</source>
+        <translation>Opname starten mislukt: ongeldige parameter</translation>
+    </message>
+    <message>
+        <source>Folder is inValid</source>
+        <translation>Ongeldige map</translation>
+    </message>
+    <message>
+        <source>Video name is inValid</source>
+        <translation>Ongeldige videonaam</translation>
+    </message>
+    <message>
+        <source>Recording ffmpeg encode init fail</source>
+        <translation>Opname: FFmpeg-encoder initialiseren mislukt</translation>
+    </message>
+    <message>
+        <source>Recording error: fail count</source>
+        <translation>Opnamefout: aantal fouten</translation>
+    </message>
+    <message>
+        <source>Save rapho error: fail count</source>
+        <translation>Fout bij opslaan rapho: aantal fouten</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum number</source>
+        <translation>Maximumaantal overschreden</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum time</source>
+        <translation>Maximale tijd overschreden</translation>
+    </message>
+    <message>
+        <source>Recording error: the video file was not completed</source>
+        <translation>Opnamefout: het videobestand is niet voltooid</translation>
+    </message>
+    <message>
+        <source>Remove file:</source>
+        <translation>Verwijderen van bestand:</translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> mislukt</translation>
     </message>
 </context>
 <context>
     <name>RightMenu</name>
     <message>
         <source>Global</source>
-        <translation type="unfinished" />
+        <translation>Algemeen</translation>
     </message>
     <message>
         <source>Measurements</source>
-        <translation type="unfinished" />
+        <translation>Metingen</translation>
     </message>
     <message>
         <source>Delete One</source>
-        <translation type="unfinished" />
+        <translation>Eén verwijderen</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Naam</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation type="unfinished" />
+        <translation>Max.</translation>
     </message>
     <message>
         <source>Min</source>
-        <translation type="unfinished" />
+        <translation>Min.</translation>
     </message>
     <message>
         <source>Avg</source>
-        <translation type="unfinished" />
+        <translation>Gem.</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>Afstand(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>Emissiviteit</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Luchtvochtigheid</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Atmosferische temperatuur(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Gereflecteerde temperatuur(</translation>
     </message>
     <message>
         <source>Over Temp Alarm</source>
-        <translation type="unfinished" />
+        <translation>Overtemperatuuralarm</translation>
     </message>
     <message>
         <source>Lower Limit(</source>
-        <translation type="unfinished" />
+        <translation>Ondergrens(</translation>
     </message>
     <message>
         <source>Upper Limit(</source>
-        <translation type="unfinished" />
+        <translation>Bovengrens(</translation>
     </message>
 </context>
 <context>
     <name>Temperature</name>
     <message>
         <source>The maximum number of temperature item is 10</source>
-        <translation type="unfinished" />
+        <translation>Maximaal 10 metingen mogelijk</translation>
+    </message>
+    <message>
+        <source>Temperature correction tables are missing: temperatures are shown uncorrected</source>
+        <translation>Temperatuurcorrectietabellen ontbreken: temperaturen worden ongecorrigeerd weergegeven</translation>
     </message>
 </context>
 <context>
     <name>TopMenu</name>
     <message>
         <source>Minimizing the window will stop recording</source>
-        <translation type="unfinished" />
+        <translation>Minimaliseren van het venster stopt de opname</translation>
     </message>
     <message>
         <source>Are you sure to exit?</source>
-        <translation type="unfinished" />
+        <translation>Weet u zeker dat u wilt afsluiten?</translation>
     </message>
 </context>
 <context>
     <name>Transfer</name>
     <message>
         <source>Lost connection</source>
-        <translation type="unfinished" />
+        <translation>Verbinding verbroken</translation>
     </message>
     <message>
         <source>Error, index is inValid</source>
-        <translation type="unfinished" />
+        <translation>Fout: ongeldige index</translation>
     </message>
     <message>
         <source>Connect device failed:</source>
-        <translation type="unfinished" />
+        <translation>Verbinden met apparaat mislukt:</translation>
     </message>
     <message>
         <source>Start stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Stream starten mislukt: ongeldige status</translation>
     </message>
     <message>
         <source>Start stream failed, ret:</source>
-        <translation type="unfinished" />
+        <translation>Stream starten mislukt, code:</translation>
     </message>
     <message>
         <source>Stop stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Stream stoppen mislukt: ongeldige status</translation>
     </message>
     <message>
         <source>Disconnect device failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Apparaat loskoppelen mislukt: ongeldige status</translation>
     </message>
     <message>
         <source>Device is not connected</source>
-        <translation type="unfinished" />
+        <translation>Apparaat is niet verbonden</translation>
     </message>
     <message>
         <source>Fw upgrade successfully</source>
-        <translation type="unfinished" />
+        <translation>Firmware bijgewerkt</translation>
     </message>
     <message>
         <source>Fw upgrade failed</source>
-        <translation type="unfinished" />
+        <translation>Firmware bijwerken mislukt</translation>
     </message>
     <message>
         <source>Single file write successfully</source>
-        <translation type="unfinished" />
+        <translation>Bestand geschreven</translation>
     </message>
     <message>
         <source>Single file write failed</source>
-        <translation type="unfinished" />
+        <translation>Bestand schrijven mislukt</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameProvider</name>
+    <message>
+        <source>Open file:</source>
+        <translation>Bestand geopend:</translation>
+    </message>
+    <message>
+        <source>Invalid video:</source>
+        <translation>Ongeldige video:</translation>
     </message>
 </context>
 <context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
-        <translation type="unfinished" />
+        <translation>Verbonden·</translation>
     </message>
     <message>
         <source>Unconnected·</source>
-        <translation type="unfinished" />
+        <translation>Niet verbonden·</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>Stoppen</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished" />
+        <translation>Starten</translation>
     </message>
     <message>
         <source>Save the changes?</source>
-        <translation type="unfinished" />
+        <translation>Wijzigingen opslaan?</translation>
     </message>
     <message>
         <source>No device detected</source>
-        <translation type="unfinished" />
+        <translation>Geen apparaat gevonden</translation>
     </message>
     <message>
         <source>Product:</source>
-        <translation type="unfinished" />
+        <translation>Product:</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished" />
+        <translation>Verbinden</translation>
     </message>
     <message>
         <source>DisConnect</source>
-        <translation type="unfinished" />
+        <translation>Loskoppelen</translation>
     </message>
     <message>
         <source>Device Info</source>
-        <translation type="unfinished" />
+        <translation>Apparaatinfo</translation>
     </message>
 </context>
 <context>
     <name>ZoMessageBox</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>Annuleren</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished" />
+        <translation>Bevestigen</translation>
     </message>
 </context>
 <context>
     <name>ZoSettingMenu</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished" />
+        <translation>Instellingen</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>Taal</translation>
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>Omgevingsparameters</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Stuurprogramma</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>Over</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Connect:</source>
-        <translation type="unfinished" />
+        <translation>Verbonden:</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished" />
+        <translation>Verbinding verbroken</translation>
     </message>
     <message>
         <source>Start Playing</source>
-        <translation type="unfinished" />
+        <translation>Afspelen gestart</translation>
     </message>
     <message>
         <source>Stop Playing</source>
-        <translation type="unfinished" />
+        <translation>Afspelen gestopt</translation>
     </message>
     <message>
         <source>Start Recording</source>
-        <translation type="unfinished" />
+        <translation>Opname gestart</translation>
     </message>
     <message>
         <source>Stop Recording</source>
-        <translation type="unfinished" />
+        <translation>Opname gestopt</translation>
     </message>
 </context>
 </TS>

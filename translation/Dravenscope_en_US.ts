@@ -25,6 +25,17 @@
     </message>
 </context>
 <context>
+    <name>Controller</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Open file failed:</translation>
+    </message>
+    <message>
+        <source>Open file:</source>
+        <translation>Open file:</translation>
+    </message>
+</context>
+<context>
     <name>DriverInstallTool</name>
     <message>
         <source>Driver</source>
@@ -87,6 +98,13 @@
     <message>
         <source>Temperature Unit</source>
         <translation>Temperature Unit</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegDecoder</name>
+    <message>
+        <source>Unable to open video</source>
+        <translation>Unable to open video</translation>
     </message>
 </context>
 <context>
@@ -195,6 +213,53 @@
     </message>
 </context>
 <context>
+    <name>Recording</name>
+    <message>
+        <source>Start recording failed, param invalid</source>
+        <translation>Start recording failed, param invalid</translation>
+    </message>
+    <message>
+        <source>Folder is inValid</source>
+        <translation>Folder is inValid</translation>
+    </message>
+    <message>
+        <source>Video name is inValid</source>
+        <translation>Video name is inValid</translation>
+    </message>
+    <message>
+        <source>Recording ffmpeg encode init fail</source>
+        <translation>Recording ffmpeg encode init fail</translation>
+    </message>
+    <message>
+        <source>Recording error: fail count</source>
+        <translation>Recording error: fail count</translation>
+    </message>
+    <message>
+        <source>Save rapho error: fail count</source>
+        <translation>Save rapho error: fail count</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum number</source>
+        <translation>Exceeded maximum number</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum time</source>
+        <translation>Exceeded maximum time</translation>
+    </message>
+    <message>
+        <source>Recording error: the video file was not completed</source>
+        <translation>Recording error: the video file was not completed</translation>
+    </message>
+    <message>
+        <source>Remove file:</source>
+        <translation>Remove file:</translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> failed</translation>
+    </message>
+</context>
+<context>
     <name>RightMenu</name>
     <message>
         <source>Global</source>
@@ -263,6 +328,10 @@
         <source>The maximum number of temperature item is 10</source>
         <translation>The maximum number of temperature item is 10</translation>
     </message>
+    <message>
+        <source>Temperature correction tables are missing: temperatures are shown uncorrected</source>
+        <translation>Temperature correction tables are missing: temperatures are shown uncorrected</translation>
+    </message>
 </context>
 <context>
     <name>TopMenu</name>
@@ -324,6 +393,17 @@
     <message>
         <source>Single file write failed</source>
         <translation>Single file write failed</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameProvider</name>
+    <message>
+        <source>Open file:</source>
+        <translation>Open file:</translation>
+    </message>
+    <message>
+        <source>Invalid video:</source>
+        <translation>Invalid video:</translation>
     </message>
 </context>
 <context>

@@ -5,382 +5,509 @@
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
-        <translation type="unfinished" />
+        <translation>Ruotato di </translation>
     </message>
     <message>
         <source>°</source>
-        <translation type="unfinished" />
+        <translation>°</translation>
     </message>
     <message>
         <source> clockwise</source>
-        <translation type="unfinished" />
+        <translation> in senso orario</translation>
     </message>
     <message>
         <source>Current mirror:</source>
-        <translation type="unfinished" />
+        <translation>Specchio attuale:</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>Automatico</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Apertura del file non riuscita:</translation>
+    </message>
+    <message>
+        <source>Open file:</source>
+        <translation>File aperto:</translation>
     </message>
 </context>
 <context>
     <name>DriverInstallTool</name>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Driver</translation>
     </message>
     <message>
         <source>Not Installed</source>
-        <translation type="unfinished" />
+        <translation>Non installato</translation>
     </message>
     <message>
         <source>Install Driver</source>
-        <translation type="unfinished" />
+        <translation>Installa driver</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation type="unfinished" />
+        <translation>Aggiorna dispositivi</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>Per installare il driver, eseguire driver_install.exe come amministratore</translation>
     </message>
     <message>
         <source>Run install-udev-rule.sh as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>Per installare il driver, eseguire install-udev-rule.sh come amministratore</translation>
     </message>
 </context>
 <context>
     <name>DriverManager</name>
     <message>
         <source>User refuses administrator privileges</source>
-        <translation type="unfinished" />
+        <translation>L'utente ha negato i privilegi di amministratore</translation>
     </message>
 </context>
 <context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>Parametri ambientali</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>Distanza(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>Emissività</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Umidità</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Temperatura atmosferica(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Temperatura riflessa(</translation>
     </message>
     <message>
         <source>Temperature Unit</source>
-        <translation type="unfinished" />
+        <translation>Unità di temperatura</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegDecoder</name>
+    <message>
+        <source>Unable to open video</source>
+        <translation>Impossibile aprire il video</translation>
     </message>
 </context>
 <context>
     <name>LeftMenu</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished" />
+        <translation>Fotocamera</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished" />
+        <translation>Foto</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>Apri</translation>
     </message>
     <message>
         <source>Open Folder</source>
-        <translation type="unfinished" />
+        <translation>Apri cartella</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Driver</translation>
+    </message>
+</context>
+<context>
+    <name>OpenglModule</name>
+    <message>
+        <source>The 3-D view needs OpenGL 4.5</source>
+        <translation>La vista 3D richiede OpenGL 4.5</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>Vista 3D</translation>
+    </message>
+    <message>
+        <source>Main view</source>
+        <translation>Vista frontale</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>Vista dall'alto</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>Vista da sinistra</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>Vista da destra</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>Vista dal basso</translation>
+    </message>
+    <message>
+        <source>Rear view</source>
+        <translation>Vista posteriore</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>Trascina</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</source>
+        <translation>Cambia angolazione: trascina con il tasto sinistro/destro    Zoom: rotellina</translation>
     </message>
 </context>
 <context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>
-        <translation type="unfinished" />
+        <translation>Verticale e orizzontale</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation type="unfinished" />
+        <translation>Verticale</translation>
     </message>
     <message>
         <source>Horizontal</source>
-        <translation type="unfinished" />
+        <translation>Orizzontale</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>Nessuno</translation>
     </message>
     <message>
         <source>Welcome to your thermal journey with the %1</source>
-        <translation type="unfinished" />
+        <translation>Benvenuto nel tuo viaggio termografico con la %1</translation>
     </message>
     <message>
         <source>This product is jointly marketed by Halvern and Velquor Suite; the exact name may vary by region, so please refer to your local dealer for details.</source>
-        <translation type="unfinished" />
+        <translation>Questo prodotto è commercializzato congiuntamente da Halvern e Velquor Suite; il nome esatto può variare in base alla regione, per i dettagli rivolgersi al rivenditore locale.</translation>
     </message>
     <message>
         <source>Save image successfully</source>
-        <translation type="unfinished" />
+        <translation>Immagine salvata</translation>
     </message>
     <message>
         <source>Save image failed</source>
-        <translation type="unfinished" />
+        <translation>Salvataggio dell'immagine non riuscito</translation>
+    </message>
+</context>
+<context>
+    <name>Recording</name>
+    <message>
+        <source>Start recording failed, param invalid</source>
+        <translation>Avvio della registrazione non riuscito: parametro non valido</translation>
+    </message>
+    <message>
+        <source>Folder is inValid</source>
+        <translation>Cartella non valida</translation>
+    </message>
+    <message>
+        <source>Video name is inValid</source>
+        <translation>Nome del video non valido</translation>
+    </message>
+    <message>
+        <source>Recording ffmpeg encode init fail</source>
+        <translation>Registrazione: inizializzazione del codificatore FFmpeg non riuscita</translation>
+    </message>
+    <message>
+        <source>Recording error: fail count</source>
+        <translation>Errore di registrazione: numero di errori</translation>
+    </message>
+    <message>
+        <source>Save rapho error: fail count</source>
+        <translation>Errore di salvataggio rapho: numero di errori</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum number</source>
+        <translation>Numero massimo superato</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum time</source>
+        <translation>Tempo massimo superato</translation>
+    </message>
+    <message>
+        <source>Recording error: the video file was not completed</source>
+        <translation>Errore di registrazione: il file video non è stato completato</translation>
+    </message>
+    <message>
+        <source>Remove file:</source>
+        <translation>Eliminazione del file:</translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> non riuscita</translation>
     </message>
 </context>
 <context>
     <name>RightMenu</name>
     <message>
         <source>Global</source>
-        <translation type="unfinished" />
+        <translation>Generale</translation>
     </message>
     <message>
         <source>Measurements</source>
-        <translation type="unfinished" />
+        <translation>Misure</translation>
     </message>
     <message>
         <source>Delete One</source>
-        <translation type="unfinished" />
+        <translation>Elimina voce</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Nome</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation type="unfinished" />
+        <translation>Mass.</translation>
     </message>
     <message>
         <source>Min</source>
-        <translation type="unfinished" />
+        <translation>Min.</translation>
     </message>
     <message>
         <source>Avg</source>
-        <translation type="unfinished" />
+        <translation>Media</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>Distanza(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>Emissività</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Umidità</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Temperatura atmosferica(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>Temperatura riflessa(</translation>
     </message>
     <message>
         <source>Over Temp Alarm</source>
-        <translation type="unfinished" />
+        <translation>Allarme sovratemperatura</translation>
     </message>
     <message>
         <source>Lower Limit(</source>
-        <translation type="unfinished" />
+        <translation>Limite inferiore(</translation>
     </message>
     <message>
         <source>Upper Limit(</source>
-        <translation type="unfinished" />
+        <translation>Limite superiore(</translation>
     </message>
 </context>
 <context>
     <name>Temperature</name>
     <message>
         <source>The maximum number of temperature item is 10</source>
-        <translation type="unfinished" />
+        <translation>Sono consentite al massimo 10 misure</translation>
+    </message>
+    <message>
+        <source>Temperature correction tables are missing: temperatures are shown uncorrected</source>
+        <translation>Tabelle di correzione della temperatura mancanti: temperature mostrate senza correzione</translation>
     </message>
 </context>
 <context>
     <name>TopMenu</name>
     <message>
         <source>Minimizing the window will stop recording</source>
-        <translation type="unfinished" />
+        <translation>Riducendo a icona la finestra la registrazione si interrompe</translation>
     </message>
     <message>
         <source>Are you sure to exit?</source>
-        <translation type="unfinished" />
+        <translation>Uscire dal programma?</translation>
     </message>
 </context>
 <context>
     <name>Transfer</name>
     <message>
         <source>Lost connection</source>
-        <translation type="unfinished" />
+        <translation>Connessione persa</translation>
     </message>
     <message>
         <source>Error, index is inValid</source>
-        <translation type="unfinished" />
+        <translation>Errore: indice non valido</translation>
     </message>
     <message>
         <source>Connect device failed:</source>
-        <translation type="unfinished" />
+        <translation>Connessione del dispositivo non riuscita:</translation>
     </message>
     <message>
         <source>Start stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Avvio del flusso non riuscito: stato non valido</translation>
     </message>
     <message>
         <source>Start stream failed, ret:</source>
-        <translation type="unfinished" />
+        <translation>Avvio del flusso non riuscito, codice:</translation>
     </message>
     <message>
         <source>Stop stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Arresto del flusso non riuscito: stato non valido</translation>
     </message>
     <message>
         <source>Disconnect device failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>Disconnessione del dispositivo non riuscita: stato non valido</translation>
     </message>
     <message>
         <source>Device is not connected</source>
-        <translation type="unfinished" />
+        <translation>Il dispositivo non è connesso</translation>
     </message>
     <message>
         <source>Fw upgrade successfully</source>
-        <translation type="unfinished" />
+        <translation>Firmware aggiornato</translation>
     </message>
     <message>
         <source>Fw upgrade failed</source>
-        <translation type="unfinished" />
+        <translation>Aggiornamento del firmware non riuscito</translation>
     </message>
     <message>
         <source>Single file write successfully</source>
-        <translation type="unfinished" />
+        <translation>File scritto</translation>
     </message>
     <message>
         <source>Single file write failed</source>
-        <translation type="unfinished" />
+        <translation>Scrittura del file non riuscita</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameProvider</name>
+    <message>
+        <source>Open file:</source>
+        <translation>File aperto:</translation>
+    </message>
+    <message>
+        <source>Invalid video:</source>
+        <translation>Video non valido:</translation>
     </message>
 </context>
 <context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
-        <translation type="unfinished" />
+        <translation>Connesso·</translation>
     </message>
     <message>
         <source>Unconnected·</source>
-        <translation type="unfinished" />
+        <translation>Non connesso·</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>Arresta</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished" />
+        <translation>Avvia</translation>
     </message>
     <message>
         <source>Save the changes?</source>
-        <translation type="unfinished" />
+        <translation>Salvare le modifiche?</translation>
     </message>
     <message>
         <source>No device detected</source>
-        <translation type="unfinished" />
+        <translation>Nessun dispositivo rilevato</translation>
     </message>
     <message>
         <source>Product:</source>
-        <translation type="unfinished" />
+        <translation>Prodotto:</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished" />
+        <translation>Connetti</translation>
     </message>
     <message>
         <source>DisConnect</source>
-        <translation type="unfinished" />
+        <translation>Disconnetti</translation>
     </message>
     <message>
         <source>Device Info</source>
-        <translation type="unfinished" />
+        <translation>Info dispositivo</translation>
     </message>
 </context>
 <context>
     <name>ZoMessageBox</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>Annulla</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished" />
+        <translation>Conferma</translation>
     </message>
 </context>
 <context>
     <name>ZoSettingMenu</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished" />
+        <translation>Impostazioni</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>Lingua</translation>
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>Parametri ambientali</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>Driver</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>Informazioni</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Connect:</source>
-        <translation type="unfinished" />
+        <translation>Connesso:</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished" />
+        <translation>Disconnesso</translation>
     </message>
     <message>
         <source>Start Playing</source>
-        <translation type="unfinished" />
+        <translation>Riproduzione avviata</translation>
     </message>
     <message>
         <source>Stop Playing</source>
-        <translation type="unfinished" />
+        <translation>Riproduzione interrotta</translation>
     </message>
     <message>
         <source>Start Recording</source>
-        <translation type="unfinished" />
+        <translation>Registrazione avviata</translation>
     </message>
     <message>
         <source>Stop Recording</source>
-        <translation type="unfinished" />
+        <translation>Registrazione interrotta</translation>
     </message>
 </context>
 </TS>

@@ -5,382 +5,509 @@
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
-        <translation type="unfinished" />
+        <translation>已旋转 </translation>
     </message>
     <message>
         <source>°</source>
-        <translation type="unfinished" />
+        <translation>°</translation>
     </message>
     <message>
         <source> clockwise</source>
-        <translation type="unfinished" />
+        <translation> (顺时针)</translation>
     </message>
     <message>
         <source>Current mirror:</source>
-        <translation type="unfinished" />
+        <translation>当前镜像:</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>自动</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>打开文件失败:</translation>
+    </message>
+    <message>
+        <source>Open file:</source>
+        <translation>已打开文件:</translation>
     </message>
 </context>
 <context>
     <name>DriverInstallTool</name>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>驱动</translation>
     </message>
     <message>
         <source>Not Installed</source>
-        <translation type="unfinished" />
+        <translation>未安装</translation>
     </message>
     <message>
         <source>Install Driver</source>
-        <translation type="unfinished" />
+        <translation>安装驱动</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation type="unfinished" />
+        <translation>刷新设备</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>请以管理员身份运行 driver_install.exe 安装驱动</translation>
     </message>
     <message>
         <source>Run install-udev-rule.sh as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>请以管理员身份运行 install-udev-rule.sh 安装驱动</translation>
     </message>
 </context>
 <context>
     <name>DriverManager</name>
     <message>
         <source>User refuses administrator privileges</source>
-        <translation type="unfinished" />
+        <translation>用户拒绝了管理员权限</translation>
     </message>
 </context>
 <context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>环境参数</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>距离(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>发射率</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>湿度</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>大气温度(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>反射温度(</translation>
     </message>
     <message>
         <source>Temperature Unit</source>
-        <translation type="unfinished" />
+        <translation>温度单位</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegDecoder</name>
+    <message>
+        <source>Unable to open video</source>
+        <translation>无法打开视频</translation>
     </message>
 </context>
 <context>
     <name>LeftMenu</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished" />
+        <translation>相机</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished" />
+        <translation>相册</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>打开</translation>
     </message>
     <message>
         <source>Open Folder</source>
-        <translation type="unfinished" />
+        <translation>打开文件夹</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>驱动</translation>
+    </message>
+</context>
+<context>
+    <name>OpenglModule</name>
+    <message>
+        <source>The 3-D view needs OpenGL 4.5</source>
+        <translation>三维视图需要 OpenGL 4.5</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>三维</translation>
+    </message>
+    <message>
+        <source>Main view</source>
+        <translation>主视图</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>俯视图</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>左视图</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>右视图</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>仰视图</translation>
+    </message>
+    <message>
+        <source>Rear view</source>
+        <translation>后视图</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>拖动</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</source>
+        <translation>改变视角: 按住左键或右键拖动    缩放: 滚动滚轮</translation>
     </message>
 </context>
 <context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>
-        <translation type="unfinished" />
+        <translation>垂直和水平</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation type="unfinished" />
+        <translation>垂直</translation>
     </message>
     <message>
         <source>Horizontal</source>
-        <translation type="unfinished" />
+        <translation>水平</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>无</translation>
     </message>
     <message>
         <source>Welcome to your thermal journey with the %1</source>
-        <translation type="unfinished" />
+        <translation>欢迎使用 %1 开启热成像之旅</translation>
     </message>
     <message>
         <source>This product is jointly marketed by Halvern and Velquor Suite; the exact name may vary by region, so please refer to your local dealer for details.</source>
-        <translation type="unfinished" />
+        <translation>本产品由 Halvern 与 Velquor Suite 联合销售；具体名称可能因地区而异，详情请咨询当地经销商。</translation>
     </message>
     <message>
         <source>Save image successfully</source>
-        <translation type="unfinished" />
+        <translation>图像保存成功</translation>
     </message>
     <message>
         <source>Save image failed</source>
-        <translation type="unfinished" />
+        <translation>图像保存失败</translation>
+    </message>
+</context>
+<context>
+    <name>Recording</name>
+    <message>
+        <source>Start recording failed, param invalid</source>
+        <translation>开始录像失败，参数无效</translation>
+    </message>
+    <message>
+        <source>Folder is inValid</source>
+        <translation>文件夹无效</translation>
+    </message>
+    <message>
+        <source>Video name is inValid</source>
+        <translation>视频名称无效</translation>
+    </message>
+    <message>
+        <source>Recording ffmpeg encode init fail</source>
+        <translation>录像 FFmpeg 编码器初始化失败</translation>
+    </message>
+    <message>
+        <source>Recording error: fail count</source>
+        <translation>录像错误: 失败次数</translation>
+    </message>
+    <message>
+        <source>Save rapho error: fail count</source>
+        <translation>保存 rapho 错误: 失败次数</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum number</source>
+        <translation>超出最大数量</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum time</source>
+        <translation>超出最长时间</translation>
+    </message>
+    <message>
+        <source>Recording error: the video file was not completed</source>
+        <translation>录像错误: 视频文件未完成</translation>
+    </message>
+    <message>
+        <source>Remove file:</source>
+        <translation>删除文件:</translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> 失败</translation>
     </message>
 </context>
 <context>
     <name>RightMenu</name>
     <message>
         <source>Global</source>
-        <translation type="unfinished" />
+        <translation>全局</translation>
     </message>
     <message>
         <source>Measurements</source>
-        <translation type="unfinished" />
+        <translation>测温项</translation>
     </message>
     <message>
         <source>Delete One</source>
-        <translation type="unfinished" />
+        <translation>删除一项</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation type="unfinished" />
+        <translation>最高</translation>
     </message>
     <message>
         <source>Min</source>
-        <translation type="unfinished" />
+        <translation>最低</translation>
     </message>
     <message>
         <source>Avg</source>
-        <translation type="unfinished" />
+        <translation>平均</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>距离(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>发射率</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>湿度</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>大气温度(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>反射温度(</translation>
     </message>
     <message>
         <source>Over Temp Alarm</source>
-        <translation type="unfinished" />
+        <translation>超温报警</translation>
     </message>
     <message>
         <source>Lower Limit(</source>
-        <translation type="unfinished" />
+        <translation>下限(</translation>
     </message>
     <message>
         <source>Upper Limit(</source>
-        <translation type="unfinished" />
+        <translation>上限(</translation>
     </message>
 </context>
 <context>
     <name>Temperature</name>
     <message>
         <source>The maximum number of temperature item is 10</source>
-        <translation type="unfinished" />
+        <translation>测温项最多为 10 个</translation>
+    </message>
+    <message>
+        <source>Temperature correction tables are missing: temperatures are shown uncorrected</source>
+        <translation>缺少温度校正表: 显示的温度未经校正</translation>
     </message>
 </context>
 <context>
     <name>TopMenu</name>
     <message>
         <source>Minimizing the window will stop recording</source>
-        <translation type="unfinished" />
+        <translation>最小化窗口将停止录像</translation>
     </message>
     <message>
         <source>Are you sure to exit?</source>
-        <translation type="unfinished" />
+        <translation>确定要退出吗？</translation>
     </message>
 </context>
 <context>
     <name>Transfer</name>
     <message>
         <source>Lost connection</source>
-        <translation type="unfinished" />
+        <translation>连接已断开</translation>
     </message>
     <message>
         <source>Error, index is inValid</source>
-        <translation type="unfinished" />
+        <translation>错误: 索引无效</translation>
     </message>
     <message>
         <source>Connect device failed:</source>
-        <translation type="unfinished" />
+        <translation>连接设备失败:</translation>
     </message>
     <message>
         <source>Start stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>启动视频流失败: 状态无效</translation>
     </message>
     <message>
         <source>Start stream failed, ret:</source>
-        <translation type="unfinished" />
+        <translation>启动视频流失败，返回值:</translation>
     </message>
     <message>
         <source>Stop stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>停止视频流失败: 状态无效</translation>
     </message>
     <message>
         <source>Disconnect device failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>断开设备失败: 状态无效</translation>
     </message>
     <message>
         <source>Device is not connected</source>
-        <translation type="unfinished" />
+        <translation>设备未连接</translation>
     </message>
     <message>
         <source>Fw upgrade successfully</source>
-        <translation type="unfinished" />
+        <translation>固件升级成功</translation>
     </message>
     <message>
         <source>Fw upgrade failed</source>
-        <translation type="unfinished" />
+        <translation>固件升级失败</translation>
     </message>
     <message>
         <source>Single file write successfully</source>
-        <translation type="unfinished" />
+        <translation>文件写入成功</translation>
     </message>
     <message>
         <source>Single file write failed</source>
-        <translation type="unfinished" />
+        <translation>文件写入失败</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameProvider</name>
+    <message>
+        <source>Open file:</source>
+        <translation>已打开文件:</translation>
+    </message>
+    <message>
+        <source>Invalid video:</source>
+        <translation>无效视频:</translation>
     </message>
 </context>
 <context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
-        <translation type="unfinished" />
+        <translation>已连接·</translation>
     </message>
     <message>
         <source>Unconnected·</source>
-        <translation type="unfinished" />
+        <translation>未连接·</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>停止</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished" />
+        <translation>开始</translation>
     </message>
     <message>
         <source>Save the changes?</source>
-        <translation type="unfinished" />
+        <translation>保存更改吗？</translation>
     </message>
     <message>
         <source>No device detected</source>
-        <translation type="unfinished" />
+        <translation>未检测到设备</translation>
     </message>
     <message>
         <source>Product:</source>
-        <translation type="unfinished" />
+        <translation>产品:</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished" />
+        <translation>连接</translation>
     </message>
     <message>
         <source>DisConnect</source>
-        <translation type="unfinished" />
+        <translation>断开</translation>
     </message>
     <message>
         <source>Device Info</source>
-        <translation type="unfinished" />
+        <translation>设备信息</translation>
     </message>
 </context>
 <context>
     <name>ZoMessageBox</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished" />
+        <translation>确定</translation>
     </message>
 </context>
 <context>
     <name>ZoSettingMenu</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished" />
+        <translation>设置</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>语言</translation>
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>环境参数</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>驱动</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>关于</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Connect:</source>
-        <translation type="unfinished" />
+        <translation>已连接:</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished" />
+        <translation>已断开</translation>
     </message>
     <message>
         <source>Start Playing</source>
-        <translation type="unfinished" />
+        <translation>开始播放</translation>
     </message>
     <message>
         <source>Stop Playing</source>
-        <translation type="unfinished" />
+        <translation>停止播放</translation>
     </message>
     <message>
         <source>Start Recording</source>
-        <translation type="unfinished" />
+        <translation>开始录像</translation>
     </message>
     <message>
         <source>Stop Recording</source>
-        <translation type="unfinished" />
+        <translation>停止录像</translation>
     </message>
 </context>
 </TS>

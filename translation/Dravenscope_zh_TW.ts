@@ -5,382 +5,509 @@
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
-        <translation type="unfinished" />
+        <translation>已旋轉 </translation>
     </message>
     <message>
         <source>°</source>
-        <translation type="unfinished" />
+        <translation>°</translation>
     </message>
     <message>
         <source> clockwise</source>
-        <translation type="unfinished" />
+        <translation> (順時針)</translation>
     </message>
     <message>
         <source>Current mirror:</source>
-        <translation type="unfinished" />
+        <translation>目前鏡像:</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>自動</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>開啟檔案失敗:</translation>
+    </message>
+    <message>
+        <source>Open file:</source>
+        <translation>已開啟檔案:</translation>
     </message>
 </context>
 <context>
     <name>DriverInstallTool</name>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>驅動程式</translation>
     </message>
     <message>
         <source>Not Installed</source>
-        <translation type="unfinished" />
+        <translation>未安裝</translation>
     </message>
     <message>
         <source>Install Driver</source>
-        <translation type="unfinished" />
+        <translation>安裝驅動程式</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation type="unfinished" />
+        <translation>重新整理裝置</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>請以系統管理員身分執行 driver_install.exe 安裝驅動程式</translation>
     </message>
     <message>
         <source>Run install-udev-rule.sh as administrator to install driver</source>
-        <translation type="unfinished" />
+        <translation>請以系統管理員身分執行 install-udev-rule.sh 安裝驅動程式</translation>
     </message>
 </context>
 <context>
     <name>DriverManager</name>
     <message>
         <source>User refuses administrator privileges</source>
-        <translation type="unfinished" />
+        <translation>使用者拒絕了系統管理員權限</translation>
     </message>
 </context>
 <context>
     <name>EnvSetting</name>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>環境參數</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>距離(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>發射率</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>濕度</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>大氣溫度(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>反射溫度(</translation>
     </message>
     <message>
         <source>Temperature Unit</source>
-        <translation type="unfinished" />
+        <translation>溫度單位</translation>
+    </message>
+</context>
+<context>
+    <name>FFmpegDecoder</name>
+    <message>
+        <source>Unable to open video</source>
+        <translation>無法開啟影片</translation>
     </message>
 </context>
 <context>
     <name>LeftMenu</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished" />
+        <translation>相機</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished" />
+        <translation>相簿</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>開啟</translation>
     </message>
     <message>
         <source>Open Folder</source>
-        <translation type="unfinished" />
+        <translation>開啟資料夾</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>驅動程式</translation>
+    </message>
+</context>
+<context>
+    <name>OpenglModule</name>
+    <message>
+        <source>The 3-D view needs OpenGL 4.5</source>
+        <translation>立體檢視需要 OpenGL 4.5</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>立體</translation>
+    </message>
+    <message>
+        <source>Main view</source>
+        <translation>主檢視</translation>
+    </message>
+    <message>
+        <source>Top view</source>
+        <translation>俯視圖</translation>
+    </message>
+    <message>
+        <source>Left view</source>
+        <translation>左視圖</translation>
+    </message>
+    <message>
+        <source>Right view</source>
+        <translation>右視圖</translation>
+    </message>
+    <message>
+        <source>Bottom view</source>
+        <translation>仰視圖</translation>
+    </message>
+    <message>
+        <source>Rear view</source>
+        <translation>後視圖</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>拖曳</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Change angle of view: left click and drag/right click and drag    Zoom: scroll wheel</source>
+        <translation>改變視角: 按住左鍵或右鍵拖曳    縮放: 捲動滾輪</translation>
     </message>
 </context>
 <context>
     <name>QmlGlobal</name>
     <message>
         <source>Vertical &amp; Horizontal</source>
-        <translation type="unfinished" />
+        <translation>垂直和水平</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation type="unfinished" />
+        <translation>垂直</translation>
     </message>
     <message>
         <source>Horizontal</source>
-        <translation type="unfinished" />
+        <translation>水平</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>無</translation>
     </message>
     <message>
         <source>Welcome to your thermal journey with the %1</source>
-        <translation type="unfinished" />
+        <translation>歡迎使用 %1 開啟熱影像之旅</translation>
     </message>
     <message>
         <source>This product is jointly marketed by Halvern and Velquor Suite; the exact name may vary by region, so please refer to your local dealer for details.</source>
-        <translation type="unfinished" />
+        <translation>本產品由 Halvern 與 Velquor Suite 聯合銷售；確切名稱可能因地區而異，詳情請洽當地經銷商。</translation>
     </message>
     <message>
         <source>Save image successfully</source>
-        <translation type="unfinished" />
+        <translation>影像儲存成功</translation>
     </message>
     <message>
         <source>Save image failed</source>
-        <translation type="unfinished" />
+        <translation>影像儲存失敗</translation>
+    </message>
+</context>
+<context>
+    <name>Recording</name>
+    <message>
+        <source>Start recording failed, param invalid</source>
+        <translation>開始錄影失敗，參數無效</translation>
+    </message>
+    <message>
+        <source>Folder is inValid</source>
+        <translation>資料夾無效</translation>
+    </message>
+    <message>
+        <source>Video name is inValid</source>
+        <translation>影片名稱無效</translation>
+    </message>
+    <message>
+        <source>Recording ffmpeg encode init fail</source>
+        <translation>錄影 FFmpeg 編碼器初始化失敗</translation>
+    </message>
+    <message>
+        <source>Recording error: fail count</source>
+        <translation>錄影錯誤: 失敗次數</translation>
+    </message>
+    <message>
+        <source>Save rapho error: fail count</source>
+        <translation>儲存 rapho 錯誤: 失敗次數</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum number</source>
+        <translation>超出最大數量</translation>
+    </message>
+    <message>
+        <source>Exceeded maximum time</source>
+        <translation>超出最長時間</translation>
+    </message>
+    <message>
+        <source>Recording error: the video file was not completed</source>
+        <translation>錄影錯誤: 影片檔案未完成</translation>
+    </message>
+    <message>
+        <source>Remove file:</source>
+        <translation>刪除檔案:</translation>
+    </message>
+    <message>
+        <source> failed</source>
+        <translation> 失敗</translation>
     </message>
 </context>
 <context>
     <name>RightMenu</name>
     <message>
         <source>Global</source>
-        <translation type="unfinished" />
+        <translation>全域</translation>
     </message>
     <message>
         <source>Measurements</source>
-        <translation type="unfinished" />
+        <translation>測溫項</translation>
     </message>
     <message>
         <source>Delete One</source>
-        <translation type="unfinished" />
+        <translation>刪除一項</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名稱</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation type="unfinished" />
+        <translation>最高</translation>
     </message>
     <message>
         <source>Min</source>
-        <translation type="unfinished" />
+        <translation>最低</translation>
     </message>
     <message>
         <source>Avg</source>
-        <translation type="unfinished" />
+        <translation>平均</translation>
     </message>
     <message>
         <source>Distance(m)</source>
-        <translation type="unfinished" />
+        <translation>距離(m)</translation>
     </message>
     <message>
         <source>Emissivity</source>
-        <translation type="unfinished" />
+        <translation>發射率</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>濕度</translation>
     </message>
     <message>
         <source>Atmospheric Temperature(</source>
-        <translation type="unfinished" />
+        <translation>大氣溫度(</translation>
     </message>
     <message>
         <source>Reflection Temperature(</source>
-        <translation type="unfinished" />
+        <translation>反射溫度(</translation>
     </message>
     <message>
         <source>Over Temp Alarm</source>
-        <translation type="unfinished" />
+        <translation>超溫警報</translation>
     </message>
     <message>
         <source>Lower Limit(</source>
-        <translation type="unfinished" />
+        <translation>下限(</translation>
     </message>
     <message>
         <source>Upper Limit(</source>
-        <translation type="unfinished" />
+        <translation>上限(</translation>
     </message>
 </context>
 <context>
     <name>Temperature</name>
     <message>
         <source>The maximum number of temperature item is 10</source>
-        <translation type="unfinished" />
+        <translation>測溫項最多為 10 個</translation>
+    </message>
+    <message>
+        <source>Temperature correction tables are missing: temperatures are shown uncorrected</source>
+        <translation>缺少溫度校正表: 顯示的溫度未經校正</translation>
     </message>
 </context>
 <context>
     <name>TopMenu</name>
     <message>
         <source>Minimizing the window will stop recording</source>
-        <translation type="unfinished" />
+        <translation>最小化視窗將停止錄影</translation>
     </message>
     <message>
         <source>Are you sure to exit?</source>
-        <translation type="unfinished" />
+        <translation>確定要結束嗎？</translation>
     </message>
 </context>
 <context>
     <name>Transfer</name>
     <message>
         <source>Lost connection</source>
-        <translation type="unfinished" />
+        <translation>連線已中斷</translation>
     </message>
     <message>
         <source>Error, index is inValid</source>
-        <translation type="unfinished" />
+        <translation>錯誤: 索引無效</translation>
     </message>
     <message>
         <source>Connect device failed:</source>
-        <translation type="unfinished" />
+        <translation>連接裝置失敗:</translation>
     </message>
     <message>
         <source>Start stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>啟動視訊串流失敗: 狀態無效</translation>
     </message>
     <message>
         <source>Start stream failed, ret:</source>
-        <translation type="unfinished" />
+        <translation>啟動視訊串流失敗，傳回值:</translation>
     </message>
     <message>
         <source>Stop stream failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>停止視訊串流失敗: 狀態無效</translation>
     </message>
     <message>
         <source>Disconnect device failed: invalid status</source>
-        <translation type="unfinished" />
+        <translation>中斷裝置連線失敗: 狀態無效</translation>
     </message>
     <message>
         <source>Device is not connected</source>
-        <translation type="unfinished" />
+        <translation>裝置未連接</translation>
     </message>
     <message>
         <source>Fw upgrade successfully</source>
-        <translation type="unfinished" />
+        <translation>韌體升級成功</translation>
     </message>
     <message>
         <source>Fw upgrade failed</source>
-        <translation type="unfinished" />
+        <translation>韌體升級失敗</translation>
     </message>
     <message>
         <source>Single file write successfully</source>
-        <translation type="unfinished" />
+        <translation>檔案寫入成功</translation>
     </message>
     <message>
         <source>Single file write failed</source>
-        <translation type="unfinished" />
+        <translation>檔案寫入失敗</translation>
+    </message>
+</context>
+<context>
+    <name>VideoFrameProvider</name>
+    <message>
+        <source>Open file:</source>
+        <translation>已開啟檔案:</translation>
+    </message>
+    <message>
+        <source>Invalid video:</source>
+        <translation>無效影片:</translation>
     </message>
 </context>
 <context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
-        <translation type="unfinished" />
+        <translation>已連接·</translation>
     </message>
     <message>
         <source>Unconnected·</source>
-        <translation type="unfinished" />
+        <translation>未連接·</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>停止</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished" />
+        <translation>開始</translation>
     </message>
     <message>
         <source>Save the changes?</source>
-        <translation type="unfinished" />
+        <translation>儲存變更嗎？</translation>
     </message>
     <message>
         <source>No device detected</source>
-        <translation type="unfinished" />
+        <translation>未偵測到裝置</translation>
     </message>
     <message>
         <source>Product:</source>
-        <translation type="unfinished" />
+        <translation>產品:</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished" />
+        <translation>連接</translation>
     </message>
     <message>
         <source>DisConnect</source>
-        <translation type="unfinished" />
+        <translation>中斷</translation>
     </message>
     <message>
         <source>Device Info</source>
-        <translation type="unfinished" />
+        <translation>裝置資訊</translation>
     </message>
 </context>
 <context>
     <name>ZoMessageBox</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished" />
+        <translation>確定</translation>
     </message>
 </context>
 <context>
     <name>ZoSettingMenu</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished" />
+        <translation>設定</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>語言</translation>
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation type="unfinished" />
+        <translation>環境參數</translation>
     </message>
     <message>
         <source>Driver</source>
-        <translation type="unfinished" />
+        <translation>驅動程式</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>關於</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Connect:</source>
-        <translation type="unfinished" />
+        <translation>已連接:</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished" />
+        <translation>已中斷連線</translation>
     </message>
     <message>
         <source>Start Playing</source>
-        <translation type="unfinished" />
+        <translation>開始播放</translation>
     </message>
     <message>
         <source>Stop Playing</source>
-        <translation type="unfinished" />
+        <translation>停止播放</translation>
     </message>
     <message>
         <source>Start Recording</source>
-        <translation type="unfinished" />
+        <translation>開始錄影</translation>
     </message>
     <message>
         <source>Stop Recording</source>
-        <translation type="unfinished" />
+        <translation>停止錄影</translation>
     </message>
 </context>
 </TS>

@@ -68,4 +68,14 @@ add_custom_target(velquor_lupdate
 
 if(VELQUOR_BUILD_TESTS)
     include(${CMAKE_CURRENT_LIST_DIR}/tests/tests.cmake)
+
+    # The catalogue sources against the program's texts and the per-language tables, and the
+    # fonts against every translation. Strict once every screen's texts are translated.
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(_catalogue_check_mode "")
+    add_test(NAME catalogue_check
+        COMMAND Python3::Interpreter ${_ui_src}/translation/check_catalogues.py ${_catalogue_check_mode}
+                --lupdate $<TARGET_FILE:Qt5::lupdate> ${_ui_src})
+    add_test(NAME glyph_check COMMAND Python3::Interpreter ${_ui_src}/translation/check_glyphs.py ${_ui_src})
+    set_tests_properties(catalogue_check glyph_check PROPERTIES LABELS "unit" TIMEOUT 120)
 endif()

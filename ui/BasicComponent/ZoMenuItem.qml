@@ -24,7 +24,7 @@ T.MenuItem {
     spacing: 6
     icon.width: 16
     icon.height: 16
-    font: global.contentFont
+    // No font of its own: an item takes its menu's font (the gear menu's 16 px, the device menu's 14 px).
 
     contentItem: Row {
         spacing: control.spacing

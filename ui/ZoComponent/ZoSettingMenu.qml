@@ -35,7 +35,7 @@ ZoMenu {
         borderColor: "#110F08"
         font.pixelSize: 16
         background: Rectangle {
-            implicitWidth: 180
+            implicitWidth: 160
             implicitHeight: 40
             color: languageMenu.backgroundColor
             border.width: 1
@@ -49,6 +49,7 @@ ZoMenu {
                 text: modelData
                 checkable: true
                 checked: window.currentLanguageIndex === index
+                text_color: checked ? global.accentColor : "#CCCCCC"
                 Accessible.name: "menu_item_language" + index
                 onTriggered: {
                     window.currentLanguageIndex = index
