@@ -82,12 +82,14 @@ TEST(QmlLanguage, EnglishAndGermanCataloguesAreComplete)
     }
 }
 
-TEST(QmlLanguage, CatalogueWithoutEntriesFallsBackToEnglish)
+TEST(QmlLanguage, TextWithoutEntryFallsBackToEnglish)
 {
     QQmlEngine engine;
     QmlLanguage language(&engine);
-    language.setLanguage(8); // French starts without translations
-    EXPECT_EQ(QCoreApplication::translate("ZoMessageBox", "Confirm"), "Confirm");
+    language.setLanguage(8);
+    EXPECT_EQ(QCoreApplication::translate("ZoMessageBox", "Confirm"), "Confirmer");
+    // A text the catalogue does not list shows in English.
+    EXPECT_EQ(QCoreApplication::translate("ZoMessageBox", "Not a catalogue text"), "Not a catalogue text");
     language.setLanguage(1);
 }
 
