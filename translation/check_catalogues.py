@@ -22,6 +22,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from fill_catalogue import read_table
+
 LANGUAGES = ["zh_CN", "en_US", "zh_TW", "ja_JA", "ru_RU", "de_DE", "es_ES", "po_PT", "fr_FR",
              "ko_KR", "it_IT", "po_PL", "cs_CZ", "du_NL"]
 
@@ -54,25 +56,6 @@ def script_fault(language, text):
         if foreign[b].search(text):
             return f"holds {b} characters"
     return None
-
-
-def read_table(path):
-    plain, keyed = {}, {}
-    if not os.path.exists(path):
-        return plain, keyed
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) == 2:
-                plain[fields[0]] = fields[1]
-            elif len(fields) == 3:
-                keyed[(fields[0], fields[1])] = fields[2]
-            else:
-                raise SystemExit(f"{path}:{number}: needs two or three tab-separated fields")
-    return plain, keyed
 
 
 def read_allowed(path):
@@ -150,7 +133,8 @@ def main():
         except (OSError, ET.ParseError) as e:
             faults.append(f"{language}: does not parse: {e}")
             continue
-        plain, keyed = read_table(os.path.join(folder, f"{language}.tsv"))
+        table = os.path.join(folder, f"{language}.tsv")
+        plain, keyed = read_table(table) if os.path.exists(table) else ({}, {})
         for context, source, tr in items:
             where = f"{language} {context} {source!r}"
             kind = tr.get("type")
