@@ -127,15 +127,22 @@ TEST_F(CaptureEndToEnd, TheLiveViewIsRecordedUntilTheTimeLimitOrAStop)
     EXPECT_GT(decodedFrames(capturePath() + "/early.mp4"), 10);
 }
 
-// Run by KilledWhileRecording in a second process: records until it is killed.
-TEST_F(CaptureEndToEnd, DISABLED_RecordsUntilKilled)
-{
-    ASSERT_TRUE(streamFirstCamera());
-    ASSERT_TRUE(start("killed", 3600));
-    std::printf("RECORDING %s/killed.mp4\n", qPrintable(capturePath()));
-    std::fflush(stdout);
-    QTest::qWait(120000);
-}
+// The second program of AProgramKilledWhileRecordingLeavesAPlayableFile: streams, starts a
+// recording, tells its file on standard output and records until it is killed.
+struct RecordUntilKilled : CaptureEndToEnd {
+    void TestBody() override {}
+    int run()
+    {
+        SetUp();
+        if (!view || !streamFirstCamera() || !start("killed", 3600))
+            return 1;
+        std::printf("RECORDING %s/killed.mp4\n", qPrintable(capturePath()));
+        std::fflush(stdout);
+        QTest::qWait(120000);
+        return 0;
+    }
+};
+const char kRecordUntilKilled[] = "VELQUOR_TEST_RECORD_UNTIL_KILLED";
 
 TEST_F(CaptureEndToEnd, AProgramKilledWhileRecordingLeavesAPlayableFile)
 {
@@ -143,11 +150,10 @@ TEST_F(CaptureEndToEnd, AProgramKilledWhileRecordingLeavesAPlayableFile)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QStringLiteral(VELQUOR_BINARY_DIR) + "/test-home/capture_e2e_child");
     env.insert("VELQUOR_SIM_CONTROL", QStringLiteral(VELQUOR_BINARY_DIR) + "/capture_e2e_child_sim.sock");
+    env.insert(kRecordUntilKilled, "1");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_also_run_disabled_tests", "--gtest_filter=CaptureEndToEnd.DISABLED_RecordsUntilKilled"});
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
     QString video;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -173,6 +179,8 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     freshHome();
+    if (qEnvironmentVariableIsSet(kRecordUntilKilled))
+        return runProgramWith(argc, argv, [] { return RecordUntilKilled().run(); });
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
 
