@@ -1196,3 +1196,49 @@ bool MT957Transfer::system_cfg_write(const QString &path, const QString &deviceF
     m_sysVersion = version;
     return true;
 }
+
+bool MT957Transfer::device_temp_get(QString &text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto get = RESOLVE_EXPORT(m_wvorder, basic_device_temp_get);
+    if (!get || !m_chain.command)
+        return false;
+    float celsius = 0;
+    const int rc = get(static_cast<wvorder_handle *>(m_chain.command), &celsius);
+    if (rc != 0) {
+        log_echo(4, "device_temp_get() fail:%d", rc);
+        return false;
+    }
+    text += QString::number(double(celsius), 'g');
+    return true;
+}
+
+QStringList MT957Transfer::library_versions()
+{
+    QStringList out;
+    auto add = [&](const char *name, const char *text) {
+        if (text)
+            out << QLatin1String(name) + QStringLiteral(": ") + QString::fromLatin1(text);
+    };
+    if (auto v = RESOLVE_EXPORT(m_wvorder, wvorder_version))
+        add("wvorder", v());
+    if (auto v = RESOLVE_EXPORT(m_wvsensor, wvsensor_version))
+        add("wvsensor", v());
+    if (auto v = RESOLVE_EXPORT(m_wvflash, wvflash_version))
+        add("wvflash", v());
+    if (auto v = RESOLVE_EXPORT(m_wvhalo, wvhalo_version))
+        add("wvhalo", v());
+    if (auto v = RESOLVE_EXPORT(m_wvcam, wvcam_version))
+        add("wvcam", v());
+    return out;
+}
+
+void MT957Transfer::library_logs_register()
+{
+    if (auto reg = RESOLVE_EXPORT(m_wvorder, wvorder_log_register))
+        reg(0, nullptr, nullptr);
+    if (auto reg = RESOLVE_EXPORT(m_wvflash, wvflash_log_register))
+        reg(0, nullptr, nullptr);
+    if (auto reg = RESOLVE_EXPORT(m_wvcam, wvcam_log_register))
+        reg(0, nullptr);
+}

@@ -9,6 +9,7 @@
 #include "wvcam.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <mutex>
@@ -83,6 +84,12 @@ public:
     // fourth character, "0.0.0.0" with fewer.
     QString sys_version_read();
     static QString sys_version_direct_text(const QString &reply);
+    // The camera's temperature appended in general format.
+    bool device_temp_get(QString &text);
+    // Library housekeeping: "name: version" of each bound QB428 library that answers, and the log
+    // registration of the command, flash and camera libraries at level 0 without a callback.
+    QStringList library_versions();
+    void library_logs_register();
 
     bool createHandle(const DeviceEntry_t &entry, Chain &chain, bool wantVideo, bool wantCommand);
     // Releases whatever the chain holds (safe on a partly built or empty chain).

@@ -798,3 +798,50 @@ void UvcTransferAsic_384_640::log_level_set(int value)
         commandLog(command);
     log_printf(1, "set_log_level111");
 }
+
+QString UvcTransferAsic_384_640::camera_version()
+{
+    auto version = RESOLVE_EXPORT(m_camera, wvcam_version);
+    const char *text = version ? version() : nullptr;
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+QString UvcTransferAsic_384_640::command_version()
+{
+    if (!m_command.isLoaded() && !m_command.load())
+        log_echo(4, "libwvorder load fail");
+    auto version = RESOLVE_EXPORT(m_command, wvorder_version);
+    const char *text = version ? version() : nullptr;
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+bool UvcTransferAsic_384_640::camera_list(DeviceEntry_t *list)
+{
+    auto init = RESOLVE_EXPORT(m_camera, wvcam_camera_init);
+    auto listFn = RESOLVE_EXPORT(m_camera, wvcam_camera_list);
+    if (!init || !listFn || !m_cameraHandle || !list)
+        return false;
+    int rc = init(m_cameraHandle);
+    if (rc < 0) {
+        qDebug("func_init error:%d", rc);
+        return false;
+    }
+    qb417_dev_cfg devices[QB417_LIST_CAPACITY] = {};
+    if ((rc = listFn(devices)) != 0) {
+        log_echo(4, "func_cam_list error:%d", rc);
+        return false;
+    }
+    for (int i = 0; i < QB417_LIST_CAPACITY && i < kDeviceListSize; ++i) {
+        const qb417_dev_cfg &d = devices[i];
+        if (!d.name || !d.name[0] || d.pid == 0 || d.vid == 0)
+            continue;
+        DeviceEntry_t &e = list[i];
+        e.valid = 1;
+        e.pid = uint16_t(d.pid);
+        e.vid = uint16_t(d.vid);
+        std::memset(e.name, 0, sizeof e.name);
+        std::strncpy(e.name, d.name, sizeof e.name - 1);
+    }
+    UvcTransferBasic::number_same_devices(list, kDeviceListSize);
+    return true;
+}

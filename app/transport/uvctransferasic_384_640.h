@@ -39,6 +39,12 @@ public:
     bool shutter_update();
     bool firmware_download(const QString &path);
     void log_level_set(int value);
+    // Library housekeeping (not called by the program): the two libraries' version texts (empty
+    // when missing), and the UVC devices the camera library lists, an entry set only when the
+    // device has a product name.
+    QString camera_version();
+    QString command_version();
+    bool camera_list(DeviceEntry_t *list);
 
     // Device commands of the command library (Transfer's dispatchers; not called by the program).
     // Image parameter codes: 1 brightness, 2 contrast, 3 spatial and 4 temporal noise reduction,

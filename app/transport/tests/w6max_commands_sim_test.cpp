@@ -51,6 +51,14 @@ TEST(W6MaxRegisterCommands, PointRegionAndLimits)
     velquor_sim_scene scene{};
     ASSERT_EQ(velquor_sim_get_scene(deviceId(), &scene), 0);
     UvcTransferAsic_384_640 asic;
+    EXPECT_FALSE(asic.camera_version().isEmpty());
+    EXPECT_FALSE(asic.command_version().isEmpty());
+    DeviceEntry_t listed[kDeviceListSize] = {};
+    ASSERT_TRUE(asic.camera_list(listed));
+    EXPECT_EQ(listed[0].valid, 1);
+    EXPECT_EQ(listed[0].pid, 0x5840);
+    EXPECT_STREQ(listed[0].name, "W6 MAX");
+    EXPECT_EQ(listed[1].valid, 0);
     ASSERT_TRUE(asic.camera_open(entry()));
 
     float point = 0;
