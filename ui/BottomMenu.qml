@@ -1,7 +1,9 @@
 import QtQuick 2.15
+import Qt.labs.platform 1.1 as Platform
 import "BasicComponent"
 
-// Bottom tool bar frame: the seven main actions go into `buttonRow`.
+// Bottom tool bar: four buttons that open the pages of the sub-menu strip and three actions that
+// depend on the left panel's tab (camera: capture, record, shutter; photos: save, save as, report).
 Rectangle {
     id: root
     color: "#1D1D1D"
@@ -9,11 +11,174 @@ Rectangle {
     // Open page of the sub-menu strip: -1 none, 0 shapes, 1 palettes, 2 image mode, 3 display.
     property int menuPageIndex: -1
     property alias buttonRow: buttonRow
+    property alias saveDialog: saveDialog
+
+    readonly property bool cameraTab: leftMenu.showMode === BasicData.ShowCamera
+    readonly property bool report: centralModule.displayMode === BasicData.DisplayReport
+    readonly property bool photoShown: centralModule.displayMode === BasicData.DisplayPhoto || report
+
+    // Whether tool bar button `index` can be used now (the report and recording buttons stay
+    // clickable while active).
+    function buttonEnabled(index) {
+        switch (index) {
+        case 0:
+        case 1:
+        case 3: return !report
+        case 2: return window.isDoubleInterface && !report
+        case 4: return cameraTab ? window.isStreaming && !report : photoShown
+        case 5: return cameraTab ? (window.isRecording || (window.isStreaming && !report)) : photoShown
+        case 6: return cameraTab ? window.isConnected && !report : photoShown
+        }
+        return false
+    }
+    function buttonSelected(index) {
+        if (index < 4)
+            return menuPageIndex === index
+        if (index === 5)
+            return cameraTab && window.isRecording
+        if (index === 6)
+            return !cameraTab && report
+        return false
+    }
+
+    // A saved name from the dialog's file: without its folder and without a trailing ".jpg".
+    function saveAsName(file) {
+        var path = localPath(file)
+        return path.substring(path.lastIndexOf("/") + 1).replace(/\.jpg$/i, "")
+    }
+    // A file URL as a local path ("file:///home/a%20b" -> "/home/a b"); a plain path stays.
+    function localPath(url) {
+        var text = String(url)
+        if (text.indexOf("file://") === 0)
+            text = decodeURIComponent(text.substring(7))
+        return text
+    }
+    function saveAs(file) {
+        var path = localPath(file)
+        var folder = path.substring(0, path.lastIndexOf("/"))
+        var name = saveAsName(file)
+        centralModule.displayImage.grabToImage(function (result) {
+            controller.saveOneFrame(result.image, folder, name)
+        })
+    }
+
+    function clicked(index) {
+        if (index < 4) {
+            menuPageIndex = menuPageIndex === index ? -1 : index
+            return
+        }
+        switch (index + (cameraTab ? 0 : 10)) {
+        case 4:
+            centralModule.displayImage.grabToImage(function (result) {
+                controller.saveOneFrame(result.image, recording.capturePath, "")
+            })
+            break
+        case 5:
+            recording.startRecording(recording.capturePath, "", Qt.size(768, 576), 25, 3600)
+            break
+        case 6:
+            controller.manualFFC()
+            break
+        case 14:
+            global.savePicture()
+            break
+        case 15:
+            saveDialog.open()
+            break
+        case 16:
+            menuPageIndex = -1
+            centralModule.displayMode = BasicData.DisplayReport
+            break
+        }
+    }
+
+    readonly property var buttons: [
+        { label: qsTr("Target"), icon: "target", name: "btn_target", page: true },
+        { label: qsTr("Palette"), icon: "palette", name: "btn_palette", page: true },
+        { label: qsTr("Image Mode"), icon: "image_mode", name: "btn_image_mode", page: true },
+        { label: qsTr("Settings"), icon: "settings", name: "btn_settings", page: true },
+        cameraTab ? { label: qsTr("Capture"), icon: "capture", name: "btn_capture" }
+                  : { label: qsTr("Save"), icon: "save", name: "btn_save" },
+        cameraTab ? { label: qsTr("Recording"), icon: "recording", name: "btn_recording" }
+                  : { label: qsTr("Save As"), icon: "save_as", name: "btn_save_as" },
+        cameraTab ? { label: qsTr("Shutter"), icon: "shutter", name: "btn_shutter" }
+                  : { label: qsTr("Report"), icon: "report", name: "btn_report" }
+    ]
 
     Row {
         id: buttonRow
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
+
+        Repeater {
+            model: root.buttons
+            delegate: Rectangle {
+                id: button
+                readonly property bool selected: root.buttonSelected(index)
+                width: 83
+                height: buttonRow.height
+                color: selected ? "#110F08" : "transparent"
+                enabled: root.buttonEnabled(index)
+                opacity: enabled ? 1.0 : 0.33
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.name
+
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Image {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 28
+                        height: 28
+                        sourceSize: Qt.size(28, 28)
+                        source: "qrc:/image/" + modelData.icon + (button.selected || mouse.containsMouse ? "_l" : "_d") + ".svg"
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.label
+                        color: button.selected ? "#F8B616" : "white"
+                        font.pixelSize: 11
+                    }
+                }
+                // Page buttons: a corner arrow, in the accent colour while the page is open.
+                Canvas {
+                    visible: modelData.page === true
+                    width: 8
+                    height: 8
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 4
+                    property color fill: button.selected ? "#F8B616" : "#808080"
+                    onFillChanged: requestPaint()
+                    onPaint: {
+                        var ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.fillStyle = fill
+                        ctx.beginPath()
+                        ctx.moveTo(width, 0)
+                        ctx.lineTo(width, height)
+                        ctx.lineTo(0, height)
+                        ctx.closePath()
+                        ctx.fill()
+                    }
+                }
+                MouseArea {
+                    id: mouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: root.clicked(index)
+                }
+            }
+        }
+    }
+
+    Platform.FileDialog {
+        id: saveDialog
+        title: qsTr("Save file")
+        fileMode: Platform.FileDialog.SaveFile
+        modality: Qt.ApplicationModal
+        nameFilters: [qsTr("image files(*.jpg )")]
+        onAccepted: root.saveAs(file)
     }
 }

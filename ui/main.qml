@@ -184,7 +184,8 @@ ZoShadowRectangle {
         height: 65
         anchors.bottom: bottomDivider.top
         z: 2
-        visible: pageIndex >= 0
+        visible: (pageIndex >= 0 && centralModule.displayMode !== BasicData.DisplayVideo)
+                 || centralModule.displayMode === BasicData.DisplayReport || window.isRecording
         pageIndex: bottomMenu.menuPageIndex
     }
 

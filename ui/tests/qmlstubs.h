@@ -22,6 +22,8 @@ class StubController : public QObject
     Q_PROPERTY(int fusionMode MEMBER m_fusionMode NOTIFY fusionModeChanged)
     Q_PROPERTY(int gain MEMBER m_gain NOTIFY gainChanged)
     Q_PROPERTY(int cameraGain MEMBER m_cameraGain NOTIFY gainChanged)
+    Q_PROPERTY(int brightness MEMBER m_brightness NOTIFY brightnessChanged)
+    Q_PROPERTY(int contrast MEMBER m_contrast NOTIFY contrastChanged)
     Q_PROPERTY(QObject *recording MEMBER m_recording)
     Q_PROPERTY(QObject *temperature MEMBER m_temperature)
     Q_PROPERTY(QObject *openglRender MEMBER m_openglRender)
@@ -64,6 +66,8 @@ signals:
     void paletteColorChanged();
     void fusionModeChanged();
     void gainChanged();
+    void brightnessChanged();
+    void contrastChanged();
     void envParamsChanged();
     void deviceInfoMapChanged();
     void rotateChanged();
@@ -87,6 +91,8 @@ private:
     int m_fusionMode = 0;
     int m_gain = 2;
     int m_cameraGain = 2;
+    int m_brightness = 128;
+    int m_contrast = 128;
     QObject *m_recording = nullptr;
     QObject *m_temperature = nullptr;
     QObject *m_openglRender = nullptr;

@@ -514,6 +514,84 @@ TEST_F(ScreensTest, ConnectingAsksToSaveChangedMeasurementsFirst)
     }
 }
 
+// The tool bar's enable table by tab and state, and the strip's shape, fusion and palette choices.
+TEST_F(ScreensTest, ToolBarEnableTableAndStripChoices)
+{
+    struct Case {
+        bool album, connected, streaming, dual;
+        int displayMode;
+        const char *enabled; // buttons 0..6, '1' enabled
+    };
+    const int stream = 1, photo = 2, report = 4;
+    for (const Case &k :
+         {Case{false, false, false, false, stream, "1101000"},
+          Case{false, true, false, false, stream, "1101001"},
+          Case{false, true, true, true, stream, "1111111"}, Case{false, true, true, true, report, "0000000"},
+          Case{true, false, false, false, stream, "1101000"},
+          Case{true, false, false, false, photo, "1101111"},
+          Case{true, false, false, true, report, "0000111"}}) {
+        setState(k.connected, k.connected ? "W6-1" : "", k.streaming);
+        w->eval(
+            QString("leftMenu.showMode = %1, window.isDoubleInterface = %2, centralModule.displayMode = %3")
+                .arg(k.album ? 1 : 0)
+                .arg(k.dual ? "true" : "false")
+                .arg(k.displayMode));
+        QString enabled;
+        for (int i = 0; i < 7; ++i)
+            enabled += w->eval(QString("bottomMenu.buttonEnabled(%1)").arg(i)).toBool() ? '1' : '0';
+        EXPECT_EQ(enabled, k.enabled) << "album " << k.album << " mode " << k.displayMode;
+    }
+    // "Report" keeps the report open; "Cancel" of the export bar goes back to the photo.
+    w->eval("leftMenu.showMode = 1, centralModule.displayMode = 2, bottomMenu.menuPageIndex = 1");
+    w->eval("bottomMenu.clicked(6)");
+    EXPECT_EQ(w->eval("centralModule.displayMode").toInt(), report);
+    EXPECT_EQ(w->eval("bottomMenu.menuPageIndex").toInt(), -1);
+    EXPECT_TRUE(w->eval("bottomMenu.buttonSelected(6)").toBool());
+    w->eval("leftMenu.showMode = 0");
+
+    // Shapes: a second click disarms, another shape replaces; the eraser goes.
+    w->eval("window.wipeType = 1, displaySubMenu.armShape(2)");
+    EXPECT_EQ(w->eval("window.wipeType").toInt(), 0);
+    EXPECT_EQ(w->eval("window.shapeType").toInt(), 2);
+    w->eval("displaySubMenu.armShape(2)");
+    EXPECT_EQ(w->eval("window.shapeType").toInt(), 0);
+    w->eval("displaySubMenu.armShape(2), displaySubMenu.armShape(3)");
+    EXPECT_EQ(w->eval("window.shapeType").toInt(), 3);
+    // Fusion: the mode on twice goes back to the infrared picture.
+    w->eval("displaySubMenu.chooseFusion(1)");
+    EXPECT_EQ(w->eval("controller.fusionMode").toInt(), 1);
+    w->eval("displaySubMenu.chooseFusion(1)");
+    EXPECT_EQ(w->eval("controller.fusionMode").toInt(), 0);
+    // Palettes are written only when they differ.
+    QSignalSpy palette(controller, SIGNAL(paletteColorChanged()));
+    w->eval("displaySubMenu.choosePalette(1300), displaySubMenu.choosePalette(1300)");
+    EXPECT_EQ(w->eval("controller.paletteColor").toInt(), 1300);
+    EXPECT_EQ(palette.count(), 1);
+    // Page buttons open and close their page; the display tool resets with the page.
+    w->eval("bottomMenu.clicked(3), displaySubMenu.chooseDisplay(1)");
+    EXPECT_EQ(w->eval("displaySubMenu.currentDisplayMenu").toInt(), 1);
+    w->eval("bottomMenu.clicked(3)");
+    EXPECT_EQ(w->eval("bottomMenu.menuPageIndex").toInt(), -1);
+    EXPECT_EQ(w->eval("displaySubMenu.currentDisplayMenu").toInt(), -1);
+}
+
+TEST_F(ScreensTest, SaveAsTakesTheFolderAndTheNameWithoutJpg)
+{
+    struct Case {
+        const char *url, *name;
+    };
+    for (const Case &k : {Case{"file:///home/u/a.jpg", "a"}, Case{"file:///home/u/a.JPG", "a"},
+                          Case{"file:///home/u/a.jpg.b", "a.jpg.b"}, Case{"file:///home/u/a", "a"},
+                          Case{"file:///home/u/my%20shots/b.jpg", "b"}})
+        EXPECT_EQ(w->str(QString("bottomMenu.saveAsName('%1')").arg(k.url)), k.name) << k.url;
+    EXPECT_EQ(w->str("bottomMenu.localPath('file:///home/u/my%20shots/b.jpg')"), "/home/u/my shots/b.jpg");
+    w->showAndWait();
+    controller->calls.clear();
+    w->eval("bottomMenu.saveAs('file:///tmp/other/copy.jpg')");
+    ASSERT_TRUE(waitFor([&] { return !controller->calls.isEmpty(); }, 5000));
+    EXPECT_EQ(controller->calls.first(), "saveOneFrame(/tmp/other,copy)");
+}
+
 TEST_F(ScreensTest, FailedStreamStartClearsTheBusyIndicator)
 {
     setDevices({"W6-1"});
