@@ -407,6 +407,52 @@
     </message>
 </context>
 <context>
+    <name>VideoMediaPlayer</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pauzeren</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Afspelen</translation>
+    </message>
+</context>
+<context>
+    <name>ZoAlbum</name>
+    <message>
+        <source>Are you sure to delete this file(s)?</source>
+        <translation>Weet u zeker dat u de geselecteerde bestanden wilt verwijderen?</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Naam wijzigen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Verwijderen</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Map openen</translation>
+    </message>
+    <message>
+        <source>Rename successfully</source>
+        <translation>Naam gewijzigd</translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation>Naam wijzigen mislukt</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bevestigen</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>

@@ -407,6 +407,52 @@
     </message>
 </context>
 <context>
+    <name>VideoMediaPlayer</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+</context>
+<context>
+    <name>ZoAlbum</name>
+    <message>
+        <source>Are you sure to delete this file(s)?</source>
+        <translation>Are you sure to delete this file(s)?</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Rename successfully</source>
+        <translation>Rename successfully</translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation>Rename failed</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>

@@ -407,6 +407,52 @@
     </message>
 </context>
 <context>
+    <name>VideoMediaPlayer</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+</context>
+<context>
+    <name>ZoAlbum</name>
+    <message>
+        <source>Are you sure to delete this file(s)?</source>
+        <translation>¿Seguro que desea eliminar los archivos seleccionados?</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Rename successfully</source>
+        <translation>Nombre cambiado</translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation>No se pudo cambiar el nombre</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>

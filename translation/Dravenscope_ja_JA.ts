@@ -407,6 +407,52 @@
     </message>
 </context>
 <context>
+    <name>VideoMediaPlayer</name>
+    <message>
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>再生</translation>
+    </message>
+</context>
+<context>
+    <name>ZoAlbum</name>
+    <message>
+        <source>Are you sure to delete this file(s)?</source>
+        <translation>選択したファイルを削除してもよろしいですか？</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>名前の変更</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>フォルダーを開く</translation>
+    </message>
+    <message>
+        <source>Rename successfully</source>
+        <translation>名前を変更しました</translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation>名前を変更できませんでした</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>

@@ -407,6 +407,52 @@
     </message>
 </context>
 <context>
+    <name>VideoMediaPlayer</name>
+    <message>
+        <source>Pause</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>재생</translation>
+    </message>
+</context>
+<context>
+    <name>ZoAlbum</name>
+    <message>
+        <source>Are you sure to delete this file(s)?</source>
+        <translation>선택한 파일을 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>이름 바꾸기</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>Rename successfully</source>
+        <translation>이름을 바꿨습니다</translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation>이름 바꾸기 실패</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>확인</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>

@@ -88,8 +88,9 @@ TEST(QmlLanguage, TextWithoutEntryFallsBackToEnglish)
     QmlLanguage language(&engine);
     language.setLanguage(8);
     EXPECT_EQ(QCoreApplication::translate("ZoMessageBox", "Confirm"), "Confirmer");
-    // A text the catalogue does not list shows in English.
-    EXPECT_EQ(QCoreApplication::translate("ZoMessageBox", "Not a catalogue text"), "Not a catalogue text");
+    // A text the catalogue does not list shows in English (held in a variable, so lupdate does not collect it).
+    const char *unlisted = "Not a catalogue text";
+    EXPECT_EQ(QCoreApplication::translate("ZoMessageBox", unlisted), unlisted);
     language.setLanguage(1);
 }
 
