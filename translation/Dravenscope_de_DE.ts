@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BottomMenu</name>
+    <message>
+        <source>Target</source>
+        <translation>Messung</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Farbpalette</translation>
+    </message>
+    <message>
+        <source>Image Mode</source>
+        <translation>Bildmodus</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Shutter</source>
+        <translation>Verschluss</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Bericht</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>image files(*.jpg )</source>
+        <translation>Bilddateien(*.jpg )</translation>
+    </message>
+</context>
+<context>
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
@@ -33,6 +84,81 @@
     <message>
         <source>Open file:</source>
         <translation>Datei geöffnet:</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySubMenu</name>
+    <message>
+        <source>Enable global temperature measurement</source>
+        <translation>Globale Temperaturmessung einschalten</translation>
+    </message>
+    <message>
+        <source>Disable global temperature measurement</source>
+        <translation>Globale Temperaturmessung ausschalten</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>Global</source>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle löschen</translation>
+    </message>
+    <message>
+        <source>MIX</source>
+        <translation>MIX</translation>
+    </message>
+    <message>
+        <source>SPO</source>
+        <translation>SPO</translation>
+    </message>
+    <message>
+        <source>IR</source>
+        <translation>IR</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Isothermal</source>
+        <translation>Isotherme</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>Spiegeln</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>PDF exportieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -105,6 +231,29 @@
     <message>
         <source>Unable to open video</source>
         <translation>Video kann nicht geöffnet werden</translation>
+    </message>
+</context>
+<context>
+    <name>HttpManager</name>
+    <message>
+        <source>Redirect to an insecure address refused: %1</source>
+        <translation>Umleitung an eine unsichere Adresse abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>Write failed: %1</source>
+        <translation>Schreiben fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>No data for %1 s</source>
+        <translation>Seit %1 s keine Daten</translation>
+    </message>
+    <message>
+        <source>Incomplete download: %1 of %2 bytes</source>
+        <translation>Unvollständiger Download: %1 von %2 Bytes</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Fehler:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>BottomMenu</name>
+    <message>
+        <source>Target</source>
+        <translation>Mesure</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>Image Mode</source>
+        <translation>Mode d'image</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Capturer</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Shutter</source>
+        <translation>Obturateur</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Rapport</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Enregistrer le fichier</translation>
+    </message>
+    <message>
+        <source>image files(*.jpg )</source>
+        <translation>Fichiers image(*.jpg )</translation>
+    </message>
+</context>
+<context>
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
@@ -33,6 +84,81 @@
     <message>
         <source>Open file:</source>
         <translation>Fichier ouvert :</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySubMenu</name>
+    <message>
+        <source>Enable global temperature measurement</source>
+        <translation>Activer la mesure globale de température</translation>
+    </message>
+    <message>
+        <source>Disable global temperature measurement</source>
+        <translation>Désactiver la mesure globale de température</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Global</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Tout effacer</translation>
+    </message>
+    <message>
+        <source>MIX</source>
+        <translation>MIX</translation>
+    </message>
+    <message>
+        <source>SPO</source>
+        <translation>SPO</translation>
+    </message>
+    <message>
+        <source>IR</source>
+        <translation>IR</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Isothermal</source>
+        <translation>Isotherme</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>Miroir</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -105,6 +231,29 @@
     <message>
         <source>Unable to open video</source>
         <translation>Impossible d'ouvrir la vidéo</translation>
+    </message>
+</context>
+<context>
+    <name>HttpManager</name>
+    <message>
+        <source>Redirect to an insecure address refused: %1</source>
+        <translation>Redirection vers une adresse non sécurisée refusée : %1</translation>
+    </message>
+    <message>
+        <source>Write failed: %1</source>
+        <translation>Échec de l'écriture : %1</translation>
+    </message>
+    <message>
+        <source>No data for %1 s</source>
+        <translation>Aucune donnée depuis %1 s</translation>
+    </message>
+    <message>
+        <source>Incomplete download: %1 of %2 bytes</source>
+        <translation>Téléchargement incomplet : %1 octets sur %2</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Erreur :</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
+    <name>BottomMenu</name>
+    <message>
+        <source>Target</source>
+        <translation>Misura</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Tavolozza</translation>
+    </message>
+    <message>
+        <source>Image Mode</source>
+        <translation>Modalità immagine</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Impostazioni</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Scatta</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Registra</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Salva con nome</translation>
+    </message>
+    <message>
+        <source>Shutter</source>
+        <translation>Otturatore</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Rapporto</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Salva file</translation>
+    </message>
+    <message>
+        <source>image files(*.jpg )</source>
+        <translation>File immagine(*.jpg )</translation>
+    </message>
+</context>
+<context>
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
@@ -33,6 +84,81 @@
     <message>
         <source>Open file:</source>
         <translation>File aperto:</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySubMenu</name>
+    <message>
+        <source>Enable global temperature measurement</source>
+        <translation>Attiva la misura globale della temperatura</translation>
+    </message>
+    <message>
+        <source>Disable global temperature measurement</source>
+        <translation>Disattiva la misura globale della temperatura</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punto</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linea</translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Rettangolo</translation>
+    </message>
+    <message>
+        <source>Global</source>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Cancella tutto</translation>
+    </message>
+    <message>
+        <source>MIX</source>
+        <translation>MIX</translation>
+    </message>
+    <message>
+        <source>SPO</source>
+        <translation>SPO</translation>
+    </message>
+    <message>
+        <source>IR</source>
+        <translation>IR</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Isothermal</source>
+        <translation>Isoterma</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrasto</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>Specchio</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Ruota</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Esporta PDF</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
     </message>
 </context>
 <context>
@@ -105,6 +231,29 @@
     <message>
         <source>Unable to open video</source>
         <translation>Impossibile aprire il video</translation>
+    </message>
+</context>
+<context>
+    <name>HttpManager</name>
+    <message>
+        <source>Redirect to an insecure address refused: %1</source>
+        <translation>Reindirizzamento a un indirizzo non sicuro rifiutato: %1</translation>
+    </message>
+    <message>
+        <source>Write failed: %1</source>
+        <translation>Scrittura non riuscita: %1</translation>
+    </message>
+    <message>
+        <source>No data for %1 s</source>
+        <translation>Nessun dato da %1 s</translation>
+    </message>
+    <message>
+        <source>Incomplete download: %1 of %2 bytes</source>
+        <translation>Download incompleto: %1 di %2 byte</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Errore:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>BottomMenu</name>
+    <message>
+        <source>Target</source>
+        <translation>Измерения</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Палитра</translation>
+    </message>
+    <message>
+        <source>Image Mode</source>
+        <translation>Режим изображения</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Снимок</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Shutter</source>
+        <translation>Затвор</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Отчёт</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>image files(*.jpg )</source>
+        <translation>Изображения(*.jpg )</translation>
+    </message>
+</context>
+<context>
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
@@ -33,6 +84,81 @@
     <message>
         <source>Open file:</source>
         <translation>Открыт файл:</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySubMenu</name>
+    <message>
+        <source>Enable global temperature measurement</source>
+        <translation>Включить измерение по всему кадру</translation>
+    </message>
+    <message>
+        <source>Disable global temperature measurement</source>
+        <translation>Отключить измерение по всему кадру</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Линия</translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Прямоугольник</translation>
+    </message>
+    <message>
+        <source>Global</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Очистить всё</translation>
+    </message>
+    <message>
+        <source>MIX</source>
+        <translation>MIX</translation>
+    </message>
+    <message>
+        <source>SPO</source>
+        <translation>SPO</translation>
+    </message>
+    <message>
+        <source>IR</source>
+        <translation>IR</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Isothermal</source>
+        <translation>Изотерма</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Яркость</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Контраст</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>Отражение</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Экспорт в PDF</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -105,6 +231,29 @@
     <message>
         <source>Unable to open video</source>
         <translation>Не удаётся открыть видео</translation>
+    </message>
+</context>
+<context>
+    <name>HttpManager</name>
+    <message>
+        <source>Redirect to an insecure address refused: %1</source>
+        <translation>Перенаправление на небезопасный адрес отклонено: %1</translation>
+    </message>
+    <message>
+        <source>Write failed: %1</source>
+        <translation>Ошибка записи: %1</translation>
+    </message>
+    <message>
+        <source>No data for %1 s</source>
+        <translation>Нет данных в течение %1 с</translation>
+    </message>
+    <message>
+        <source>Incomplete download: %1 of %2 bytes</source>
+        <translation>Загрузка не завершена: %1 из %2 байт</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Ошибка:</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>BottomMenu</name>
+    <message>
+        <source>Target</source>
+        <translation>测温</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <source>Image Mode</source>
+        <translation>图像模式</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>拍照</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Shutter</source>
+        <translation>快门</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>报告</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>image files(*.jpg )</source>
+        <translation>图像文件(*.jpg )</translation>
+    </message>
+</context>
+<context>
     <name>CentralModule</name>
     <message>
         <source>Rotated </source>
@@ -33,6 +84,81 @@
     <message>
         <source>Open file:</source>
         <translation>已打开文件:</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySubMenu</name>
+    <message>
+        <source>Enable global temperature measurement</source>
+        <translation>开启全局测温</translation>
+    </message>
+    <message>
+        <source>Disable global temperature measurement</source>
+        <translation>关闭全局测温</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线</translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Global</source>
+        <translation>全局</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>全部清除</translation>
+    </message>
+    <message>
+        <source>MIX</source>
+        <translation>MIX</translation>
+    </message>
+    <message>
+        <source>SPO</source>
+        <translation>SPO</translation>
+    </message>
+    <message>
+        <source>IR</source>
+        <translation>IR</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Isothermal</source>
+        <translation>等温线</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>导出 PDF</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -105,6 +231,29 @@
     <message>
         <source>Unable to open video</source>
         <translation>无法打开视频</translation>
+    </message>
+</context>
+<context>
+    <name>HttpManager</name>
+    <message>
+        <source>Redirect to an insecure address refused: %1</source>
+        <translation>已拒绝重定向到不安全的地址: %1</translation>
+    </message>
+    <message>
+        <source>Write failed: %1</source>
+        <translation>写入失败: %1</translation>
+    </message>
+    <message>
+        <source>No data for %1 s</source>
+        <translation>%1 秒内未收到数据</translation>
+    </message>
+    <message>
+        <source>Incomplete download: %1 of %2 bytes</source>
+        <translation>下载不完整: %1/%2 字节</translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>错误:</translation>
     </message>
 </context>
 <context>
