@@ -177,6 +177,43 @@ TEST_F(PhotoEndToEnd, AutomaticGainFollowsTheScene)
     EXPECT_TRUE(waitFor([&] { return eval("temperature.gain").toInt() == 1; }, 5000));
 }
 
+// The tool bar and the strip, by their accessible names, on the live camera.
+TEST_F(PhotoEndToEnd, ToolBarCapturesAndTheStripChoosesPaletteAndShapes)
+{
+    if (!eval("window.isStreaming").toBool()) {
+        if (eval("window.isConnected").toBool()) {
+            eval("controller.disConnectDevice()");
+            ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 10000));
+        }
+        ASSERT_TRUE(streamFirstCamera());
+    }
+    eval("leftMenu.showMode = 0");
+    const QString folder = str("recording.capturePath");
+    const QStringList before = QDir(folder).entryList({"VQ*.jpg"}, QDir::Files);
+    QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_capture") != nullptr; }, 5000));
+    click(byName("btn_capture"));
+    ASSERT_TRUE(saved.wait(20000) || !saved.isEmpty());
+    QStringList added = QDir(folder).entryList({"VQ*.jpg"}, QDir::Files);
+    for (const QString &name : before)
+        added.removeAll(name);
+    ASSERT_EQ(added.size(), 1) << "one photo under an automatic name";
+    EXPECT_FALSE(raphoRead(folder + "/" + added.first())["camera"].toObject()["ir_sn"].toString().isEmpty());
+
+    click(byName("btn_palette"));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_palette_1300") != nullptr; }, 5000));
+    click(byName("btn_palette_1300"));
+    EXPECT_EQ(eval("controller.paletteColor").toInt(), 1300);
+    click(byName("btn_target"));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_line") != nullptr; }, 5000));
+    click(byName("btn_line"));
+    EXPECT_EQ(eval("window.shapeType").toInt(), 2);
+    click(byName("btn_line"));
+    EXPECT_EQ(eval("window.shapeType").toInt(), 0) << "a second click arms nothing";
+    click(byName("btn_target"));
+    EXPECT_EQ(eval("bottomMenu.menuPageIndex").toInt(), -1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
