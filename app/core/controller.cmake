@@ -3,6 +3,9 @@
 velquor_component(controller SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllerupdates.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/installer.h
+    ${CMAKE_CURRENT_LIST_DIR}/installer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/framepipeline.h
     ${CMAKE_CURRENT_LIST_DIR}/framepipeline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/eraser.h
@@ -10,12 +13,16 @@ velquor_component(controller SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.h
     ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.cpp
     LIBS vq_transfer vq_imageprocessor vq_palette vq_temperature vq_qrapho vq_window vq_applogger
-         vq_uiinteration vq_datatype)
+         vq_uiinteration vq_datatype vq_download vq_waitwithevents vq_appdirs)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(controller_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/controller_test.cpp
         LIBS vq_controller Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
     target_link_libraries(controller_test PRIVATE GTest::gtest)
+    if(TARGET velquor_sim)
+        velquor_test(updateflow_test SIM NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/updateflow_test.cpp
+            LIBS vq_controller velquor_sim Qt5::Test GTest::gtest TIMEOUT 240)
+    endif()
     velquor_test(gainpolicy_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/gainpolicy_test.cpp LIBS vq_controller)
     velquor_test(eraser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/eraser_test.cpp LIBS vq_controller)
 endif()

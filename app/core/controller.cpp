@@ -127,13 +127,14 @@ Controller::Controller(QObject *parent) : QObject(parent)
     connect(this, &Controller::dualFusionDistChanged, m_transfer, [this] { onDualFusionDistChanged(); });
     connect(this, &Controller::dualFusionStrengthChanged, m_transfer,
             [this] { onDualFusionStrengthChanged(); });
-    // The download service re-emits its progress here; it is wired in with the update downloads.
     connect(this, &Controller::alignOffsetChanged, m_transfer, [this] { onAlignOffsetChanged(); });
     c << connect(m_transfer, &Transfer::fwProgress, this, &Controller::onFwProgress);
     c << connect(m_transfer, &Transfer::lostConnected, this, &Controller::disConnectDevice);
 
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Controller::shutdown);
+
+    initUpdates();
 
     QMetaObject::invokeMethod(m_transfer, "scan");
     m_scanTimer.start(3000);
@@ -615,19 +616,6 @@ void Controller::_openRphxFile(const QString &path)
     emit UiInteration::instance()->signal_message(DataType::UI_SIG_TOAST, tr("Open file:") + baseName);
 }
 
-void Controller::upgradeApp(QString _url)
-{
-    // Program updates arrive with the download service.
-    Q_UNUSED(_url)
-}
-
-void Controller::upgradeFW(QString _urlFW, QString _urlSysver)
-{
-    // Firmware updates arrive with the download service.
-    Q_UNUSED(_urlFW)
-    Q_UNUSED(_urlSysver)
-}
-
 void Controller::wipeWindow(int x0, int y0, int x1, int y1, int _radius, DataType::WipeType wipeType)
 {
     changeEraser([&] { m_eraser.segment(x0, y0, x1, y1, _radius, int(wipeType)); }, true);
@@ -827,12 +815,6 @@ void Controller::onAlignOffsetChanged()
     if (m_isStreaming.load() || m_isRapho.load())
         m_imageProcessor.setAlignOffset(m_alignOffset.load());
     refreshPhoto();
-}
-
-void Controller::onFwProgress(int bytesSend, int bytesTotal)
-{
-    // Firmware writes arrive with the update flow; until then the progress is passed on as is.
-    emit downloadProcess(bytesSend, bytesTotal);
 }
 
 void Controller::onTempItemsChanged()

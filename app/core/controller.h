@@ -5,11 +5,13 @@
 #include "framepipeline.h"
 #include "gainpolicy.h"
 #include "imageprocessor.h"
+#include "installer.h"
 #include "qrapho.h"
 #include "temperature.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -25,9 +27,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Transfer;
+class HttpManager;
 
 // The screens' single door to the camera and to the displayed picture (QML type Controller 1.0).
 // Owns Transfer (its own thread), the image processor, the scan thread with its 3000 ms timer,
@@ -136,8 +140,16 @@ public:
     Q_INVOKABLE bool saveOneFrame(QImage _image, QString _path, QString _fileName);
     Q_INVOKABLE void openRphxFile(QString file_name);
     Q_INVOKABLE void manualFFC();
-    Q_INVOKABLE void upgradeApp(QString _url);
-    Q_INVOKABLE void upgradeFW(QString _urlFW, QString _urlSysver);
+    // Downloads the installer ("setup.exe") and starts it once verified; the program then ends.
+    // A digest (SHA-256, hex) from the update service must match; without one only a file that came
+    // over verified https counts.
+    Q_INVOKABLE void upgradeApp(QString _url, QString _sha256 = QString());
+    // Configuration file first, firmware 200 ms after its write ended; an empty address is skipped.
+    Q_INVOKABLE void upgradeFW(QString _urlFW, QString _urlSysver, QString _sha256FW = QString(),
+                               QString _sha256Sysver = QString());
+    // Replaces how a downloaded installer is checked and started (the platform's by default).
+    void setInstallerHandlers(std::unique_ptr<InstallerVerifier> verifier,
+                              std::unique_ptr<InstallerLauncher> launcher);
     Q_INVOKABLE float getPixelTemp(int _x, int _y);
     Q_INVOKABLE void openglRefresh();
     Q_INVOKABLE void wipeWindow(int x0, int y0, int x1, int y1, int _radius, DataType::WipeType wipeType);
@@ -175,7 +187,8 @@ signals:
     void deviceInfoChanged();
     void irEraserEnableChanged();
     void rgbEraserEnableChanged();
-    void downloadProcess(int received, int total);
+    // Download and camera-write progress; total -1 when unknown or when a write ended in failure.
+    void downloadProcess(qint64 received, qint64 total);
     void downloadFinished(QString _fileName);
     void fwProgressChanged();
     void qmlRefreshImage(QVariant info);
@@ -210,6 +223,13 @@ private:
     void onDualFusionStrengthChanged();
     void onAlignOffsetChanged();
     void onFwProgress(int bytesSend, int bytesTotal);
+    // ---- updates (GUI thread) ----
+    void initUpdates();
+    bool startDownload(const QString &url, const QString &digest, const QString &name, int type);
+    bool downloadTrusted(const QString &path, int type);
+    void onDownloadFinished(const QString &fileName, int type);
+    void onSystemCfgWritten();
+    void quitForInstaller();
     void onTempItemsChanged();
 
     void autoGainSwitch(const uint16_t *words);
@@ -281,7 +301,13 @@ private:
     int m_fpsCount = 0;
     float m_displayFps = 0.0f;
     std::atomic<bool> m_isFwUprading{false};
+    // GUI thread: the firmware address (and digest) that waits for the configuration write's end.
     QString m_pendingFwUrl;
+    QString m_pendingFwDigest;
+    QMap<int, QString> m_expectedDigest; // by download type
+    HttpManager *m_httpManager = nullptr;
+    std::unique_ptr<InstallerVerifier> m_installerVerifier;
+    std::unique_ptr<InstallerLauncher> m_installerLauncher;
     QObject m_scanContext;
     QThread m_scanThread;
     // Automatic gain switching; Transfer's thread.

@@ -1,0 +1,180 @@
+// The Controller's program and camera updates: downloads through HttpManager into the data folder,
+// then the installer start or the configuration and firmware writes through Transfer. GUI thread.
+#include "controller.h"
+
+#include "appdirs.h"
+#include "httpmanager.h"
+#include "installer.h"
+#include "log.h"
+#include "transfer.h"
+#include "uiinteration.h"
+#include "waitwithevents.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace
+{
+
+// A downloaded file counts only above this size.
+constexpr qint64 kMinimumFileBytes = 1000;
+
+QString sha256Of(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+void Controller::initUpdates()
+{
+    m_httpManager = new HttpManager(this);
+    m_installerVerifier = std::make_unique<RefusingInstallerVerifier>();
+    m_installerLauncher = std::make_unique<ProcessInstallerLauncher>();
+    connect(
+        m_httpManager, &HttpManager::downloadProcess, this,
+        [this](quint64 received, quint64 total) {
+            // An unknown total arrives as the largest value: shown as -1 (received bytes, no rate).
+            emit downloadProcess(qint64(received), total > quint64(INT64_MAX) ? -1 : qint64(total));
+        },
+        Qt::DirectConnection);
+    connect(
+        m_httpManager, &HttpManager::downloadFinished, this,
+        [this](QString name, HttpManager::DownloadTaskType type) { onDownloadFinished(name, int(type)); },
+        Qt::DirectConnection);
+}
+
+void Controller::setInstallerHandlers(std::unique_ptr<InstallerVerifier> verifier,
+                                      std::unique_ptr<InstallerLauncher> launcher)
+{
+    m_installerVerifier = std::move(verifier);
+    m_installerLauncher = std::move(launcher);
+}
+
+bool Controller::startDownload(const QString &url, const QString &digest, const QString &name, int type)
+{
+    m_expectedDigest[type] = digest.trimmed().toLower();
+    return m_httpManager->download_file(url, documentsDataDir() + name, HttpManager::DownloadTaskType(type));
+}
+
+void Controller::upgradeApp(QString _url, QString _sha256)
+{
+    startDownload(_url, _sha256, QStringLiteral("setup.exe"), HttpManager::Installer);
+}
+
+void Controller::upgradeFW(QString _urlFW, QString _urlSysver, QString _sha256FW, QString _sha256Sysver)
+{
+    // An empty address is what is not newer: it is skipped.
+    m_pendingFwUrl = _urlFW;
+    m_pendingFwDigest = _sha256FW;
+    if (!_urlSysver.isEmpty() && startDownload(_urlSysver, _sha256Sysver, QStringLiteral("system_cfg.bin"),
+                                               HttpManager::Configuration))
+        return;
+    if (!m_pendingFwUrl.isEmpty())
+        startDownload(m_pendingFwUrl, m_pendingFwDigest, QStringLiteral("fw.bin"), HttpManager::Firmware);
+    m_pendingFwUrl.clear();
+    m_pendingFwDigest.clear();
+}
+
+bool Controller::downloadTrusted(const QString &path, int type)
+{
+    const QString expected = m_expectedDigest.value(type);
+    if (!expected.isEmpty())
+        return sha256Of(path) == expected;
+    // Without a digest only a file that came over verified https counts.
+    return m_httpManager->lastFinishedOverHttps();
+}
+
+void Controller::onDownloadFinished(const QString &fileName, int type)
+{
+    qDebug("controller downloadFinished:%s,type:%d", fileName.toUtf8().constData(), type);
+    log_printf(1, "controller downloadFinished:%s,type:%d", fileName.toUtf8().constData(), type);
+    emit downloadFinished(fileName);
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.size() <= kMinimumFileBytes)
+        return;
+    if (type < HttpManager::Installer || type > HttpManager::Configuration)
+        return;
+    if (!downloadTrusted(fileName, type)) {
+        log_echo(4, "downloaded file %s does not match its digest", fileName.toUtf8().constData());
+        QFile::remove(fileName);
+        if (type == HttpManager::Configuration) {
+            m_pendingFwUrl.clear();
+            m_pendingFwDigest.clear();
+        }
+        emit UiInteration::instance()->signal_message(DataType::UI_SIG_MSG,
+                                                      tr("The downloaded file could not be verified"));
+        return;
+    }
+    switch (type) {
+    case HttpManager::Installer:
+        waitWithEvents(1000);
+        if (!m_installerVerifier || !m_installerVerifier->verify(fileName)) {
+            log_echo(4, "installer %s not verified, not started", fileName.toUtf8().constData());
+            QFile::remove(fileName);
+            emit UiInteration::instance()->signal_message(
+                DataType::UI_SIG_MSG, tr("The installer could not be verified and was not started"));
+            return;
+        }
+        QTimer::singleShot(1000, this, &Controller::quitForInstaller);
+        if (m_installerLauncher)
+            m_installerLauncher->start(info.absoluteFilePath());
+        return;
+    case HttpManager::Firmware:
+        m_isFwUprading.store(true);
+        emit isFwUpradingChanged();
+        QMetaObject::invokeMethod(m_transfer, "fw_upgrade", Qt::QueuedConnection, Q_ARG(QString, fileName),
+                                  Q_ARG(int, int(info.size())));
+        return;
+    case HttpManager::Configuration:
+        m_isFwUprading.store(true);
+        emit isFwUpradingChanged();
+        QMetaObject::invokeMethod(m_transfer, "fw_upgrade", Qt::QueuedConnection, Q_ARG(QString, fileName),
+                                  Q_ARG(int, int(info.size())),
+                                  Q_ARG(QString, QStringLiteral("system_cfg.bin")));
+        return;
+    default:
+        return;
+    }
+}
+
+void Controller::onFwProgress(int bytesSend, int bytesTotal)
+{
+    emit downloadProcess(bytesSend, bytesTotal);
+    if (bytesTotal != bytesSend && bytesTotal != -1)
+        return;
+    // A configuration write that failed (-1, -1) takes the waiting firmware with it.
+    if (bytesSend == -1 && bytesTotal == -1) {
+        m_pendingFwUrl.clear();
+        m_pendingFwDigest.clear();
+    }
+    QTimer::singleShot(200, this, &Controller::onSystemCfgWritten);
+    m_isFwUprading.store(false);
+    emit isFwUpradingChanged();
+}
+
+void Controller::onSystemCfgWritten()
+{
+    if (m_pendingFwUrl.isEmpty())
+        return;
+    const QString url = m_pendingFwUrl;
+    const QString digest = m_pendingFwDigest;
+    m_pendingFwUrl.clear();
+    m_pendingFwDigest.clear();
+    startDownload(url, digest, QStringLiteral("fw.bin"), HttpManager::Firmware);
+}
+
+void Controller::quitForInstaller()
+{
+    QCoreApplication::exit(0);
+}

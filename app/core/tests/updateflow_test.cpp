@@ -1,0 +1,266 @@
+// The Controller's update flow against a local HTTP server and the simulated bus: configuration
+// file, then firmware, into a simulated W6; refusals; the installer's start.
+#include "appdirs.h"
+#include "controller.h"
+#include "transfer.h"
+#include "uiinteration.h"
+
+#include "ci_skip.h"
+#include "velquor_sim.h"
+#include "velquor_sim_command.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLibrary>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+
+QTemporaryDir *g_files = nullptr; // what the server serves
+int g_port = 0;
+
+QString url(const QString &name)
+{
+    return QStringLiteral("http://127.0.0.1:%1/files/%2").arg(g_port).arg(name);
+}
+
+QString serve(const QString &name, const QByteArray &bytes)
+{
+    QFile f(g_files->filePath(name));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray configFile()
+{
+    QByteArray cfg(2000, '\0');
+    for (int i = 0; i < cfg.size(); ++i)
+        cfg[i] = char(i * 31 + 7);
+    std::memcpy(cfg.data() + 16, "-v02.07", 7);
+    return cfg;
+}
+
+QByteArray firmwareImage()
+{
+    QByteArray v(30000, '\0');
+    for (int i = 68; i < v.size(); ++i)
+        v[i] = char(i * 7 + 3);
+    std::memcpy(v.data(), "\x03\x00SR", 4);
+    std::memcpy(v.data() + 4, "02.04.00.00", 11);
+    return v;
+}
+
+QByteArray stored(const char *name)
+{
+    int ids[8] = {};
+    if (velquor_sim_device_ids(ids, 8) < 1)
+        return QByteArray();
+    const long n = velquor_sim_command_file_get(ids[0], name, nullptr, 0);
+    if (n < 0)
+        return QByteArray();
+    QByteArray out(int(n), '\0');
+    velquor_sim_command_file_get(ids[0], name, reinterpret_cast<unsigned char *>(out.data()), size_t(n));
+    return out;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 30000)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done())
+            return true;
+        QTest::qWait(50);
+    }
+    return done();
+}
+
+struct RecordingLauncher : InstallerLauncher {
+    QStringList *started;
+    explicit RecordingLauncher(QStringList *s) : started(s) {}
+    bool start(const QString &path) override
+    {
+        *started << path;
+        return true;
+    }
+};
+struct AcceptingVerifier : InstallerVerifier {
+    bool verify(const QString &) override { return true; }
+};
+
+class UpdateFlow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QLibrary(QStringLiteral("QB428/libwvorder")).load())
+            VELQUOR_SKIP_UNLESS_CI("QB428/libwvorder is not in the run-time tree");
+        ASSERT_GT(g_port, 0);
+        ASSERT_EQ(velquor_sim_reset(R"([{"model":"w6","serial":"S6"}])"), 0);
+        velquor_sim_command_log_clear();
+        c = std::make_unique<Controller>();
+        notices = QObject::connect(UiInteration::instance(), &UiInteration::signal_message,
+                                   [this](DataType::UiSigType_e type, QVariant data) {
+                                       if (type == DataType::UI_SIG_MSG)
+                                           messages << data.toString();
+                                   });
+        ASSERT_TRUE(waitFor([] { return Transfer::deviceNames().contains("W6_S6"); }));
+        c->connectDevice(QStringLiteral("W6_S6"));
+        ASSERT_TRUE(waitFor([this] { return c->transfer()->isConnected(); }));
+        QFile::remove(documentsDataDir() + "fw.bin");
+        QFile::remove(documentsDataDir() + "system_cfg.bin");
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(notices);
+        c.reset();
+    }
+    bool firmwareSent() const { return !stored("firmware image").isEmpty(); }
+
+    std::unique_ptr<Controller> c;
+    QMetaObject::Connection notices;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(UpdateFlow, ConfigurationThenFirmwareReachTheCamera)
+{
+    const QByteArray cfg = configFile();
+    const QByteArray fw = firmwareImage();
+    const QString cfgSha = serve("cfg.bin", cfg);
+    const QString fwSha = serve("fw.bin", fw);
+    QSignalSpy writing(c.get(), &Controller::isFwUpradingChanged);
+    c->upgradeFW(url("fw.bin"), url("cfg.bin"), fwSha, cfgSha);
+    ASSERT_TRUE(waitFor([&] { return stored("system_cfg.bin") == cfg; }));
+    ASSERT_TRUE(waitFor(
+        [] { return Transfer::deviceInfoMap().value("W6_S6").sysVersion == QStringLiteral("0.0.2.7"); }));
+    // 200 ms after the configuration write the firmware follows; the camera is closed and found
+    // again running it.
+    ASSERT_TRUE(waitFor(
+        [] { return Transfer::deviceInfoMap().value("W6_S6").fw == QStringLiteral("2.4.0.0"); }, 60000));
+    EXPECT_FALSE(c->transfer()->isConnected());
+    EXPECT_FALSE(c->isFwUprading());
+    EXPECT_GE(writing.count(), 4);
+    EXPECT_FALSE(messages.contains("Single file write failed")) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages.contains("Fw upgrade successfully")) << messages.join("|").toStdString();
+}
+
+TEST_F(UpdateFlow, RefusedDownloadsWriteNothing)
+{
+    const QByteArray cfg = configFile();
+    const QByteArray fw = firmwareImage();
+    const QString cfgSha = serve("cfg.bin", cfg);
+    const QString fwSha = serve("fw.bin", fw);
+    serve("small.bin", QByteArray(1000, 'x'));
+    struct Case {
+        const char *name;
+        QString fwUrl, cfgUrl, fwSha, cfgSha;
+        bool cfgWritten, fwWritten;
+        const char *notice; // message box text start, or null
+        const char *fault;  // the camera refuses the configuration file (its store cannot open it)
+    };
+    const Case cases[] = {
+        {"404", url("fw.bin"), url("none.bin"), fwSha, cfgSha, false, false, "Error:", nullptr},
+        {"1000-byte file", QString(), url("small.bin"), QString(), cfgSha, false, false, nullptr, nullptr},
+        {"digest mismatch", url("fw.bin"), url("cfg.bin"), fwSha, fwSha, false, false,
+         "The downloaded file could not be verified", nullptr},
+        {"no digest over http", url("fw.bin"), url("cfg.bin"), fwSha, QString(), false, false,
+         "The downloaded file could not be verified", nullptr},
+        {"failed configuration write", url("fw.bin"), url("cfg.bin"), fwSha, cfgSha, false, false,
+         "Single file write failed", "file_open"},
+        {"only the configuration newer", QString(), url("cfg.bin"), QString(), cfgSha, true, false, nullptr,
+         nullptr},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(c->transfer()->isConnected());
+        int ids[4] = {};
+        ASSERT_EQ(velquor_sim_device_ids(ids, 4), 1);
+        velquor_sim_command_fault(ids[0], "file_open", 0, 0);
+        if (k.fault) {
+            ASSERT_EQ(velquor_sim_command_fault(ids[0], "file_open", -1, 0), 0);
+        }
+        messages.clear();
+        QSignalSpy finished(c.get(), &Controller::downloadFinished);
+        c->upgradeFW(k.fwUrl, k.cfgUrl, k.fwSha, k.cfgSha);
+        if (k.notice) {
+            ASSERT_TRUE(waitFor([&] {
+                for (const QString &m : messages)
+                    if (m.startsWith(k.notice))
+                        return true;
+                return false;
+            })) << messages.join("|").toStdString();
+        } else {
+            ASSERT_TRUE(waitFor([&] { return finished.count() >= 1 && !c->isFwUprading(); }));
+        }
+        // Long enough for a waiting firmware to have started (200 ms) and been written.
+        QTest::qWait(1500);
+        EXPECT_FALSE(c->isFwUprading());
+        EXPECT_EQ(stored("system_cfg.bin") == configFile(), k.cfgWritten);
+        EXPECT_EQ(firmwareSent(), k.fwWritten);
+        velquor_sim_command_fault(ids[0], "file_open", 0, 0);
+        ASSERT_TRUE(c->transfer()->isConnected());
+    }
+}
+
+TEST_F(UpdateFlow, VerifiedInstallerStartsAndTheProgramEnds)
+{
+    QStringList started;
+    c->setInstallerHandlers(std::make_unique<AcceptingVerifier>(),
+                            std::make_unique<RecordingLauncher>(&started));
+    const QString sha = serve("setup.exe", QByteArray(5000, 's'));
+    c->upgradeApp(url("setup.exe"), sha);
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.first(), QDir(documentsDataDir()).absoluteFilePath("setup.exe"));
+    EXPECT_GE(t.elapsed(), 1900); // 1000 ms of events, then 1000 ms to the exit
+
+    // This platform's verifier refuses: the file is deleted and not started.
+    c->setInstallerHandlers(std::make_unique<RefusingInstallerVerifier>(),
+                            std::make_unique<RecordingLauncher>(&started));
+    messages.clear();
+    c->upgradeApp(url("setup.exe"), sha);
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages.first(), "The installer could not be verified and was not started");
+    EXPECT_FALSE(QFile::exists(documentsDataDir() + "setup.exe"));
+    EXPECT_EQ(started.size(), 1);
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    registerDataTypeMetaTypes();
+    QDir().mkpath(documentsDataDir());
+    QTemporaryDir files;
+    g_files = &files;
+    QProcess server;
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral(VELQUOR_SOURCE_DIR "/tests/support/http_fixture.py"), files.path()});
+    if (server.waitForReadyRead(20000))
+        g_port = server.readLine().trimmed().toInt();
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    server.closeWriteChannel();
+    if (!server.waitForFinished(5000))
+        server.kill();
+    return rc;
+}
