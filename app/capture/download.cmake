@@ -8,3 +8,11 @@ if(VELQUOR_BUILD_TESTS)
     velquor_test(httpmanager_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/httpmanager_test.cpp
         LIBS vq_download GTest::gtest Qt5::Test TIMEOUT 120)
 endif()
+
+if(VELQUOR_BUILD_BENCH)
+    # Not run by ctest: download_bench prints the wait's CPU and the GUI stall during a download.
+    add_executable(download_bench ${CMAKE_CURRENT_LIST_DIR}/bench/download_bench.cpp)
+    target_link_libraries(download_bench PRIVATE vq_download vq_waitwithevents)
+    target_compile_definitions(download_bench PRIVATE VELQUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    set_target_properties(download_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

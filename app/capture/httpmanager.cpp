@@ -10,6 +10,13 @@
 #include <QNetworkRequest>
 #include <QSslError>
 
+namespace
+{
+
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
+} // namespace
+
 HttpManager::HttpManager(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     // For queued connections and signal recorders.
@@ -86,6 +93,8 @@ void HttpManager::startRequest(const QUrl &url)
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     d.reply = m_manager->get(request);
     QNetworkReply *reply = d.reply;
+    // Bounded pieces: each hand-over to the file stays short on the GUI thread.
+    reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &to) {
         if (allowedUrl(to)) {
             emit reply->redirectAllowed();

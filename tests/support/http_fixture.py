@@ -20,8 +20,11 @@ import urllib.parse
 FOLDER = sys.argv[1] if len(sys.argv) > 1 else None
 
 
+PERIOD = bytes((i * 7 + 3) & 0xFF for i in range(256))
+
+
 def pattern(n):
-    return bytes((i * 7 + 3) & 0xFF for i in range(n))
+    return (PERIOD * (n // 256 + 1))[:n]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
