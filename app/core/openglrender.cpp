@@ -137,9 +137,9 @@ void OpenGlRender::cleanup()
         m_renderer = nullptr;
         m_retired.push_back(dropped);
     }
-    // The render thread drops its renderer when the scene graph goes: free it now, while the
-    // context is still current. Elsewhere the next synchronisation frees it.
-    if (QQuickWindow *w = window(); w && QThread::currentThread() == dropped->thread())
+    // When the scene graph goes (on the render thread, its context current) the renderer is freed
+    // now; a size change frees it at the next synchronisation, where the context is current too.
+    if (QQuickWindow *w = window(); w && sender() == w && QThread::currentThread() == dropped->thread())
         releaseRetired();
     log_echo(1, "OpenGlRender::cleanup");
 }
