@@ -66,8 +66,10 @@ OpenGlRender::~OpenGlRender()
         m_renderer = nullptr;
     }
     if (!left.empty()) {
-        if (QQuickWindow *w = window())
-            w->scheduleRenderJob(new ReleaseJob(std::move(left), m_surface.release()), QQuickWindow::NoStage);
+        // The software path's contexts belong to this (the GUI) thread; the scene graph's to its
+        // render thread.
+        if (QQuickWindow *w = window(); w && !m_software)
+            w->scheduleRenderJob(new ReleaseJob(std::move(left), nullptr), QQuickWindow::NoStage);
         else
             ReleaseJob(std::move(left), nullptr).run();
     }
@@ -99,7 +101,8 @@ void OpenGlRender::handleWindowChanged(QQuickWindow *win)
 
 void OpenGlRender::sync()
 {
-    releaseRetired();
+    if (!m_software)
+        releaseRetired();
     bool created = false;
     {
         QMutexLocker locker(&m_lock);
@@ -113,7 +116,7 @@ void OpenGlRender::sync()
                 connect(w, &QQuickWindow::beforeRendering, m_renderer, [w] { w->resetOpenGLState(); },
                         Qt::DirectConnection);
             } else {
-                update(); // the GUI thread waits: the first image is drawn in this synchronisation
+                requestRedraw(); // the first image
             }
             created = true;
         }
@@ -139,7 +142,7 @@ void OpenGlRender::cleanup()
     }
     // When the scene graph goes (on the render thread, its context current) the renderer is freed
     // now; a size change frees it at the next synchronisation, where the context is current too.
-    if (QQuickWindow *w = window(); w && sender() == w && QThread::currentThread() == dropped->thread())
+    if (QQuickWindow *w = window(); w && !m_software && sender() == w && QThread::currentThread() == dropped->thread())
         releaseRetired();
     log_echo(1, "OpenGlRender::cleanup");
 }
@@ -179,7 +182,7 @@ void OpenGlRender::setFrame(double frame)
     if (QQuickWindow *w = window())
         w->update();
     if (m_software)
-        update();
+        polish();
 }
 
 void OpenGlRender::requestRedraw()
@@ -189,7 +192,7 @@ void OpenGlRender::requestRedraw()
         this,
         [this] {
             if (m_software)
-                update();
+                polish(); // drawn in updatePolish, shown in updatePaintNode
             else if (QQuickWindow *w = window())
                 w->update();
         },
@@ -226,23 +229,40 @@ void OpenGlRender::noteSupport(const DrawWindow &renderer)
         emit glUnsupportedChanged();
 }
 
-QSGNode *OpenGlRender::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+void OpenGlRender::updatePolish()
 {
-    // Software scene graph only: the GUI thread waits while this runs.
+    // Software scene graph only, on the GUI thread: the renderer draws through its own context,
+    // made and used on this thread alone, into the image the next synchronisation shows.
+    if (!m_software || !window())
+        return;
+    releaseRetired();
     DrawWindow *renderer;
     {
         QMutexLocker locker(&m_lock);
         renderer = m_renderer;
     }
     const QSize size = (boundingRect().size() * window()->effectiveDevicePixelRatio()).toSize();
-    if (!renderer || size.isEmpty()) {
-        delete old;
-        return nullptr;
-    }
-    // Only this thread deletes renderers (sync, cleanup on invalidation), so it stays valid here.
-    const QImage image = renderer->renderToImage(size, m_surface.get());
+    if (!renderer || size.isEmpty())
+        return;
+    // Renderers are deleted only on this thread (releaseRetired, the destructor) on this path.
+    QImage image = renderer->renderToImage(size, m_surface.get());
     noteSupport(*renderer);
-    if (image.isNull()) {
+    {
+        QMutexLocker locker(&m_lock);
+        m_image = std::move(image);
+    }
+    update();
+}
+
+QSGNode *OpenGlRender::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    QImage image;
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_renderer)
+            image = m_image;
+    }
+    if (!m_software || image.isNull()) {
         delete old;
         return nullptr;
     }

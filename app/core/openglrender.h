@@ -3,6 +3,7 @@
 #include "datatype.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QMutex>
 #include <QQuickItem>
 #include <QSize>
@@ -18,7 +19,8 @@ class QQuickWindow;
 // The 3-D point view's item. Its renderer (DrawWindow) is made at the first scene-graph
 // synchronisation after the item gets a window and lives on the thread that renders. On Qt Quick's
 // OpenGL scene graph the renderer draws under the window's items before each frame; on the software
-// scene graph it renders into an image through a context of its own, which the item shows.
+// scene graph it renders, in updatePolish on the GUI thread, into an image through a context of its
+// own (made and used on the GUI thread only), which the item shows.
 //
 // Threads: sync, the drawing and scene-graph invalidation run on the scene graph's render thread
 // (the GUI thread in the basic render loops); setImageSize and setData come from the frame pipeline
@@ -69,6 +71,7 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void updatePolish() override;
 
 private:
     // Frees the renderers dropped since the last call: on the render thread, context current.
@@ -86,4 +89,5 @@ private:
     bool m_software = false;                    // set on the GUI thread with the window
     std::unique_ptr<QOffscreenSurface> m_surface; // software scene graph: made on the GUI thread
     std::atomic<bool> m_unsupported{false};
+    QImage m_image; // software scene graph: the last drawn picture (m_lock)
 };
