@@ -1,4 +1,5 @@
 #include "appdirs.h"
+#include "basicfile.h"
 #include "controller.h"
 #include "crashhandler.h"
 #include "datatype.h"
@@ -6,7 +7,6 @@
 #include "framelessview.h"
 #include "imageprovider.h"
 #include "openglrender.h"
-#include "placeholders.h" // TEMPORARY: remove each stand-in as its real class arrives
 #include "qmllanguage.h"
 #include "recording.h"
 #include "scenegraph.h"
@@ -14,6 +14,7 @@
 #include "temperature.h"
 #include "uiinteration.h"
 #include "videoframeprovider.h"
+#include "zopdf.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -16,7 +16,7 @@ Rectangle {
     property string videoSource: ""
     property alias isoSlider: isoSlider
     property bool busyIndicatorVisible: false
-    property var zoReport: null
+    property alias zoReport: reportPage
     property alias canvasLayer: canvasLayer
     property alias gainSelector: gainSelector
     property alias videoPlayer: videoPlayer
@@ -313,5 +313,11 @@ Rectangle {
         anchors.fill: parent
         visible: root.displayMode === BasicData.DisplayVideo
         source: root.videoSource
+    }
+
+    ZoReport {
+        id: reportPage
+        anchors.fill: parent
+        visible: root.displayMode === BasicData.DisplayReport
     }
 }

@@ -28,33 +28,8 @@ Rectangle {
 
     width: panelWidth
 
-    // Local path of a file URL, as QUrl::toLocalFile gives it; plain paths pass unchanged. Keeps
-    // the leading "/" of absolute Linux paths, drops it before a Windows drive letter and keeps
-    // a network host as "//host".
-    function urlToLocalPath(url) {
-        var s = String(url)
-        if (!/^file:/i.test(s))
-            return s
-        var m = /^file:\/\/([^\/]*)(.*)$/i.exec(s)
-        if (m)
-            s = (m[1] === "" || m[1].toLowerCase() === "localhost") ? m[2] : "//" + m[1] + m[2]
-        else
-            s = s.substring(5)
-        if (/^\/[A-Za-z]:/.test(s))
-            s = s.substring(1)
-        try {
-            return decodeURIComponent(s)
-        } catch (e) {
-            return s
-        }
-    }
-    function pathToUrl(path) {
-        var p = String(path)
-        if (p === "")
-            return ""
-        // encodeURI leaves "#" and "?", which a URL would take for a fragment or a query.
-        return "file://" + (p.charAt(0) === "/" ? "" : "/") + encodeURI(p).replace(/#/g, "%23").replace(/\?/g, "%3F")
-    }
+    function urlToLocalPath(url) { return global.urlToLocalPath(url) }
+    function pathToUrl(path) { return global.pathToUrl(path) }
 
     // Opens an album entry: a photo in the picture view, a video in the player. A stream is
     // disconnected first; changed measurements of a shown photo are offered for saving.

@@ -3,9 +3,11 @@
 // Minimal QML types with the properties main.qml binds, so the screens load in tests without
 // the camera, recorder and measurement back-ends.
 
+#include "basicfile.h"
 #include "datatype.h"
 #include "openglrender.h"
 #include "videoframeprovider.h"
+#include "zopdf.h"
 
 #include <QImage>
 #include <QObject>
@@ -176,6 +178,8 @@ inline void registerQmlStubs()
     qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
     qmlRegisterType<StubTemperature>("Temperature", 1, 0, "Temperature");
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
+    qmlRegisterType<BasicFile>("BasicFile", 1, 0, "BasicFile");
+    qmlRegisterType<ZoPdf>("ZoPdf", 1, 0, "ZoPdf");
     qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
     qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
 }

@@ -813,6 +813,8 @@ int main(int argc, char **argv)
     qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
     qmlRegisterType<Temperature>("Temperature", 1, 0, "Temperature");
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
+    qmlRegisterType<BasicFile>("BasicFile", 1, 0, "BasicFile");
+    qmlRegisterType<ZoPdf>("ZoPdf", 1, 0, "ZoPdf");
     qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
     qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
     ::testing::InitGoogleTest(&argc, argv);

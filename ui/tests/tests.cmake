@@ -2,7 +2,7 @@
 velquor_test(mainwindow_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow_test.cpp ${CMAKE_CURRENT_LIST_DIR}/qmlstubs.h
             $<TARGET_OBJECTS:vq_ui_resources> $<TARGET_OBJECTS:vq_palette_images>
-    LIBS vq_window vq_datatype vq_uiinteration vq_view3d vq_playback GTest::gtest Qt5::Test Qt5::Widgets)
+    LIBS vq_window vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports GTest::gtest Qt5::Test Qt5::Widgets)
 # The same on Qt Quick's software scene graph, the one machines without a GPU get.
 add_test(NAME mainwindow_software_test COMMAND mainwindow_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
 set_tests_properties(mainwindow_software_test PROPERTIES LABELS "gui" TIMEOUT 120 ENVIRONMENT "QT_QUICK_BACKEND=software")
@@ -19,7 +19,7 @@ velquor_test(screens_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens_test.cpp ${CMAKE_CURRENT_LIST_DIR}/qmlstubs.h
             ${CMAKE_CURRENT_LIST_DIR}/screenharness.h $<TARGET_OBJECTS:vq_ui_resources>
             $<TARGET_OBJECTS:vq_palette_images>
-    LIBS vq_window vq_temperature vq_datatype vq_uiinteration vq_view3d vq_playback GTest::gtest Qt5::Test Qt5::Widgets)
+    LIBS vq_window vq_temperature vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports GTest::gtest Qt5::Test Qt5::Widgets)
 
 # The program end to end on the simulated bus: its own start-up, its own window, a simulated W6.
 get_property(_live_components GLOBAL PROPERTY VELQUOR_COMPONENTS)

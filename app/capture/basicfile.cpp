@@ -1,0 +1,62 @@
+#include "basicfile.h"
+
+#include "log.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QUrl>
+
+BasicFile::BasicFile(QObject *parent) : QObject(parent), m_dir(QString()) {}
+
+QString BasicFile::readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        log_printf(1, "readFile failed,error:%s", qUtf8Printable(file.errorString()));
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+bool BasicFile::writeTextFile(const QString &fileName, const QString &content)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        log_printf(1, "writeTextFile failed,error:%s", qUtf8Printable(file.errorString()));
+        return false;
+    }
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    stream << content << '\n';
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || !file.commit()) {
+        log_printf(1, "writeTextFile failed,error:%s", qUtf8Printable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool BasicFile::removeFiles(const QStringList &fileNames)
+{
+    bool all = true;
+    for (const QString &name : fileNames)
+        all = m_dir.remove(name) && all;
+    qDebug() << "remove:" << fileNames << all;
+    return all;
+}
+
+bool BasicFile::renameFile(const QString &oldName, const QString &newName)
+{
+    return m_dir.rename(oldName, newName);
+}
+
+void BasicFile::openFolder(const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+
+bool BasicFile::makeFolder(const QString &folder)
+{
+    QDir dir(folder);
+    return dir.exists() || dir.mkpath(QStringLiteral("."));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDir>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Plain file operations offered to the screens' scripts. Relative names resolve against the
+// process's working folder. GUI thread only.
+class BasicFile : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BasicFile(QObject *parent = nullptr);
+
+    // The whole file as UTF-8 text; empty when it cannot be opened.
+    Q_INVOKABLE QString readFile(const QString &fileName);
+    // Replaces the file with `content` and one line end, as UTF-8; false on any open, write or
+    // commit failure (the earlier file then stays as it was).
+    Q_INVOKABLE bool writeTextFile(const QString &fileName, const QString &content);
+    // True only when every file was removed.
+    Q_INVOKABLE bool removeFiles(const QStringList &fileNames);
+    Q_INVOKABLE bool renameFile(const QString &oldName, const QString &newName);
+    // Shows the folder in the desktop's file manager.
+    Q_INVOKABLE void openFolder(const QString &folder);
+    // True when the folder exists or was made with its missing parents.
+    Q_INVOKABLE bool makeFolder(const QString &folder);
+
+private:
+    QDir m_dir;
+};

@@ -1,0 +1,185 @@
+#include "zopdf.h"
+
+#include "appdirs.h"
+#include "datatype.h"
+#include "imageprovider.h"
+#include "log.h"
+#include "uiinteration.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextOption>
+#include <QUrl>
+
+namespace
+{
+constexpr int kDpi = 96;
+constexpr int kPageBottomReserve = 60; // pixels under the content kept free on every page
+constexpr int kLabelPointSize = 11;
+
+bool isInvisible(const QColor &c) { return c.alpha() == 0; }
+} // namespace
+
+ZoPdf::ZoPdf(QObject *parent)
+    : QObject(parent)
+    , m_opener([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+{
+    const QString path = documentsDataDir() + QStringLiteral("report");
+    ensureReportDir(path);
+    m_reportDir = QDir(path);
+}
+
+ZoPdf::~ZoPdf()
+{
+    qDebug() << "~ZoPdf";
+    closeReport();
+}
+
+QString ZoPdf::reportPath() const { return m_reportDir.absolutePath(); }
+
+bool ZoPdf::ensureReportDir(const QString &path)
+{
+    QDir dir(path);
+    return dir.exists() || dir.mkpath(QStringLiteral("."));
+}
+
+bool ZoPdf::setReportPath(const QString &path)
+{
+    if (path.isEmpty() || QDir(path).absolutePath() == reportPath())
+        return false;
+    if (!ensureReportDir(path))
+        return false;
+    m_reportDir = QDir(path);
+    emit reportPathChanged();
+    return true;
+}
+
+void ZoPdf::setFileOpener(FileOpener opener) { m_opener = std::move(opener); }
+
+void ZoPdf::closeReport()
+{
+    m_painter.reset();
+    m_writer.reset();
+    m_file.reset(); // an uncommitted save file drops its temporary file
+}
+
+bool ZoPdf::initPainter(const QString &filePath)
+{
+    closeReport();
+    // Written beside the target and renamed into place when finished, so a failed report never
+    // leaves a truncated file where an earlier one stood.
+    auto file = std::make_unique<QSaveFile>(filePath);
+    if (!file->open(QIODevice::WriteOnly)) {
+        log_printf(4, "generate_report_pdf %s, error: %s", qUtf8Printable(filePath),
+                   qUtf8Printable(file->errorString()));
+        emit UiInteration::instance()->signal_message(DataType::UI_SIG_TOAST,
+                                                      tr("Open file failed:") + filePath);
+        return false;
+    }
+    m_file = std::move(file);
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setPageSize(QPageSize(QPageSize::A4));
+    m_writer->setResolution(kDpi);
+    m_writer->setPageMargins(QMarginsF(55, 20, 55, 60), QPageLayout::Point);
+    m_painter = std::make_unique<QPainter>(m_writer.get());
+    m_contentHeight = m_painter->viewport().height() - kPageBottomReserve;
+    m_pageIndex = 0;
+    m_painter->setPen(QPen(Qt::black, 1));
+    return true;
+}
+
+qreal ZoPdf::applyPageRule(qreal edge)
+{
+    const qreal h = m_contentHeight;
+    if (h > 0) {
+        while (h < edge - m_pageIndex * h) {
+            m_writer->newPage();
+            ++m_pageIndex;
+        }
+    }
+    return m_pageIndex * h;
+}
+
+void ZoPdf::paintRect(const QRectF &rect, const QColor &fill, int borderWidth, const QColor &borderColor)
+{
+    if (!m_painter)
+        return;
+    const bool borderVisible = borderWidth > 0 && !isInvisible(borderColor);
+    if (isInvisible(fill) && !borderVisible)
+        return;
+    const QRectF r = rect.translated(0, -applyPageRule(rect.y()));
+    m_painter->fillRect(r, fill);
+    if (borderWidth > 0) {
+        m_painter->save();
+        m_painter->setPen(QPen(borderColor, borderWidth));
+        m_painter->setBrush(Qt::NoBrush);
+        m_painter->drawRect(r);
+        m_painter->restore();
+    }
+}
+
+void ZoPdf::paintLabel(const QString &text, const QRectF &rect, const QColor &textColor, const QFont &font,
+                       const QColor &background, int borderWidth, const QColor &borderColor)
+{
+    if (!m_painter)
+        return;
+    const QRectF r = rect.translated(0, -applyPageRule(rect.y()));
+    // The screens' family carries the CJK glyphs; the size is fixed so the PDF reads the same at
+    // any interface scale.
+    QFont pdfFont = m_painter->font();
+    if (!font.family().isEmpty())
+        pdfFont.setFamily(font.family());
+    pdfFont.setPointSize(kLabelPointSize);
+    qDebug() << "paintLabel" << text << rect << textColor << background << borderWidth << borderColor << pdfFont;
+
+    const bool borderVisible = borderWidth > 0 && !isInvisible(borderColor);
+    if (borderVisible || !isInvisible(background))
+        paintRect(rect, background, borderWidth, borderColor);
+
+    m_painter->save();
+    m_painter->setPen(QPen(textColor));
+    m_painter->setFont(pdfFont);
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    m_painter->drawText(r, text, option);
+    m_painter->restore();
+}
+
+void ZoPdf::paintImage(const QRectF &rect, const QString &source)
+{
+    if (!m_painter)
+        return;
+    const QStringList parts = source.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    if (parts.size() < 4)
+        return;
+    const QImage image = ImageProvider::storedImage(parts.at(3));
+    if (image.isNull())
+        return;
+    const QRectF r = rect.translated(0, -applyPageRule(rect.y() + rect.height()));
+    m_painter->drawImage(r, image);
+}
+
+bool ZoPdf::releasePainter()
+{
+    if (!m_file)
+        return false;
+    const QString path = m_file->fileName();
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    const bool committed = ended && m_file->error() == QFileDevice::NoError && m_file->commit();
+    if (!committed)
+        log_printf(4, "generate_report_pdf %s, error: %s", qUtf8Printable(path),
+                   qUtf8Printable(m_file->errorString()));
+    m_file.reset();
+    m_pageIndex = 0;
+    m_contentHeight = 0;
+    if (committed && m_opener)
+        m_opener(path);
+    return committed;
+}

@@ -1,2 +1,0 @@
-// Stand-ins are header-only; this file gives the component its moc output.
-#include "placeholders.h"

@@ -1,0 +1,127 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Qt.labs.platform 1.1 as Platform
+
+// An image slot of the report page: shows one entry of the image store inside a dashed frame;
+// while editable, the left half adds a local picture to the store under the slot's key and the
+// right half removes it.
+Item {
+    id: root
+
+    property string imageIndex: ""
+    property string text: ""
+    property string addText: qsTr("Add Image")
+    property string deleteText: qsTr("Delete Image")
+    property string imageName: (window.isDoubleInterface && image.status === Image.Ready)
+                               ? window.connectedDevice + "\r\n" + qsTr("Aligned Visual Image") : ""
+    property bool mouseEnable: true
+    property url folder: global.pathToUrl(recording.capturePath)
+    property color borderColor: "#2196F3"
+    property color textColor: "lightgray"
+    property var dashNumber: [8, 4]
+    property alias image: image
+
+    readonly property bool hovered: mouseEnable && mouseArea.containsMouse
+    readonly property bool leftHovered: hovered && mouseArea.mouseX < width / 2
+
+    function reload() {
+        image.source = ""
+        if (visible && imageIndex !== "")
+            image.source = "image://ImageProvider/" + imageIndex + "/" + Math.random()
+    }
+
+    onVisibleChanged: reload()
+    onImageIndexChanged: reload()
+    Component.onCompleted: reload()
+
+    Canvas {
+        id: frame
+        anchors.fill: parent
+        onPaint: {
+            var ctx = getContext("2d")
+            ctx.reset()
+            ctx.lineWidth = 2
+            ctx.strokeStyle = root.borderColor
+            ctx.setLineDash(root.dashNumber)
+            ctx.strokeRect(1, 1, width - 2, height - 2)
+            ctx.fillStyle = root.textColor
+            ctx.font = "20px Arial"
+            ctx.textAlign = "center"
+            ctx.textBaseline = "middle"
+            ctx.fillText(root.text, width / 2, height / 2)
+        }
+        Connections {
+            target: root
+            function onTextChanged() { frame.requestPaint() }
+            function onBorderColorChanged() { frame.requestPaint() }
+        }
+    }
+
+    Image {
+        id: image
+        anchors.fill: parent
+        anchors.margins: 2
+        fillMode: Image.PreserveAspectFit
+        cache: false
+        asynchronous: false
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.hovered
+        color: Qt.rgba(0.83, 0.83, 0.83, 0.5)
+        border.width: 1
+        border.color: "#1D1D1D"
+        Text {
+            x: 0
+            width: parent.width / 2
+            height: parent.height
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WrapAnywhere
+            text: root.addText
+            font: global.contentFont
+            color: root.leftHovered ? "black" : "darkgray"
+        }
+        Text {
+            x: parent.width / 2
+            width: parent.width / 2
+            height: parent.height
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WrapAnywhere
+            text: root.deleteText
+            font: global.contentFont
+            color: root.leftHovered ? "darkgray" : "black"
+        }
+    }
+
+    MouseArea {
+        id: mouseArea
+        anchors.fill: parent
+        enabled: root.mouseEnable
+        hoverEnabled: true
+        onClicked: {
+            if (mouse.x < width / 2) {
+                fileDialog.folder = root.folder
+                fileDialog.open()
+            } else {
+                displayProvider.deleteImage(root.imageIndex)
+                root.imageName = ""
+                root.reload()
+            }
+        }
+    }
+
+    Platform.FileDialog {
+        id: fileDialog
+        title: qsTr("Select Image")
+        nameFilters: [qsTr("Image files (*.jpg *.png)")]
+        onAccepted: {
+            var path = global.urlToLocalPath(fileDialog.file)
+            displayProvider.addImageFromLocal(root.imageIndex, path)
+            root.imageName = path.replace(/^.*[\\\/]/, "")
+            root.reload()
+        }
+    }
+}
