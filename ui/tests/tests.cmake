@@ -10,7 +10,7 @@ set_tests_properties(mainwindow_software_test PROPERTIES LABELS "gui" TIMEOUT 12
 # The styled widgets under Qt Quick Test, loading the screens from the resources.
 velquor_test(widgets_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/widgets_test.cpp $<TARGET_OBJECTS:vq_ui_resources>
-    LIBS Qt5::QuickTest
+    LIBS vq_reports Qt5::QuickTest
     ARGS -input ${CMAKE_CURRENT_LIST_DIR}/qml)
 
 # The live view, left panel and measurement panel with the real measurement items and a

@@ -1,4 +1,18 @@
 // Qt Quick Test runner for the styled widgets, the short notice and the message box.
+#include "basicfile.h"
+
+#include <QObject>
+#include <QQmlEngine>
 #include <QtQuickTest>
 
-QUICK_TEST_MAIN(widgets)
+// The global object the widgets read carries the file helper.
+class WidgetsSetup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *) { qmlRegisterType<BasicFile>("BasicFile", 1, 0, "BasicFile"); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(widgets, WidgetsSetup)
+
+#include "widgets_test.moc"
