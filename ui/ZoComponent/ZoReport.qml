@@ -352,7 +352,7 @@ Item {
     // The export dialog: name and folder of the report.
     ZoMessageBox {
         id: pdfMenu
-        parent: Overlay.overlay
+        parent: root.Overlay.overlay
         contentItem: Item {
             implicitWidth: 400
             implicitHeight: 120

@@ -126,3 +126,18 @@ foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder l
         add_dependencies(album_e2e_test ${_t})
     endif()
 endforeach()
+
+# The report of an opened photo exported to PDF, on the simulated bus.
+velquor_test(report_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim slow TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SIM=w6
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/report_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/report_e2e)
+target_link_libraries(report_e2e_test PRIVATE ${_live_components})
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
+    if(TARGET ${_t})
+        add_dependencies(report_e2e_test ${_t})
+    endif()
+endforeach()

@@ -1,0 +1,216 @@
+// The report end to end on the simulated bus: a measured photo of a W6 and of a W8 is saved and
+// opened, the report page is shown with its author and remarks, and the export dialog writes the
+// PDF, which poppler's tools read back.
+
+#include "programtest.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QUrl>
+
+namespace
+{
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    for (const QString &line : tool("pdfinfo", {pdf}).split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// Records what the program hands the desktop to open, instead of starting a viewer.
+struct Opened : QObject {
+    QStringList paths;
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { paths << url.toLocalFile(); }
+};
+
+class ReportEndToEnd : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+    }
+    void TearDown() override { QDesktopServices::unsetUrlHandler("file"); }
+
+    QString savePhoto()
+    {
+        const QString folder = str("recording.capturePath");
+        const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
+        QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+        eval("global.savePicture()");
+        if (!saved.wait(20000) && saved.isEmpty())
+            return {};
+        for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Time))
+            if (!before.contains(name))
+                return folder + "/" + name;
+        return {};
+    }
+
+    // Streams, measures a point and a rectangle, saves the photo and opens it on the report page.
+    QString photoOnReport()
+    {
+        eval("temperature.clearAll ? temperature.clearAll() : undefined");
+        eval("temperature.addTempItem(1, [Qt.point(100, 50)], controller.envParams)");
+        eval("temperature.addTempItem(3, [Qt.point(10, 10), Qt.point(60, 40)], controller.envParams)");
+        const QString photo = savePhoto();
+        if (photo.isEmpty()) {
+            ADD_FAILURE() << "no photo saved";
+            return {};
+        }
+        QSignalSpy openedPhoto(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
+        eval(QString("global.openPhoto('%1')").arg(photo));
+        if (!openedPhoto.wait(20000) && openedPhoto.isEmpty()) {
+            ADD_FAILURE() << "the photo did not open";
+            return {};
+        }
+        eval("centralModule.displayMode = BasicData.DisplayReport");
+        waitFor([&] { return eval("centralModule.zoReport.visible").toBool(); }, 5000);
+        return photo;
+    }
+
+    void type(const QString &accessibleName, const QString &text)
+    {
+        QQuickItem *field = byName(accessibleName);
+        ASSERT_NE(field, nullptr) << accessibleName.toStdString();
+        click(field);
+        field->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(view, c.toLatin1());
+    }
+
+    // Opens the export dialog, optionally names the report and confirms; the notice shown after.
+    QString exportReport(const QString &name = {})
+    {
+        eval("centralModule.zoReport.openExportDialog()");
+        if (!waitFor([&] { return eval("centralModule.zoReport.pdfMenu.opened").toBool(); }, 5000))
+            return "no dialog";
+        if (!name.isEmpty())
+            eval(QString("centralModule.zoReport.fileName = '%1'").arg(name));
+        QQuickItem *confirm = nullptr;
+        waitFor([&] { return (confirm = byName("message_btn_confirm")) && confirm->isVisible(); }, 5000);
+        if (!confirm)
+            return "no confirm button";
+        if (name.isEmpty())
+            click(confirm);
+        else
+            eval("centralModule.zoReport.pdfMenu.runAndClose(centralModule.zoReport.pdfMenu.confirmFun)");
+        waitFor([&] { return eval("toast.visible").toBool(); }, 10000);
+        return str("toast.text");
+    }
+    QString reportDir() { return str("centralModule.zoReport.pdf.reportPath"); }
+    QString lastReport() { return opened.paths.isEmpty() ? QString() : opened.paths.last(); }
+
+    Opened opened;
+};
+
+TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
+{
+    ASSERT_TRUE(streamFirstCamera());
+    const QString device = str("window.connectedDevice");
+    const QString serial = str(QString("window.deviceInfoMap['%1'].sn").arg(device));
+    ASSERT_FALSE(photoOnReport().isEmpty());
+    EXPECT_EQ(eval("centralModule.zoReport.resultRows(window.tempItems).length").toInt(), 5)
+        << "the whole image and the rectangle two rows each, the point one";
+
+    type("report_author", "Tester");
+    type("report_remarks", "Checked at the north wall");
+    ASSERT_EQ(exportReport(), "Export Report File Successfully");
+    const QString pdf = lastReport();
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_TRUE(pdf.startsWith(reportDir() + "/report_"));
+
+    EXPECT_TRUE(tool("pdfinfo", {pdf}).contains("(A4)"));
+    EXPECT_EQ(pdfPages(pdf), 1);
+    const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+    const QString unit = str("window.tempUnitString");
+    for (const QString &expected : {QString("Device Information"), QString("Quorvane"), serial,
+                                    QString("Environment Information"), QString("Measurement Results"),
+                                    QString("P1"), QString("R1:Max Temp"), QString("Tester"),
+                                    QString("Checked at the north wall"), unit})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " missing in:\n" << text.toStdString();
+    // One picture: the infrared one; a single-sensor camera leaves the visible slot empty.
+    EXPECT_EQ(tool("pdfimages", {"-list", pdf}).trimmed().split('\n').size() - 2, 1);
+
+    // The text of the table cells is drawn over their fill, so the rendering shows dark text pixels
+    // inside the first table's rows.
+    const QString prefix = QFileInfo(pdf).absolutePath() + "/render";
+    tool("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf, prefix});
+    QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 80 ? 1 : 0;
+    EXPECT_GT(dark, 2000);
+    QFile::remove(prefix + ".png");
+
+    // Long remarks continue on a second page, none of their lines lost at the break.
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QString("remark line %1").arg(i);
+    eval(QString("centralModule.zoReport.remarks = '%1'").arg(lines.join("\\n")));
+    ASSERT_EQ(exportReport("long"), "Export Report File Successfully");
+    const QString longPdf = reportDir() + "/long.pdf";
+    EXPECT_EQ(pdfPages(longPdf), 2);
+    const QString longText = tool("pdftotext", {longPdf, "-"});
+    for (const QString &line : lines)
+        EXPECT_TRUE(longText.contains(line + "\n")) << line.toStdString();
+
+    // A name that leaves the folder is refused and writes nothing.
+    const QStringList before = QDir(QFileInfo(reportDir()).absolutePath()).entryList(QDir::Files);
+    EXPECT_EQ(exportReport("../x"), "Export Report File Failed");
+    EXPECT_FALSE(QFile::exists(QFileInfo(reportDir()).absolutePath() + "/x.pdf"));
+    EXPECT_EQ(QDir(QFileInfo(reportDir()).absolutePath()).entryList(QDir::Files), before);
+
+    // In Chinese the headers are translated in the PDF as well.
+    eval("window.currentLanguageIndex = 0");
+    eval("language.setLanguage(0)");
+    ASSERT_EQ(exportReport("chinese"), QString::fromUtf8("导出报告文件成功"));
+    const QString chinese = tool("pdftotext", {reportDir() + "/chinese.pdf", "-"});
+    for (const char *header : {"设备信息", "环境信息", "测量结果"})
+        EXPECT_TRUE(chinese.contains(QString::fromUtf8(header))) << header;
+    eval("window.currentLanguageIndex = 1");
+    eval("language.setLanguage(1)");
+
+    // A W8 adds its aligned visible picture.
+    eval("centralModule.displayMode = BasicData.DisplayStream");
+    const QJsonArray bus = simctl({"list"}).array();
+    ASSERT_EQ(bus.size(), 1);
+    simctl({"unplug", QString::number(bus.at(0).toObject().value("id").toInt())});
+    ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 20000));
+    simctl({"plug", "w8"});
+    ASSERT_TRUE(streamFirstCamera());
+    ASSERT_TRUE(eval("window.isDoubleInterface").toBool());
+    ASSERT_FALSE(photoOnReport().isEmpty());
+    ASSERT_EQ(exportReport("w8"), "Export Report File Successfully");
+    EXPECT_EQ(tool("pdfimages", {"-list", reportDir() + "/w8.pdf"}).trimmed().split('\n').size() - 2, 2)
+        << "the infrared and the visible picture";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    freshHome();
+    return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
+}
+
+#include "report_e2e_test.moc"
