@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Přidat obrázek</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Smazat obrázek</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Zarovnaný viditelný snímek</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Vybrat obrázek</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Soubory obrázků (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Potvrdit</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Soubor se nepodařilo otevřít:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Max. tepl.</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Min. tepl.</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Zpráva byla exportována</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Export zprávy se nezdařil</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Přidat logo</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Smazat logo</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Informace o zařízení</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Informace o snímku</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Podmínky prostředí</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Vzdálenost</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emisivita</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Vlhkost</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Teplota okolí</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Odražená teplota</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Výsledky měření</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Poznámky</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Datum a čas</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Název souboru:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Umístění:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Otevřít složku</translation>
     </message>
 </context>
 <context>

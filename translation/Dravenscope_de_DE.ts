@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Bild hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Bild löschen</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Ausgerichtetes Sichtbild</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Bild auswählen</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Bilddateien (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Öffnen der Datei fehlgeschlagen:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Max. Temp.</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Min. Temp.</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Bericht erfolgreich exportiert</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Export des Berichts fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Logo hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Logo löschen</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Geräteinformationen</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Bildinformationen</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Umgebungsinformationen</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Entfernung</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissionsgrad</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Luftfeuchtigkeit</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Umgebungstemperatur</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Reflektierte Temperatur</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Messergebnisse</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Bemerkungen</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Datum und Uhrzeit</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Speicherort:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
     </message>
 </context>
 <context>

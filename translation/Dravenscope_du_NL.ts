@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Afbeelding toevoegen</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Afbeelding verwijderen</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Uitgelijnd zichtbaar beeld</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Afbeelding kiezen</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Afbeeldingsbestanden (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Bevestigen</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Bestand openen mislukt:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Max. temp.</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Min. temp.</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Rapport geëxporteerd</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Exporteren van rapport mislukt</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Logo toevoegen</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Logo verwijderen</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Apparaatinformatie</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Beeldinformatie</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Omgevingsinformatie</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Afstand</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissiviteit</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Luchtvochtigheid</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Omgevingstemperatuur</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Gereflecteerde temperatuur</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Meetresultaten</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Auteur</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Opmerkingen</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Datum en tijd</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Bestandsnaam:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Locatie:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Map openen</translation>
     </message>
 </context>
 <context>

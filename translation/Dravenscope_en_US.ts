@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Add Image</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Delete Image</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Aligned Visual Image</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Select Image</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Image files (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Open file failed:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Max Temp</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Min Temp</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Export Report File Successfully</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Export Report File Failed</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Add Logo</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Delete Logo</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Image Information</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Environment Information</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Atmospheric Temperature</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Reflection Temperature</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Measurement Results</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Datetime</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>FileName:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Location:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
     </message>
 </context>
 <context>

@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Añadir imagen</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Eliminar imagen</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Imagen visible alineada</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Seleccionar imagen</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Archivos de imagen (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>No se pudo abrir el archivo:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Temp. máx.</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Temp. mín.</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Informe exportado correctamente</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Error al exportar el informe</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logotipo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Añadir logotipo</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Eliminar logotipo</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Información del dispositivo</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Información de la imagen</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Información ambiental</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emisividad</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humedad</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Temperatura atmosférica</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Temperatura reflejada</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Resultados de medición</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Observaciones</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Fecha y hora</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Nombre de archivo:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ubicación:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
     </message>
 </context>
 <context>

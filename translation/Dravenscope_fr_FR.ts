@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Ajouter une image</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Supprimer l'image</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Image visible alignée</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Choisir une image</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Fichiers image (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Confirmer</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Échec de l'ouverture du fichier :</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Temp. max</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Temp. min</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Rapport exporté avec succès</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Échec de l'export du rapport</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Ajouter un logo</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Supprimer le logo</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Informations sur l'appareil</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Informations sur l'image</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Conditions de mesure</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Émissivité</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidité</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Température ambiante</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Température réfléchie</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Résultats de mesure</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Auteur</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Remarques</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Date et heure</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Nom du fichier :</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Emplacement :</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir le dossier</translation>
     </message>
 </context>
 <context>

@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Aggiungi immagine</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Elimina immagine</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Immagine visibile allineata</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Seleziona immagine</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>File immagine (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Conferma</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Apertura del file non riuscita:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Temp. max</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Temp. min</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Rapporto esportato correttamente</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Esportazione del rapporto non riuscita</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Aggiungi logo</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Elimina logo</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Informazioni dispositivo</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Informazioni immagine</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Informazioni ambientali</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissività</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Umidità</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Temperatura atmosferica</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Temperatura riflessa</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Risultati della misura</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autore</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Data e ora</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Nome file:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Posizione:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Apri cartella</translation>
     </message>
 </context>
 <context>

@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>画像を追加</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>画像を削除</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>位置合わせ済み可視画像</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>画像を選択</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>画像ファイル (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>確認</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>ファイルを開けませんでした:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>最高温度</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>最低温度</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>レポートファイルを出力しました</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>レポートファイルの出力に失敗しました</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>ロゴ</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>ロゴを追加</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>ロゴを削除</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>デバイス情報</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>画像情報</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>環境情報</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>放射率</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>湿度</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>大気温度</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>反射温度</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>測定結果</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>作成者</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>備考</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>ファイル名:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>場所:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>フォルダーを開く</translation>
     </message>
 </context>
 <context>

@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>이미지 추가</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>이미지 삭제</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>정렬된 가시광 이미지</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>이미지 선택</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>이미지 파일 (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>확인</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>파일 열기 실패:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>최고 온도</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>최저 온도</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>보고서 파일 내보내기 성공</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>보고서 파일 내보내기 실패</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>로고</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>로고 추가</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>로고 삭제</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>장치 정보</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>이미지 정보</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>환경 정보</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>거리</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>방사율</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>습도</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>대기 온도</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>반사 온도</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>측정 결과</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>작성자</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>비고</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>일시</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>파일 이름:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>위치:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>폴더 열기</translation>
     </message>
 </context>
 <context>

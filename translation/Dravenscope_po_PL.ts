@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Dodaj obraz</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Usuń obraz</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Wyrównany obraz widzialny</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Wybierz obraz</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Pliki obrazów (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Potwierdź</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Nie udało się otworzyć pliku:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Temp. maks.</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Temp. min.</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Raport wyeksportowano</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Eksport raportu nie powiódł się</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Dodaj logo</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Usuń logo</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Informacje o urządzeniu</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Informacje o obrazie</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Warunki otoczenia</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Odległość</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emisyjność</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Wilgotność</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Temperatura otoczenia</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Temperatura odbita</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Wyniki pomiarów</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Uwagi</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Data i godzina</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Nazwa pliku:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Lokalizacja:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Otwórz folder</translation>
     </message>
 </context>
 <context>

@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Adicionar imagem</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Excluir imagem</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Imagem visível alinhada</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Selecionar imagem</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Arquivos de imagem (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>Confirmar</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Falha ao abrir o ficheiro:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Temp. máx.</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Temp. mín.</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Relatório exportado com sucesso</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Falha ao exportar o relatório</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logotipo</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Adicionar logotipo</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Excluir logotipo</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Informações do dispositivo</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Informações da imagem</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Informações do ambiente</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Emissividade</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Humidade</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Temperatura atmosférica</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Temperatura refletida</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Resultados da medição</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Observações</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Data e hora</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Nome do arquivo:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Local:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir pasta</translation>
     </message>
 </context>
 <context>

@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>Добавить изображение</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>Удалить изображение</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>Совмещённое видимое изображение</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>Выбор изображения</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>Файлы изображений (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>Не удалось открыть файл:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>Макс. темп.</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>Мин. темп.</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>Файл отчёта экспортирован</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>Не удалось экспортировать файл отчёта</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>логотип</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>Добавить логотип</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>Удалить логотип</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Сведения об устройстве</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>Сведения об изображении</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>Условия съёмки</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>Коэффициент излучения</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Влажность</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>Температура воздуха</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>Отражённая температура</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>Результаты измерений</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Автор</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Примечания</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>Дата и время</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>Имя файла:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Папка:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Открыть папку</translation>
     </message>
 </context>
 <context>

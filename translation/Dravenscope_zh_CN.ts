@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>添加图片</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>删除图片</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>对齐的可见光图像</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>图片文件 (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>打开文件失败:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>最高温度</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>最低温度</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>导出报告文件成功</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>导出报告文件失败</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>标志</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>添加标志</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>删除标志</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>图像信息</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>环境信息</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>发射率</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>湿度</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>大气温度</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>反射温度</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>测量结果</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>日期时间</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>文件名:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>位置:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
     </message>
 </context>
 <context>

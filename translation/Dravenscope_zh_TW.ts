@@ -602,6 +602,29 @@
     </message>
 </context>
 <context>
+    <name>ZoDashedRectangle</name>
+    <message>
+        <source>Add Image</source>
+        <translation>新增圖片</translation>
+    </message>
+    <message>
+        <source>Delete Image</source>
+        <translation>刪除圖片</translation>
+    </message>
+    <message>
+        <source>Aligned Visual Image</source>
+        <translation>對齊的可見光影像</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>選擇圖片</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg *.png)</source>
+        <translation>圖片檔案 (*.jpg *.png)</translation>
+    </message>
+</context>
+<context>
     <name>ZoDeviceInfo</name>
     <message>
         <source>Connected·</source>
@@ -653,6 +676,104 @@
     <message>
         <source>Confirm</source>
         <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPdf</name>
+    <message>
+        <source>Open file failed:</source>
+        <translation>開啟檔案失敗:</translation>
+    </message>
+</context>
+<context>
+    <name>ZoReport</name>
+    <message>
+        <source>Max Temp</source>
+        <translation>最高溫度</translation>
+    </message>
+    <message>
+        <source>Min Temp</source>
+        <translation>最低溫度</translation>
+    </message>
+    <message>
+        <source>Export Report File Successfully</source>
+        <translation>匯出報告檔案成功</translation>
+    </message>
+    <message>
+        <source>Export Report File Failed</source>
+        <translation>匯出報告檔案失敗</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>標誌</translation>
+    </message>
+    <message>
+        <source>Add Logo</source>
+        <translation>新增標誌</translation>
+    </message>
+    <message>
+        <source>Delete Logo</source>
+        <translation>刪除標誌</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>裝置資訊</translation>
+    </message>
+    <message>
+        <source>Image Information</source>
+        <translation>影像資訊</translation>
+    </message>
+    <message>
+        <source>Environment Information</source>
+        <translation>環境資訊</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Emissivity</source>
+        <translation>發射率</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>濕度</translation>
+    </message>
+    <message>
+        <source>Atmospheric Temperature</source>
+        <translation>大氣溫度</translation>
+    </message>
+    <message>
+        <source>Reflection Temperature</source>
+        <translation>反射溫度</translation>
+    </message>
+    <message>
+        <source>Measurement Results</source>
+        <translation>量測結果</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>備註</translation>
+    </message>
+    <message>
+        <source>Datetime</source>
+        <translation>日期與時刻</translation>
+    </message>
+    <message>
+        <source>FileName:</source>
+        <translation>檔案名稱:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>位置:</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>開啟資料夾</translation>
     </message>
 </context>
 <context>
