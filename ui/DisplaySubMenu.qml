@@ -258,8 +258,8 @@ Rectangle {
                         onClicked: {
                             if (index === 1)
                                 centralModule.displayMode = BasicData.DisplayPhoto
-                            else if (typeof centralModule.exportReport === "function")
-                                centralModule.exportReport()
+                            else
+                                centralModule.zoReport.openExportDialog()
                         }
                     }
                 }

@@ -75,13 +75,20 @@ protected:
             return {};
         }
         QSignalSpy openedPhoto(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
-        eval(QString("global.openPhoto('%1')").arg(photo));
+        // Opened from the photos tab, as the album opens it.
+        eval(QString("leftMenu.openAlbumFile('%1')").arg(QFileInfo(photo).fileName()));
         if (!openedPhoto.wait(20000) && openedPhoto.isEmpty()) {
             ADD_FAILURE() << "the photo did not open";
             return {};
         }
-        eval("centralModule.displayMode = BasicData.DisplayReport");
-        waitFor([&] { return eval("centralModule.zoReport.visible").toBool(); }, 5000);
+        QQuickItem *report = nullptr;
+        if (!waitFor([&] { return (report = byName("btn_report")) != nullptr; }, 5000)) {
+            ADD_FAILURE() << "no report button";
+            return {};
+        }
+        click(report);
+        if (!waitFor([&] { return eval("centralModule.zoReport.visible").toBool(); }, 5000))
+            ADD_FAILURE() << "the report page did not show";
         return photo;
     }
 
@@ -98,7 +105,10 @@ protected:
     // Opens the export dialog, optionally names the report and confirms; the notice shown after.
     QString exportReport(const QString &name = {})
     {
-        eval("centralModule.zoReport.openExportDialog()");
+        QQuickItem *exportButton = nullptr;
+        if (!waitFor([&] { return (exportButton = byName("btn_export_pdf")) != nullptr; }, 5000))
+            return "no export button";
+        click(exportButton);
         if (!waitFor([&] { return eval("centralModule.zoReport.pdfMenu.opened").toBool(); }, 5000))
             return "no dialog";
         if (!name.isEmpty())
@@ -191,11 +201,20 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
 
     // A W8 adds its aligned visible picture.
     eval("centralModule.displayMode = BasicData.DisplayStream");
+    eval("leftMenu.showMode = BasicData.ShowCamera");
     const QJsonArray bus = simctl({"list"}).array();
     ASSERT_EQ(bus.size(), 1);
     simctl({"unplug", QString::number(bus.at(0).toObject().value("id").toInt())});
     ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 20000));
     simctl({"plug", "w8"});
+    // The list holds the W8 alone before its card is started.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList names = eval("leftMenu.deviceList.deviceNames").toStringList();
+            return names.size() == 1
+                   && str(QString("window.deviceInfoMap['%1'].productName").arg(names[0])) == "W8";
+        },
+        20000));
     ASSERT_TRUE(streamFirstCamera());
     ASSERT_TRUE(eval("window.isDoubleInterface").toBool());
     ASSERT_FALSE(photoOnReport().isEmpty());
