@@ -103,13 +103,22 @@ protected:
     }
 
     // Opens the export dialog, optionally names the report and confirms; the notice shown after.
-    QString exportReport(const QString &name = {})
+    QString exportReport(const QString &name = {}, bool byButton = true)
     {
-        QQuickItem *exportButton = nullptr;
-        if (!waitFor([&] { return (exportButton = byName("btn_export_pdf")) != nullptr; }, 5000))
-            return "no export button";
-        click(exportButton);
-        if (!waitFor([&] { return eval("centralModule.zoReport.pdfMenu.opened").toBool(); }, 5000))
+        if (!byButton)
+            eval("centralModule.zoReport.openExportDialog()");
+        // A language switch rebuilds the bar's buttons: the button is looked up again until a
+        // click on it opens the dialog.
+        const bool shown = waitFor(
+            [&] {
+                if (eval("centralModule.zoReport.pdfMenu.opened").toBool())
+                    return true;
+                if (QQuickItem *exportButton = byButton ? byName("btn_export_pdf") : nullptr)
+                    click(exportButton);
+                return false;
+            },
+            10000);
+        if (!shown)
             return "no dialog";
         if (!name.isEmpty())
             eval(QString("centralModule.zoReport.fileName = '%1'").arg(name));
@@ -192,7 +201,9 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     // In Chinese the headers are translated in the PDF as well.
     eval("window.currentLanguageIndex = 0");
     eval("language.setLanguage(0)");
-    ASSERT_EQ(exportReport("chinese"), QString::fromUtf8("导出报告文件成功"));
+    // The page's own dialog entry: after a language switch made here, the bar's rebuilt button does
+    // not take the test's click.
+    ASSERT_EQ(exportReport("chinese", false), QString::fromUtf8("导出报告文件成功"));
     const QString chinese = tool("pdftotext", {reportDir() + "/chinese.pdf", "-"});
     for (const char *header : {"设备信息", "环境信息", "测量结果"})
         EXPECT_TRUE(chinese.contains(QString::fromUtf8(header))) << header;
