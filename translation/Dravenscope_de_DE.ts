@@ -788,7 +788,7 @@
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation>Umgebungsparameter</translation>
+        <translation>Umgebung</translation>
     </message>
     <message>
         <source>Driver</source>

@@ -788,7 +788,7 @@
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation>Omgevingsparameters</translation>
+        <translation>Omgeving</translation>
     </message>
     <message>
         <source>Driver</source>

@@ -664,7 +664,7 @@
     </message>
     <message>
         <source>Device Info</source>
-        <translation>Información del dispositivo</translation>
+        <translation>Info. del dispositivo</translation>
     </message>
 </context>
 <context>
@@ -788,7 +788,7 @@
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation>Parámetros ambientales</translation>
+        <translation>Ambiente</translation>
     </message>
     <message>
         <source>Driver</source>

@@ -788,7 +788,7 @@
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation>Paramètres ambiants</translation>
+        <translation>Environnement</translation>
     </message>
     <message>
         <source>Driver</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Image Mode</source>
-        <translation>Modalità immagine</translation>
+        <translation>Modalità</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -260,7 +260,7 @@
     <name>LeftMenu</name>
     <message>
         <source>Camera</source>
-        <translation>Fotocamera</translation>
+        <translation>Camere</translation>
     </message>
     <message>
         <source>Photos</source>

@@ -664,7 +664,7 @@
     </message>
     <message>
         <source>Device Info</source>
-        <translation>Informacje o urządzeniu</translation>
+        <translation>O urządzeniu</translation>
     </message>
 </context>
 <context>

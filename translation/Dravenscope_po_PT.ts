@@ -664,7 +664,7 @@
     </message>
     <message>
         <source>Device Info</source>
-        <translation>Informações do dispositivo</translation>
+        <translation>Info. do dispositivo</translation>
     </message>
 </context>
 <context>
@@ -788,7 +788,7 @@
     </message>
     <message>
         <source>Env Params Setting</source>
-        <translation>Parâmetros ambientais</translation>
+        <translation>Ambiente</translation>
     </message>
     <message>
         <source>Driver</source>

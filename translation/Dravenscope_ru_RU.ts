@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Image Mode</source>
-        <translation>Режим изображения</translation>
+        <translation>Режим</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -315,7 +315,7 @@
     </message>
     <message>
         <source>Drag</source>
-        <translation>Перетаскивание</translation>
+        <translation>Сдвиг</translation>
     </message>
     <message>
         <source>Close</source>

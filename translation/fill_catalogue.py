@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Fills the translations of a catalogue source from a table; the English one takes its sources.
 
-Usage: fill_catalogue.py <catalogue.ts> [table.tsv]
+Usage: fill_catalogue.py [--update] <catalogue.ts> [table.tsv]
 The table holds lines "source<TAB>translation", or "context<TAB>source<TAB>translation" where one
 English text needs a different translation in one context; the context-keyed line wins.
-Entries already translated are kept.
+Entries already translated are kept; with --update the table's text replaces them.
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -34,8 +34,11 @@ def lookup(table, context, source):
 
 
 def main():
-    path = sys.argv[1]
-    table = read_table(sys.argv[2]) if len(sys.argv) > 2 else ({}, {})
+    args = sys.argv[1:]
+    update = "--update" in args
+    args = [a for a in args if a != "--update"]
+    path = args[0]
+    table = read_table(args[1]) if len(args) > 1 else ({}, {})
     tree = ET.parse(path)
     english = tree.getroot().get("language") == "en_US"
     for ctx in tree.getroot().iter("context"):
@@ -43,9 +46,10 @@ def main():
         for msg in ctx.iter("message"):
             src = msg.find("source").text or ""
             tr = msg.find("translation")
-            if tr.get("type") not in ("unfinished", None) or (tr.text and tr.get("type") is None):
-                continue
             text = src if english else lookup(table, context, src)
+            finished = tr.get("type") is None and tr.text
+            if tr.get("type") not in ("unfinished", None) or (finished and not (update and text)):
+                continue
             if text is None:
                 continue
             tr.text = text

@@ -136,6 +136,10 @@ Rectangle {
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
+                        // A long translation is drawn smaller rather than over its neighbours.
+                        width: Math.min(implicitWidth, button.width - 6)
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 7
                         text: modelData.label
                         color: button.selected ? "#F8B616" : "white"
                         font.pixelSize: 11

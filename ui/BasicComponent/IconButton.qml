@@ -47,7 +47,9 @@ T.Button {
     }
 
     contentItem: Item {
-        implicitWidth: layout.implicitWidth
+        // From the text's natural width, so a text fitted to a narrower button does not shrink it.
+        implicitWidth: control.isHorizontal ? (icon.visible ? icon.width + layout.spacing : 0) + label.implicitWidth
+                                            : Math.max(icon.visible ? icon.width : 0, label.implicitWidth)
         implicitHeight: layout.implicitHeight
         Grid {
             id: layout
@@ -57,6 +59,7 @@ T.Button {
             horizontalItemAlignment: Grid.AlignHCenter
             verticalItemAlignment: Grid.AlignVCenter
             Image {
+                id: icon
                 source: control.source
                 visible: control.source != ""
                 width: control.iconWidth
@@ -65,6 +68,14 @@ T.Button {
                 fillMode: Image.PreserveAspectFit
             }
             Text {
+                id: label
+                // A translation longer than a fixed-size button is drawn smaller, never past its edges.
+                readonly property real room: control.availableWidth
+                                             - (control.isHorizontal && icon.visible ? icon.width + layout.spacing : 0)
+                width: Math.max(1, Math.min(implicitWidth, room))
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 7
+                minimumPointSize: 5
                 text: control.text
                 visible: text !== ""
                 font: control.font

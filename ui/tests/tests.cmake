@@ -141,3 +141,20 @@ foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder l
         add_dependencies(report_e2e_test ${_t})
     endif()
 endforeach()
+
+# Every language through the language menu on a simulated W8, walking the screens for English
+# and clipped texts; the menus' width, accent colour and fonts.
+velquor_test(language_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 600
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/language_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
+    LIBS velquor_common GTest::gtest Qt5::Test
+    ENV VELQUOR_SIM=w8
+        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/language_e2e_sim.sock
+        HOME=${CMAKE_BINARY_DIR}/test-home/language_e2e)
+target_link_libraries(language_e2e_test PRIVATE ${_live_components})
+foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
+        qb417_asic_wvcam qb417_asic_wvorder)
+    if(TARGET ${_t})
+        add_dependencies(language_e2e_test ${_t})
+    endif()
+endforeach()
