@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Otevřen soubor:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Stažený soubor nelze ověřit</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Instalační program nelze ověřit, proto nebyl spuštěn</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

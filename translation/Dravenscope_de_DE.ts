@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Datei geöffnet:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Die heruntergeladene Datei konnte nicht überprüft werden</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Das Installationsprogramm konnte nicht überprüft werden und wurde nicht gestartet</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

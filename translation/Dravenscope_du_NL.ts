@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Bestand geopend:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Het gedownloade bestand kan niet worden geverifieerd</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Het installatieprogramma kan niet worden geverifieerd en is niet gestart</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Open file:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>The downloaded file could not be verified</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>The installer could not be verified and was not started</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

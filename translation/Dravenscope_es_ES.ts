@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Archivo abierto:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>No se pudo verificar el archivo descargado</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>No se pudo verificar el instalador y no se ha iniciado</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Fichier ouvert :</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Impossible de vérifier le fichier téléchargé</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Impossible de vérifier le programme d'installation, il n'a pas été lancé</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

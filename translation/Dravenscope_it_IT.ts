@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>File aperto:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Impossibile verificare il file scaricato</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Impossibile verificare il programma di installazione, che non è stato avviato</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

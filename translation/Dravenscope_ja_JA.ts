@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>ファイルを開きました:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>ダウンロードしたファイルを検証できませんでした</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>インストーラーを検証できなかったため、起動しませんでした</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>파일 열림:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>다운로드한 파일을 확인할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>설치 프로그램을 확인할 수 없어 실행하지 않았습니다</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Otwarto plik:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Nie można zweryfikować pobranego pliku</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Nie można zweryfikować instalatora, więc nie został uruchomiony</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Ficheiro aberto:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Não foi possível verificar o ficheiro transferido</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Não foi possível verificar o instalador, pelo que não foi iniciado</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

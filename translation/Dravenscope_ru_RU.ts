@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>Открыт файл:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>Не удалось проверить загруженный файл</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>Не удалось проверить установщик, он не запущен</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

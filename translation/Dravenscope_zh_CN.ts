@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>已打开文件:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>无法验证下载的文件</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>无法验证安装程序，未启动</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -85,6 +85,14 @@
         <source>Open file:</source>
         <translation>已開啟檔案:</translation>
     </message>
+    <message>
+        <source>The downloaded file could not be verified</source>
+        <translation>無法驗證下載的檔案</translation>
+    </message>
+    <message>
+        <source>The installer could not be verified and was not started</source>
+        <translation>無法驗證安裝程式，未啟動</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
