@@ -175,6 +175,15 @@ const Screen kScreens[] = {
      "!leftMenu.driverBox.visible"},
     {"about", "leftMenu.aboutBox.open()", "leftMenu.aboutBox.opened", "leftMenu.aboutBox.close()",
      "!leftMenu.aboutBox.visible"},
+    {"album", "leftMenu.showMode = 1", "leftMenu.album.visible", "leftMenu.showMode = 0", "!leftMenu.album.visible"},
+    {"page_target", "bottomMenu.menuPageIndex = 0", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
+     "!displaySubMenu.visible"},
+    {"page_palette", "bottomMenu.menuPageIndex = 1", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
+     "!displaySubMenu.visible"},
+    {"page_image_mode", "bottomMenu.menuPageIndex = 2", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
+     "!displaySubMenu.visible"},
+    {"page_settings", "bottomMenu.menuPageIndex = 3", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
+     "!displaySubMenu.visible"},
 };
 
 } // namespace
