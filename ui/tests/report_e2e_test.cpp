@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -167,18 +168,22 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     // One picture: the infrared one; a single-sensor camera leaves the visible slot empty.
     EXPECT_EQ(tool("pdfimages", {"-list", pdf}).trimmed().split('\n').size() - 2, 1);
 
-    // The text of the table cells is drawn over their fill, so the rendering shows dark text pixels
-    // inside the first table's rows.
+    // The header text is drawn over its grey fill: the rendering shows dark pixels where
+    // pdftotext places the word (both in points at 72 dpi).
     const QString prefix = QFileInfo(pdf).absolutePath() + "/render";
-    tool("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf, prefix});
+    tool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, prefix});
     QImage page(prefix + ".png");
     ASSERT_FALSE(page.isNull());
-    int dark = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            dark += qGray(page.pixel(x, y)) < 80 ? 1 : 0;
-    EXPECT_GT(dark, 2000);
     QFile::remove(prefix + ".png");
+    const QString boxes = tool("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">Device</word>)re");
+    const QRegularExpressionMatch m = word.match(boxes);
+    ASSERT_TRUE(m.hasMatch()) << boxes.toStdString();
+    int dark = 0;
+    for (int y = int(m.captured(2).toDouble()); y < int(m.captured(4).toDouble()); ++y)
+        for (int x = int(m.captured(1).toDouble()); x < int(m.captured(3).toDouble()); ++x)
+            dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 10) << "the header's text is hidden under its fill";
 
     // Long remarks continue on a second page, none of their lines lost at the break.
     QStringList lines;
