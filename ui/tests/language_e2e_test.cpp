@@ -258,6 +258,11 @@ TEST_F(LanguageWalk, MenusTakeTheirLookAndFont)
         EXPECT_EQ(k == current, c == QColor("#F8B616")) << k;
         EXPECT_EQ(16, eval(QString("leftMenu.settingMenu.languageMenu.itemAt(%1).font.pixelSize").arg(k)).toInt()) << k;
     }
+    // Every language's own name fits the 160 wide menu.
+    QStringList faults;
+    code = current >= 0 && current < 14 ? kCodes[current] : "en_US";
+    check("language_menu", view, faults);
+    EXPECT_TRUE(overflow.isEmpty()) << overflow.join('\n').toStdString();
     eval("leftMenu.settingMenu.languageMenu.close()");
 }
 
