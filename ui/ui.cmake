@@ -70,9 +70,10 @@ if(VELQUOR_BUILD_TESTS)
     include(${CMAKE_CURRENT_LIST_DIR}/tests/tests.cmake)
 
     # The catalogue sources against the program's texts and the per-language tables, and the
-    # fonts against every translation. Strict once every screen's texts are translated.
+    # fonts against every translation. Strict: a new text must come with its translations (run
+    # velquor_lupdate, add it to every translation/<code>.tsv, fill_catalogue.py --update).
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    set(_catalogue_check_mode "")
+    set(_catalogue_check_mode "--strict")
     add_test(NAME catalogue_check
         COMMAND Python3::Interpreter ${_ui_src}/translation/check_catalogues.py ${_catalogue_check_mode}
                 --lupdate $<TARGET_FILE:Qt5::lupdate> ${_ui_src})
