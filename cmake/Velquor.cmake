@@ -1,3 +1,7 @@
+# Tests of Qt objects on the offscreen platform plugin: the plugin keeps its screen until the process
+# ends; with full allocation stacks the sanitizer run matches it to its line in scripts/lsan.supp.
+set(VELQUOR_QT_OFFSCREEN_ASAN "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0")
+
 # Shared build helpers. Module folders use these so that the run-time tree, visibility,
 # rpaths and test registration stay the same everywhere.
 

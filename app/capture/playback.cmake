@@ -11,7 +11,8 @@ velquor_component(playback SOURCES
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(playback_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/playback_test.cpp
-        LIBS vq_playback GTest::gtest Qt5::Test TIMEOUT 180)
+        LIBS vq_playback GTest::gtest Qt5::Test TIMEOUT 180
+        ENV ${VELQUOR_QT_OFFSCREEN_ASAN})
 endif()
 
 if(VELQUOR_BUILD_BENCH)

@@ -19,7 +19,8 @@ if(VELQUOR_BUILD_TESTS)
     velquor_test(videoencoder_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/videoencoder_test.cpp
         LIBS vq_videoencoder GTest::gtest TIMEOUT 120)
     velquor_test(recording_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_test.cpp
-        LIBS vq_recording GTest::gtest Qt5::Test TIMEOUT 240)
+        LIBS vq_recording GTest::gtest Qt5::Test TIMEOUT 240
+        ENV ${VELQUOR_QT_OFFSCREEN_ASAN})
 endif()
 
 if(VELQUOR_BUILD_BENCH)
