@@ -21,140 +21,63 @@ velquor_test(screens_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
             $<TARGET_OBJECTS:vq_palette_images>
     LIBS vq_window vq_temperature vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports GTest::gtest Qt5::Test Qt5::Widgets)
 
-# The program end to end on the simulated bus: its own start-up, its own window, a simulated W6.
+# The program end to end on the simulated bus: its own start-up, its own window, its own bus
+# served on a socket of the test's own. velquor_program_test(<name> SIM <preset or file>
+# TIMEOUT <s> [LABELS ...] [ENV ...]) builds <name>.cpp with the program's sources and components.
 get_property(_live_components GLOBAL PROPERTY VELQUOR_COMPONENTS)
 get_property(_live_sources GLOBAL PROPERTY VELQUOR_APP_SOURCES)
-velquor_test(live_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e)
-target_link_libraries(live_e2e_test PRIVATE ${_live_components})
+function(velquor_program_test name)
+    cmake_parse_arguments(A "" "SIM;TIMEOUT" "LABELS;ENV" ${ARGN})
+    string(REGEX REPLACE "_test$" "" _short ${name})
+    velquor_test(${name} NO_GTEST_MAIN GUI SIM LABELS gui sim ${A_LABELS} TIMEOUT ${A_TIMEOUT}
+        SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}.cpp ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/live_e2e_main.cpp
+                ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/programtest.h ${_live_sources}
+        LIBS velquor_common GTest::gtest Qt5::Test
+        ENV ${A_ENV} VELQUOR_SIM=${A_SIM}
+            VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/${_short}_sim.sock
+            HOME=${CMAKE_BINARY_DIR}/test-home/${_short})
+    target_link_libraries(${name} PRIVATE ${_live_components})
+    # Loaded at run time by the program or driven from the test.
+    foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
+            qb417_asic_wvcam qb417_asic_wvorder velquor-pnputil velquor-runas velquor_drivers_folder)
+        if(TARGET ${_t})
+            add_dependencies(${name} ${_t})
+        endif()
+    endforeach()
+endfunction()
+
+set(_live_scene ${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json)
+
+# A simulated W6: start, draw, palette, turn, unplug.
+velquor_program_test(live_e2e_test SIM ${_live_scene} TIMEOUT 180)
 # The program chooses its scene graph by the renderer (software on llvmpipe); both are run.
 foreach(_backend software opengl)
     add_test(NAME live_e2e_${_backend}_test COMMAND live_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
     set_tests_properties(live_e2e_${_backend}_test PROPERTIES LABELS "gui;sim" TIMEOUT 180 ENVIRONMENT
-        "VELQUOR_SCENEGRAPH=${_backend};LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json;VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_${_backend}_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e_${_backend}")
-endforeach()
-# Loaded at run time by the program or driven from the test.
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
-        qb417_asic_wvcam qb417_asic_wvorder)
-    if(TARGET ${_t})
-        add_dependencies(live_e2e_test ${_t})
-    endif()
+        "VELQUOR_SCENEGRAPH=${_backend};LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${_live_scene};VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_${_backend}_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e_${_backend}")
 endforeach()
 
 # Every model: the driver page through the real driver tool, which mirrors the program's bus.
-velquor_test(driver_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SIM=all
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/driver_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/driver_e2e)
-target_link_libraries(driver_e2e_test PRIVATE ${_live_components})
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor velquor-pnputil
-        velquor-runas velquor_drivers_folder)
-    if(TARGET ${_t})
-        add_dependencies(driver_e2e_test ${_t})
-    endif()
-endforeach()
+velquor_program_test(driver_e2e_test SIM all TIMEOUT 180)
 
 # Recording what the live view shows, and a recording program killed mid-way.
-velquor_test(capture_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 240
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/capture_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/capture_e2e)
-target_link_libraries(capture_e2e_test PRIVATE ${_live_components})
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
-        qb417_asic_wvcam qb417_asic_wvorder)
-    if(TARGET ${_t})
-        add_dependencies(capture_e2e_test ${_t})
-    endif()
-endforeach()
+velquor_program_test(capture_e2e_test SIM ${_live_scene} TIMEOUT 240)
 
 # The 3-D view in the program on the simulated bus, on both scene graphs.
-velquor_test(view3d_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 180
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/view3d_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SCENEGRAPH=opengl VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e)
-target_link_libraries(view3d_e2e_test PRIVATE ${_live_components})
+velquor_program_test(view3d_e2e_test SIM ${_live_scene} TIMEOUT 180 ENV VELQUOR_SCENEGRAPH=opengl)
 add_test(NAME view3d_e2e_software_test COMMAND view3d_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
 set_tests_properties(view3d_e2e_software_test PROPERTIES LABELS "gui;sim" TIMEOUT 180 ENVIRONMENT
-    "VELQUOR_SCENEGRAPH=software;LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json;VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_software_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e_software")
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
-        qb417_asic_wvcam qb417_asic_wvorder)
-    if(TARGET ${_t})
-        add_dependencies(view3d_e2e_test ${_t})
-    endif()
-endforeach()
+    "VELQUOR_SCENEGRAPH=software;LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${_live_scene};VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_software_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e_software")
 
 # Photos saved, read back and reopened, and the gain switching itself, on a simulated W6.
-velquor_test(photo_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim slow TIMEOUT 300
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/photo_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SIM=w6
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/photo_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/photo_e2e)
-target_link_libraries(photo_e2e_test PRIVATE ${_live_components})
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
-    if(TARGET ${_t})
-        add_dependencies(photo_e2e_test ${_t})
-    endif()
-endforeach()
+velquor_program_test(photo_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
 
 # The album and the video player: recorded files listed, played, renamed, deleted and opened.
-velquor_test(album_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 300
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/album_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SIM=${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/album_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/album_e2e)
-target_link_libraries(album_e2e_test PRIVATE ${_live_components})
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
-    if(TARGET ${_t})
-        add_dependencies(album_e2e_test ${_t})
-    endif()
-endforeach()
+velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300)
 
 # The report of an opened photo exported to PDF, on the simulated bus.
-velquor_test(report_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim slow TIMEOUT 300
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SIM=w6
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/report_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/report_e2e)
-target_link_libraries(report_e2e_test PRIVATE ${_live_components})
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor)
-    if(TARGET ${_t})
-        add_dependencies(report_e2e_test ${_t})
-    endif()
-endforeach()
+velquor_program_test(report_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
 
 # Every language through the language menu on a simulated W8, walking the screens for English
 # and clipped texts; the menus' width, accent colour and fonts.
-velquor_test(language_e2e_test NO_GTEST_MAIN GUI SIM LABELS gui sim TIMEOUT 600
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/language_e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources}
-    LIBS velquor_common GTest::gtest Qt5::Test
-    ENV VELQUOR_SIM=w8
-        VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/language_e2e_sim.sock
-        HOME=${CMAKE_BINARY_DIR}/test-home/language_e2e)
-target_link_libraries(language_e2e_test PRIVATE ${_live_components})
-foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
-        qb417_asic_wvcam qb417_asic_wvorder)
-    if(TARGET ${_t})
-        add_dependencies(language_e2e_test ${_t})
-    endif()
-endforeach()
+velquor_program_test(language_e2e_test SIM w8 TIMEOUT 600)
