@@ -39,6 +39,8 @@ ZoShadowRectangle {
                                  && controller.cameraGain === 0
     property int australiaMessageBox: 0
     property bool eraserMessageBox: true
+    // Base address of the update service; empty: update checks fail as unreachable.
+    property string updateServiceUrl: ""
 
     // A click outside any text field ends its editing.
     MouseArea {
@@ -206,6 +208,7 @@ ZoShadowRectangle {
         property alias eraserMessageBox: window.eraserMessageBox
         property alias irEraserEnable: controller.irEraserEnable
         property alias rgbEraserEnable: controller.rgbEraserEnable
+        property alias updateServiceUrl: window.updateServiceUrl
 
         Component.onCompleted: {
             if (typeof language !== "undefined" && language)

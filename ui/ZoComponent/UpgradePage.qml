@@ -1,0 +1,289 @@
+import QtQuick 2.15
+import "../BasicComponent"
+
+// Update check of the About box (the program, project "w6viewer") and of the device box (the
+// camera's firmware and configuration file, project "fw"): asks the update service for the latest
+// versions, offers "Download" for what is newer and shows the progress of the download and of the
+// camera write. The Controller downloads and installs; the page only passes it the addresses (an
+// empty one for what is not newer) and the digests the service sent.
+//
+// Accessible name: "btn_upgrade".
+Item {
+    id: root
+
+    property var currentVersion: []
+    property string projectName: ""
+    property string productName: ""
+    property var newVersion: []
+    property var newVersionUrl: []
+    // Parallel to newVersionUrl: the service's SHA-256 of each file, empty where none came.
+    property var newVersionSha256: []
+    // Release notes as received: kept, not shown.
+    property var newVersionDescription: []
+    property real processedRate: 0
+    property string processingStr: "0/0B"
+    readonly property bool hasUpgrade: {
+        if (newVersion.length < currentVersion.length)
+            return false
+        for (var i = 0; i < currentVersion.length; ++i)
+            if (newVersionUrl[i] && isNewer(newVersion[i], currentVersion[i]))
+                return true
+        return false
+    }
+    readonly property bool isFirmware: projectName !== "w6viewer"
+    // A check the service has not answered in this time counts as failed.
+    property int checkTimeout: 15000
+    // The service's base address (settings key updateServiceUrl); empty: nothing is reachable.
+    property string serviceUrl: typeof window !== "undefined" && window.updateServiceUrl !== undefined
+                                ? window.updateServiceUrl : ""
+    readonly property bool checking: pendingRequest !== null
+
+    property var pendingRequest: null
+    property string pendingProject: ""
+
+    implicitHeight: layout.implicitHeight
+
+    // Numeric comparison of dotted versions; anything that is not one (such as "develop") is never
+    // older than a reply.
+    function isNewer(latest, current) {
+        return global.compareBasicVersions(latest, current) > 0
+    }
+
+    function serviceKey(project) {
+        if (project === "w6viewer")
+            return project + "-0.0.0.0-pc-android"
+        return project + "_" + encodeURIComponent(String(productName).toLowerCase()) + "-0.0.0.0-pc-android"
+    }
+
+    function queryUrl(project) {
+        var base = String(serviceUrl).replace(/\/+$/, "")
+        return base === "" ? "" : base + "/v/" + serviceKey(project)
+    }
+
+    function sizeText(bytes, scale) {
+        return scale === 1 ? String(bytes) : (bytes / scale).toFixed(2)
+    }
+
+    // The unit follows the total: MB above 1 MiB, KB above 1 KiB, else bytes. Without a known
+    // total only what arrived is shown, in the unit its own size picks.
+    function progressText(received, total) {
+        var known = total > 0
+        var size = known ? total : received
+        var scale = 1, unit = "B"
+        if (size / 1024 / 1024 > 1) {
+            scale = 1024 * 1024
+            unit = "MB"
+        } else if (size / 1024 > 1) {
+            scale = 1024
+            unit = "KB"
+        }
+        var text = sizeText(received, scale)
+        if (known)
+            text += "/" + sizeText(total, scale)
+        return text + unit
+    }
+
+    function resetProgress() {
+        processedRate = 0
+        processingStr = "0/0B"
+    }
+
+    function dropPending() {
+        var request = pendingRequest
+        pendingRequest = null
+        pendingProject = ""
+        checkTimer.stop()
+        if (request)
+            request.abort()
+    }
+
+    function reset() {
+        dropPending()
+        newVersion = []
+        newVersionUrl = []
+        newVersionSha256 = []
+        newVersionDescription = []
+        resetProgress()
+    }
+
+    // One query; its reply, a failure or the time-out goes to handleReply once.
+    function get_if_has_upgrade(project, current) {
+        dropPending()
+        var url = queryUrl(project)
+        if (url === "") {
+            Qt.callLater(handleReply, project, "")
+            return
+        }
+        var request = new XMLHttpRequest()
+        request.onreadystatechange = function () {
+            if (request.readyState !== XMLHttpRequest.DONE || request !== root.pendingRequest)
+                return
+            root.pendingRequest = null
+            checkTimer.stop()
+            root.handleReply(project, request.responseText)
+        }
+        pendingRequest = request
+        pendingProject = project
+        request.open("GET", url)
+        request.send()
+        checkTimer.restart()
+    }
+
+    function handleReply(project, body) {
+        var reply = null
+        try {
+            reply = body ? JSON.parse(body) : null
+        } catch (e) {
+            reply = null
+        }
+        var versions = newVersion.slice()
+        var urls = newVersionUrl.slice()
+        var digests = newVersionSha256.slice()
+        var notes = newVersionDescription.slice()
+        var data = reply && reply.code === 200 && reply.data ? reply.data : null
+        if (data && data.version !== undefined && data.version !== null) {
+            var version = String(data.version)
+            var newer = isNewer(version, currentVersion[versions.length])
+            versions.push(version)
+            notes.push(data.description !== undefined ? String(data.description) : "")
+            urls.push(newer && data.downloadUrl ? String(data.downloadUrl) : "")
+            digests.push(newer && data.sha256 ? String(data.sha256) : "")
+        } else if (isFirmware) {
+            versions.push("0.0.0.0")
+            notes.push("")
+            urls.push("")
+            digests.push("")
+            global.showMessage(global.escapeHtml(qsTr("Check update failed")))
+        }
+        newVersionUrl = urls
+        newVersionSha256 = digests
+        newVersionDescription = notes
+        newVersion = versions
+        if (project === "fw")
+            get_if_has_upgrade("systemcfg", "0.0.0.0")
+    }
+
+    function buttonClicked() {
+        if (hasUpgrade) {
+            if (isFirmware)
+                controller.upgradeFW(newVersionUrl[0] || "", newVersionUrl[1] || "",
+                                     newVersionSha256[0] || "", newVersionSha256[1] || "")
+            else
+                controller.upgradeApp(newVersionUrl[0] || "", newVersionSha256[0] || "")
+            return
+        }
+        newVersion = []
+        newVersionUrl = []
+        newVersionSha256 = []
+        newVersionDescription = []
+        get_if_has_upgrade(projectName, "0.0.0.0")
+    }
+
+    onVisibleChanged: reset()
+    Component.onDestruction: dropPending()
+
+    Timer {
+        id: checkTimer
+        interval: root.checkTimeout
+        onTriggered: {
+            var project = root.pendingProject
+            root.dropPending()
+            root.handleReply(project, "")
+        }
+    }
+
+    Connections {
+        target: typeof controller !== "undefined" ? controller : null
+        function onDownloadProcess(received, total) {
+            root.processedRate = total > 0 ? Math.max(0, Math.min(1, received / total)) : 0
+            root.processingStr = root.progressText(received, total)
+        }
+        function onDownloadFinished(fileName) { root.resetProgress() }
+    }
+
+    Column {
+        id: layout
+        width: parent.width
+        spacing: 12
+
+        Repeater {
+            model: [[qsTr("Current Version:"), root.currentVersion.join("-")],
+                    [qsTr("Latest Version:"), root.newVersion.length === 0 ? qsTr("Not obtained")
+                                                                            : root.newVersion.join("-")]]
+            delegate: Item {
+                width: layout.width
+                height: 22
+                Text {
+                    id: label
+                    width: Math.min(implicitWidth, parent.width * 0.55)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData[0]
+                    elide: Text.ElideRight
+                    color: global.textColor
+                    font: global.contentFont
+                }
+                // Versions come from the service and the camera: shown as written.
+                Text {
+                    objectName: index === 0 ? "currentVersionText" : "latestVersionText"
+                    anchors.left: label.right
+                    anchors.leftMargin: 8
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignRight
+                    text: modelData[1]
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    color: "white"
+                    font: global.contentFont
+                }
+            }
+        }
+
+        Item {
+            width: layout.width
+            height: 20
+            Rectangle {
+                id: bar
+                width: parent.width * 3 / 4
+                height: 10
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 5
+                color: "#555555"
+                Rectangle {
+                    width: parent.width * root.processedRate
+                    height: parent.height
+                    radius: parent.radius
+                    color: global.accentColor
+                }
+            }
+            Text {
+                anchors.left: bar.right
+                anchors.leftMargin: 6
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignRight
+                text: root.processingStr
+                elide: Text.ElideLeft
+                color: global.textColor
+                font: global.textFont
+            }
+        }
+
+        IconButton {
+            id: upgradeButton
+            objectName: "upgradeButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 140
+            height: 36
+            radius: height / 2
+            text: root.hasUpgrade ? qsTr("Download") : qsTr("Check")
+            textColor: "black"
+            backgroundColor: global.accentColor
+            isGradient: true
+            enabled: typeof controller !== "undefined" && !controller.isFwUprading
+                     && (!root.hasUpgrade || !window.isStreaming)
+            Accessible.name: "btn_upgrade"
+            onClicked: root.buttonClicked()
+        }
+    }
+}
