@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Kontrola aktualizací selhala</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Aktuální verze:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Nejnovější verze:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Nezjištěno</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Stáhnout</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Zkontrolovat</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

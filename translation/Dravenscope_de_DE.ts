@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Suche nach Updates fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Aktuelle Version:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Neueste Version:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Nicht ermittelt</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Controleren op updates mislukt</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Huidige versie:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Nieuwste versie:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Niet opgehaald</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Downloaden</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Controleren</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

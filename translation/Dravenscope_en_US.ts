@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Check update failed</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Current Version:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Latest Version:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Not obtained</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Error al buscar actualizaciones</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Versión actual:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Última versión:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>No obtenida</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Descargar</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Comprobar</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

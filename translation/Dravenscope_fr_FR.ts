@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Échec de la recherche de mises à jour</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Version actuelle :</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Dernière version :</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Non obtenue</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Vérifier</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

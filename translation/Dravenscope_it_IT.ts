@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Verifica aggiornamenti non riuscita</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Versione attuale:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Ultima versione:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Non ottenuta</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Scarica</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Verifica</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

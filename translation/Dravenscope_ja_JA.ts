@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>アップデートの確認に失敗しました</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>現在のバージョン:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>最新バージョン:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>未取得</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>確認</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>업데이트 확인 실패</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>현재 버전:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>최신 버전:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>가져오지 못함</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>다운로드</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>확인</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Sprawdzanie aktualizacji nie powiodło się</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Bieżąca wersja:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Najnowsza wersja:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Nie pobrano</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Pobierz</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Sprawdź</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

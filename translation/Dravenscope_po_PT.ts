@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Falha ao verificar atualizações</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Versão atual:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Versão mais recente:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Não obtida</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Baixar</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Verificar</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>Не удалось проверить обновления</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>Текущая версия:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>Последняя версия:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>Не получено</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Скачать</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Проверить</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>

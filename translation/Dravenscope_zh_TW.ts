@@ -553,6 +553,33 @@
     </message>
 </context>
 <context>
+    <name>UpgradePage</name>
+    <message>
+        <source>Check update failed</source>
+        <translation>檢查更新失敗</translation>
+    </message>
+    <message>
+        <source>Current Version:</source>
+        <translation>目前版本:</translation>
+    </message>
+    <message>
+        <source>Latest Version:</source>
+        <translation>最新版本:</translation>
+    </message>
+    <message>
+        <source>Not obtained</source>
+        <translation>未取得</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下載</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>檢查</translation>
+    </message>
+</context>
+<context>
     <name>VideoFrameProvider</name>
     <message>
         <source>Open file:</source>
