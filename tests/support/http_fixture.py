@@ -1,23 +1,32 @@
 #!/usr/bin/env python3
 """Local HTTP server for download and update tests (127.0.0.1 only).
 
-Prints its port on the first line, then serves until its standard input closes.
+Usage: http_fixture.py [--tls] [FOLDER]
+Prints its port on the first line, then serves until its standard input closes. With --tls it
+speaks HTTPS with a self-signed certificate made at start (openssl), which no client trusts.
   /file/N          N bytes of the pattern (i * 7 + 3) & 0xff
   /short/N         announces N bytes, sends half and closes
   /stall/N         announces N bytes, sends 10 and then nothing for 60 s
   /redirect?to=U   302 to U
   /json?body=B     200 with the body B (application/json)
   /files/NAME      a file from the folder given as the first argument
+  .../v/KEY        the update service's reply: the file v/KEY of the folder
+  /hang/...        no answer at all for 60 s
   anything else    404
 """
 import http.server
 import os
+import ssl
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
 
-FOLDER = sys.argv[1] if len(sys.argv) > 1 else None
+ARGS = [a for a in sys.argv[1:] if a != "--tls"]
+TLS = "--tls" in sys.argv[1:]
+FOLDER = ARGS[0] if ARGS else None
 
 
 PERIOD = bytes((i * 7 + 3) & 0xFF for i in range(256))
@@ -44,7 +53,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = urllib.parse.parse_qs(url.query)
         parts = url.path.strip("/").split("/")
         try:
-            if parts[0] == "file":
+            if parts[0] == "hang":
+                time.sleep(60)
+                self.close_connection = True
+            elif len(parts) >= 2 and parts[-2] == "v" and FOLDER:
+                key = urllib.parse.unquote(parts[-1])
+                if "/" in key or key.startswith("."):
+                    raise FileNotFoundError
+                with open(os.path.join(FOLDER, "v", key), "rb") as f:
+                    body = f.read()
+                self.send_body(body, ctype="application/json")
+                self.wfile.write(body)
+            elif parts[0] == "file":
                 body = pattern(int(parts[1]))
                 self.send_body(body)
                 self.wfile.write(body)
@@ -83,9 +103,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
 
+def self_signed_context(folder):
+    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if TLS:
+        with tempfile.TemporaryDirectory() as folder:
+            server.socket = self_signed_context(folder).wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(server.server_address[1], flush=True)
     sys.stdin.read()

@@ -81,3 +81,10 @@ velquor_program_test(report_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
 # Every language through the language menu on a simulated W8, walking the screens for English
 # and clipped texts; the menus' width, accent colour and fonts.
 velquor_program_test(language_e2e_test SIM w8 TIMEOUT 600)
+
+# The device box's update page against a local update service and file server (python, plain and
+# self-signed HTTPS) on a simulated W6: configuration file and firmware written, refusals.
+velquor_program_test(update_e2e_test SIM w6 TIMEOUT 300)
+if(TARGET velquor_sim)
+    target_link_libraries(update_e2e_test PRIVATE velquor_sim)
+endif()

@@ -1,0 +1,381 @@
+// The update page end to end: the program on a simulated W6 asks a local update service (python,
+// 127.0.0.1, the settings key updateServiceUrl) from the device box, downloads the configuration
+// file and the firmware it offers and writes them to the camera; downloads the page must not let
+// through end with their notice and leave the camera as it was.
+
+#include "programtest.h"
+
+#include "appdirs.h"
+#include "velquor_sim.h"
+#include "velquor_sim_command.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace
+{
+
+constexpr int kWait = 60000;
+
+// tests/support/http_fixture.py as a child process: serves until its standard input closes.
+class HttpFixture
+{
+public:
+    bool start(const QStringList &args)
+    {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        QList<QByteArray> owned{"python3", VELQUOR_SOURCE_DIR "/tests/support/http_fixture.py"};
+        for (const QString &a : args)
+            owned << a.toLocal8Bit();
+        std::vector<char *> argv;
+        for (QByteArray &a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        m_in = in[1];
+        if (rc != 0) {
+            m_pid = -1;
+            close(out[0]);
+            return false;
+        }
+        // The first line is the port; openssl may take a while on a loaded machine.
+        QByteArray line;
+        pollfd p{out[0], POLLIN, 0};
+        while (!line.contains('\n') && poll(&p, 1, 30000) > 0) {
+            char c;
+            if (read(out[0], &c, 1) != 1)
+                break;
+            line += c;
+        }
+        close(out[0]);
+        port = line.trimmed().toInt();
+        return port > 0;
+    }
+    void stop()
+    {
+        if (m_in >= 0)
+            close(m_in);
+        m_in = -1;
+        if (m_pid <= 0)
+            return;
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return;
+            usleep(50000);
+        }
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    int port = 0;
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+};
+
+QTemporaryDir *g_served = nullptr;
+HttpFixture g_http, g_https;
+
+QString httpUrl(const QString &path)
+{
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(g_http.port).arg(path);
+}
+
+// Puts a file where the fixture serves it ("/files/NAME"); returns its SHA-256.
+QString serve(const QString &name, const QByteArray &bytes)
+{
+    QFile f(g_served->filePath(name));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The service's reply for one key.
+void answer(const QString &key, const QString &version, const QString &url, const QString &sha256)
+{
+    QJsonObject data{{"version", version}, {"description", "<i>release notes</i>"}, {"downloadUrl", url}};
+    if (!sha256.isEmpty())
+        data.insert("sha256", sha256);
+    QFile f(g_served->filePath("v/" + key));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
+}
+
+const QString kFwKey = "fw_w6-0.0.0.0-pc-android";
+const QString kCfgKey = "systemcfg_w6-0.0.0.0-pc-android";
+
+QByteArray configFile()
+{
+    QByteArray cfg(2000, '\0');
+    for (int i = 0; i < cfg.size(); ++i)
+        cfg[i] = char(i * 31 + 7);
+    std::memcpy(cfg.data() + 16, "-v02.07", 7);
+    return cfg;
+}
+
+QByteArray firmwareImage()
+{
+    QByteArray v(30000, '\0');
+    for (int i = 68; i < v.size(); ++i)
+        v[i] = char(i * 7 + 3);
+    std::memcpy(v.data(), "\x03\x00SR", 4);
+    std::memcpy(v.data() + 4, "02.04.00.00", 11);
+    return v;
+}
+
+// A file of the simulated camera's store ("firmware image": the last firmware written).
+QByteArray stored(const char *name)
+{
+    int ids[8] = {};
+    if (velquor_sim_device_ids(ids, 8) < 1)
+        return QByteArray();
+    const long n = velquor_sim_command_file_get(ids[0], name, nullptr, 0);
+    if (n < 0)
+        return QByteArray();
+    QByteArray out(int(n), '\0');
+    velquor_sim_command_file_get(ids[0], name, reinterpret_cast<unsigned char *>(out.data()), size_t(n));
+    return out;
+}
+
+// Every value a QML property takes, in order.
+class PropertyLog : public QObject
+{
+    Q_OBJECT
+public:
+    PropertyLog(QObject *object, const char *name) : m_object(object), m_name(name)
+    {
+        QQmlProperty(object, name).connectNotifySignal(this, SLOT(record()));
+    }
+    QVariantList values;
+public slots:
+    void record() { values << m_object->property(m_name); }
+
+private:
+    QPointer<QObject> m_object;
+    const char *m_name;
+};
+
+class UpdatePage : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!eval("window.isConnected").toBool()) {
+            ASSERT_TRUE(streamFirstCamera());
+        }
+        eval("controller.stopStreaming()");
+        ASSERT_TRUE(waitFor([&] { return !eval("window.isStreaming").toBool(); }, kWait));
+        device = str("window.connectedDevice");
+    }
+    void TearDown() override
+    {
+        eval("msgPopup.close()");
+        eval("leftMenu.deviceList.deviceBox.close()");
+    }
+
+    QString info(const QString &key)
+    {
+        return eval(QString("window.deviceInfoMap[\"%1\"] ? window.deviceInfoMap[\"%1\"].%2 : ''")
+                        .arg(device, key))
+            .toString();
+    }
+    // Opens the device box of the connected camera; returns its update page.
+    QObject *openDeviceBox()
+    {
+        eval("leftMenu.deviceList.deviceBox.close()");
+        EXPECT_TRUE(waitFor([&] { return !eval("leftMenu.deviceList.deviceBox.visible").toBool(); }, 5000));
+        eval(QString("leftMenu.deviceList.selectedDevice = \"%1\"; leftMenu.deviceList.deviceBox.open()")
+                 .arg(device));
+        QObject *page = nullptr;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                if (!eval("leftMenu.deviceList.deviceBox.opened").toBool())
+                    return false;
+                for (QQuickItem *i = byName("btn_upgrade"); i && !page; i = i->parentItem())
+                    if (i->property("processingStr").isValid())
+                        page = i;
+                return page != nullptr;
+            },
+            10000))
+            << "the device box did not open";
+        return page;
+    }
+    QString buttonText() { return byName("btn_upgrade")->property("text").toString(); }
+    // Clicks "Check" and waits for both answers.
+    bool check(QObject *page)
+    {
+        if (buttonText() != "Check")
+            return false;
+        click(byName("btn_upgrade"));
+        return waitFor([&] { return page->property("newVersion").toList().size() == 2; }, kWait);
+    }
+    bool messageShown(const QString &start)
+    {
+        return waitFor(
+            [&] { return eval("msgPopup.opened").toBool() && str("msgPopup.message").startsWith(start); },
+            kWait);
+    }
+
+    QString device;
+};
+
+} // namespace
+
+TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
+{
+    const QString current = info("fw") + "-" + info("sysVersion");
+    const QString cfgSha = serve("cfg.bin", configFile());
+    // Only the configuration file is offered: what a refusal lets through would reach the camera.
+    answer(kFwKey, info("fw"), httpUrl("files/fw.bin"), QString());
+
+    struct Case {
+        const char *name;
+        QString cfgUrl;
+        const char *notice;
+    };
+    const QString https = QStringLiteral("https://127.0.0.1:%1/files/cfg.bin").arg(g_https.port);
+    const Case cases[] = {
+        {"404", httpUrl("files/none.bin"), "Error:"},
+        {"redirect to plain http elsewhere", httpUrl("redirect?to=http://updates.example/cfg.bin"), "Error:"},
+        {"self-signed https", https, "Error:"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        answer(kCfgKey, "99.0.0.0", k.cfgUrl, cfgSha);
+        QObject *page = openDeviceBox();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(current, evalOn(page, "currentVersion.join('-')").toString());
+        ASSERT_TRUE(check(page));
+        ASSERT_EQ("Download", buttonText());
+        click(byName("btn_upgrade"));
+        ASSERT_TRUE(messageShown(k.notice)) << str("msgPopup.message").toStdString();
+        // Long enough for a wrongly accepted file to have reached the camera.
+        QTest::qWait(1500);
+        EXPECT_TRUE(stored("system_cfg.bin").isEmpty());
+        EXPECT_TRUE(stored("firmware image").isEmpty());
+        EXPECT_FALSE(eval("controller.isFwUprading").toBool());
+        EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
+        eval("msgPopup.close()");
+    }
+
+    // The service cannot be asked (404 for the configuration's key) or does not answer in time:
+    // "Check update failed" and no download.
+    QFile::remove(g_served->filePath("v/" + kCfgKey));
+    QObject *page = openDeviceBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(check(page));
+    ASSERT_TRUE(messageShown("Check update failed"));
+    EXPECT_EQ(info("fw") + "-0.0.0.0", evalOn(page, "newVersion.join('-')").toString());
+    EXPECT_EQ("Check", buttonText());
+    eval("msgPopup.close()");
+
+    const QString service = str("window.updateServiceUrl");
+    eval(QString("window.updateServiceUrl = \"%1\"").arg(httpUrl("hang")));
+    page = openDeviceBox();
+    ASSERT_NE(page, nullptr);
+    page->setProperty("checkTimeout", 1500);
+    ASSERT_TRUE(check(page));
+    EXPECT_EQ("0.0.0.0-0.0.0.0", evalOn(page, "newVersion.join('-')").toString());
+    EXPECT_TRUE(eval("msgPopup.opened").toBool());
+    eval(QString("window.updateServiceUrl = \"%1\"").arg(service));
+}
+
+TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
+{
+    const QByteArray cfg = configFile();
+    const QByteArray fw = firmwareImage();
+    answer(kCfgKey, "0.0.2.7", httpUrl("files/cfg.bin"), serve("cfg.bin", cfg));
+    answer(kFwKey, "2.4.0.0", httpUrl("files/fw.bin"), serve("fw.bin", fw));
+    ASSERT_NE("0.0.2.7", info("sysVersion"));
+
+    // Streaming: the check runs, the download waits until the stream stops.
+    eval("controller.startStreaming()");
+    ASSERT_TRUE(waitFor([&] { return eval("window.isStreaming").toBool(); }, kWait));
+    QObject *page = openDeviceBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(byName("btn_upgrade")->isEnabled());
+    ASSERT_TRUE(check(page));
+    EXPECT_EQ("2.4.0.0-0.0.2.7", evalOn(page, "newVersion.join('-')").toString());
+    ASSERT_EQ("Download", buttonText());
+    EXPECT_FALSE(byName("btn_upgrade")->isEnabled());
+    eval("controller.stopStreaming()");
+    ASSERT_TRUE(waitFor([&] { return !eval("window.isStreaming").toBool(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_upgrade")->isEnabled(); }, 5000));
+
+    PropertyLog progress(page, "processingStr");
+    PropertyLog writing(eval("controller").value<QObject *>(), "isFwUprading");
+    click(byName("btn_upgrade"));
+
+    ASSERT_TRUE(waitFor([&] { return stored("system_cfg.bin") == cfg; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return info("sysVersion") == "0.0.2.7"; }, kWait));
+    // Then the firmware: the camera restarts with it, is closed and found again.
+    ASSERT_TRUE(waitFor([&] { return stored("firmware image") == fw; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return info("fw") == "2.4.0.0"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
+    EXPECT_TRUE(writing.values.contains(QVariant(true)));
+
+    // The progress went through both files (2000 and 30000 bytes).
+    QStringList texts;
+    for (const QVariant &v : progress.values)
+        texts << v.toString();
+    EXPECT_TRUE(texts.contains("1.95/1.95KB")) << texts.join(" ").toStdString();
+    EXPECT_TRUE(texts.contains("29.30/29.30KB")) << texts.join(" ").toStdString();
+    EXPECT_FALSE(texts.join(" ").contains("NaN"));
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    freshHome();
+    QTemporaryDir served;
+    g_served = &served;
+    QDir(served.path()).mkpath("v");
+    // The camera starts with an older configuration file than the one the service offers.
+    int ids[4] = {};
+    if (velquor_sim_device_ids(ids, 4) < 1 || velquor_sim_command_info_set(ids[0], 10, "SYS2.6.0") != 0) {
+        fprintf(stderr, "no simulated camera\n");
+        return 1;
+    }
+    if (!g_http.start({served.path()}) || !g_https.start({"--tls", served.path()})) {
+        fprintf(stderr, "the local HTTP servers did not start\n");
+        g_http.stop();
+        g_https.stop();
+        return 1;
+    }
+    {
+        QDir().mkpath(appConfigDir());
+        QSettings settings(appConfigDir() + "settings.ini", QSettings::IniFormat);
+        settings.setValue("updateServiceUrl", QStringLiteral("http://127.0.0.1:%1/svc").arg(g_http.port));
+    }
+    const int rc = runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
+    g_http.stop();
+    g_https.stop();
+    return rc;
+}
+
+#include "update_e2e_test.moc"
