@@ -6,17 +6,14 @@
 #include "programtest.h"
 
 #include "appdirs.h"
-#include "velquor_sim.h"
-#include "velquor_sim_command.h"
+#include "update_files.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -104,13 +101,9 @@ QString httpUrl(const QString &path)
     return QStringLiteral("http://127.0.0.1:%1/%2").arg(g_http.port).arg(path);
 }
 
-// Puts a file where the fixture serves it ("/files/NAME"); returns its SHA-256.
 QString serve(const QString &name, const QByteArray &bytes)
 {
-    QFile f(g_served->filePath(name));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return serveFile(g_served->path(), name, bytes);
 }
 
 // The service's reply for one key.
@@ -126,39 +119,6 @@ void answer(const QString &key, const QString &version, const QString &url, cons
 
 const QString kFwKey = "fw_w6-0.0.0.0-pc-android";
 const QString kCfgKey = "systemcfg_w6-0.0.0.0-pc-android";
-
-QByteArray configFile()
-{
-    QByteArray cfg(2000, '\0');
-    for (int i = 0; i < cfg.size(); ++i)
-        cfg[i] = char(i * 31 + 7);
-    std::memcpy(cfg.data() + 16, "-v02.07", 7);
-    return cfg;
-}
-
-QByteArray firmwareImage()
-{
-    QByteArray v(30000, '\0');
-    for (int i = 68; i < v.size(); ++i)
-        v[i] = char(i * 7 + 3);
-    std::memcpy(v.data(), "\x03\x00SR", 4);
-    std::memcpy(v.data() + 4, "02.04.00.00", 11);
-    return v;
-}
-
-// A file of the simulated camera's store ("firmware image": the last firmware written).
-QByteArray stored(const char *name)
-{
-    int ids[8] = {};
-    if (velquor_sim_device_ids(ids, 8) < 1)
-        return QByteArray();
-    const long n = velquor_sim_command_file_get(ids[0], name, nullptr, 0);
-    if (n < 0)
-        return QByteArray();
-    QByteArray out(int(n), '\0');
-    velquor_sim_command_file_get(ids[0], name, reinterpret_cast<unsigned char *>(out.data()), size_t(n));
-    return out;
-}
 
 // Every value a QML property takes, in order.
 class PropertyLog : public QObject
@@ -248,7 +208,7 @@ protected:
 TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
 {
     const QString current = info("fw") + "-" + info("sysVersion");
-    const QString cfgSha = serve("cfg.bin", configFile());
+    const QString cfgSha = serve("cfg.bin", updateConfigFile());
     // Only the configuration file is offered: what a refusal lets through would reach the camera.
     answer(kFwKey, info("fw"), httpUrl("files/fw.bin"), QString());
 
@@ -275,8 +235,8 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
         ASSERT_TRUE(messageShown(k.notice)) << str("msgPopup.message").toStdString();
         // Long enough for a wrongly accepted file to have reached the camera.
         QTest::qWait(1500);
-        EXPECT_TRUE(stored("system_cfg.bin").isEmpty());
-        EXPECT_TRUE(stored("firmware image").isEmpty());
+        EXPECT_TRUE(simStoredFile("system_cfg.bin").isEmpty());
+        EXPECT_TRUE(simStoredFile("firmware image").isEmpty());
         EXPECT_FALSE(eval("controller.isFwUprading").toBool());
         EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
         eval("msgPopup.close()");
@@ -306,8 +266,8 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
 
 TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
 {
-    const QByteArray cfg = configFile();
-    const QByteArray fw = firmwareImage();
+    const QByteArray cfg = updateConfigFile();
+    const QByteArray fw = updateFirmwareImage();
     answer(kCfgKey, "0.0.2.7", httpUrl("files/cfg.bin"), serve("cfg.bin", cfg));
     answer(kFwKey, "2.4.0.0", httpUrl("files/fw.bin"), serve("fw.bin", fw));
     ASSERT_NE("0.0.2.7", info("sysVersion"));
@@ -330,10 +290,10 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     PropertyLog writing(eval("controller").value<QObject *>(), "isFwUprading");
     click(byName("btn_upgrade"));
 
-    ASSERT_TRUE(waitFor([&] { return stored("system_cfg.bin") == cfg; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return simStoredFile("system_cfg.bin") == cfg; }, kWait));
     ASSERT_TRUE(waitFor([&] { return info("sysVersion") == "0.0.2.7"; }, kWait));
     // Then the firmware: the camera restarts with it, is closed and found again.
-    ASSERT_TRUE(waitFor([&] { return stored("firmware image") == fw; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return simStoredFile("firmware image") == fw; }, kWait));
     ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, kWait));
     ASSERT_TRUE(waitFor([&] { return info("fw") == "2.4.0.0"; }, kWait));
     ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));

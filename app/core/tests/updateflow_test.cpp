@@ -6,11 +6,9 @@
 #include "uiinteration.h"
 
 #include "ci_skip.h"
-#include "velquor_sim.h"
-#include "velquor_sim_command.h"
+#include "update_files.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 namespace
@@ -39,42 +36,7 @@ QString url(const QString &name)
 
 QString serve(const QString &name, const QByteArray &bytes)
 {
-    QFile f(g_files->filePath(name));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QByteArray configFile()
-{
-    QByteArray cfg(2000, '\0');
-    for (int i = 0; i < cfg.size(); ++i)
-        cfg[i] = char(i * 31 + 7);
-    std::memcpy(cfg.data() + 16, "-v02.07", 7);
-    return cfg;
-}
-
-QByteArray firmwareImage()
-{
-    QByteArray v(30000, '\0');
-    for (int i = 68; i < v.size(); ++i)
-        v[i] = char(i * 7 + 3);
-    std::memcpy(v.data(), "\x03\x00SR", 4);
-    std::memcpy(v.data() + 4, "02.04.00.00", 11);
-    return v;
-}
-
-QByteArray stored(const char *name)
-{
-    int ids[8] = {};
-    if (velquor_sim_device_ids(ids, 8) < 1)
-        return QByteArray();
-    const long n = velquor_sim_command_file_get(ids[0], name, nullptr, 0);
-    if (n < 0)
-        return QByteArray();
-    QByteArray out(int(n), '\0');
-    velquor_sim_command_file_get(ids[0], name, reinterpret_cast<unsigned char *>(out.data()), size_t(n));
-    return out;
+    return serveFile(g_files->path(), name, bytes);
 }
 
 bool waitFor(const std::function<bool()> &done, int ms = 30000)
@@ -127,7 +89,7 @@ protected:
         QObject::disconnect(notices);
         c.reset();
     }
-    bool firmwareSent() const { return !stored("firmware image").isEmpty(); }
+    bool firmwareSent() const { return !simStoredFile("firmware image").isEmpty(); }
 
     std::unique_ptr<Controller> c;
     QMetaObject::Connection notices;
@@ -138,13 +100,13 @@ protected:
 
 TEST_F(UpdateFlow, ConfigurationThenFirmwareReachTheCamera)
 {
-    const QByteArray cfg = configFile();
-    const QByteArray fw = firmwareImage();
+    const QByteArray cfg = updateConfigFile();
+    const QByteArray fw = updateFirmwareImage();
     const QString cfgSha = serve("cfg.bin", cfg);
     const QString fwSha = serve("fw.bin", fw);
     QSignalSpy writing(c.get(), &Controller::isFwUpradingChanged);
     c->upgradeFW(url("fw.bin"), url("cfg.bin"), fwSha, cfgSha);
-    ASSERT_TRUE(waitFor([&] { return stored("system_cfg.bin") == cfg; }));
+    ASSERT_TRUE(waitFor([&] { return simStoredFile("system_cfg.bin") == cfg; }));
     ASSERT_TRUE(waitFor(
         [] { return Transfer::deviceInfoMap().value("W6_S6").sysVersion == QStringLiteral("0.0.2.7"); }));
     // 200 ms after the configuration write the firmware follows; the camera is closed and found
@@ -160,8 +122,8 @@ TEST_F(UpdateFlow, ConfigurationThenFirmwareReachTheCamera)
 
 TEST_F(UpdateFlow, RefusedDownloadsWriteNothing)
 {
-    const QByteArray cfg = configFile();
-    const QByteArray fw = firmwareImage();
+    const QByteArray cfg = updateConfigFile();
+    const QByteArray fw = updateFirmwareImage();
     const QString cfgSha = serve("cfg.bin", cfg);
     const QString fwSha = serve("fw.bin", fw);
     serve("small.bin", QByteArray(1000, 'x'));
@@ -209,7 +171,7 @@ TEST_F(UpdateFlow, RefusedDownloadsWriteNothing)
         // Long enough for a waiting firmware to have started (200 ms) and been written.
         QTest::qWait(1500);
         EXPECT_FALSE(c->isFwUprading());
-        EXPECT_EQ(stored("system_cfg.bin") == configFile(), k.cfgWritten);
+        EXPECT_EQ(simStoredFile("system_cfg.bin") == updateConfigFile(), k.cfgWritten);
         EXPECT_EQ(firmwareSent(), k.fwWritten);
         velquor_sim_command_fault(ids[0], "file_open", 0, 0);
         ASSERT_TRUE(c->transfer()->isConnected());
