@@ -26,7 +26,13 @@ typedef struct wvhalo_dev_record {
     uint32_t sameidx;
 } wvhalo_dev_record;
 
+typedef void (*wvhalo_log_callback)(const char *message, void *user);
+
 WVHALO_API const char *wvhalo_version(void);
+// level 0: all messages, 1: errors only, other: none (the state at load). Messages go to the
+// callback with its user pointer, or to standard output when the callback is null. Returns an
+// opaque value naming the sink now in use.
+WVHALO_API void *wvhalo_log_register(int32_t level, wvhalo_log_callback callback, void *user);
 // Fills at most WVHALO_LIST_CAPACITY records (the rest untouched) with the main-family cameras
 // on the bus; returns their count, or a negative code when the bus cannot be listed.
 WVHALO_API int wvhalo_camera_list(wvhalo_dev_record *list);

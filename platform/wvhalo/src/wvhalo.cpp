@@ -2,12 +2,39 @@
 
 #include "wvcam.h"
 
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace
 {
 
 constexpr uint32_t kMainVendor = 0x3474;
+
+// Set by wvhalo_log_register; read by whichever thread logs.
+std::atomic<int> g_level{2};
+std::atomic<wvhalo_log_callback> g_log_cb{nullptr};
+std::atomic<void *> g_log_user{nullptr};
+char g_sink;
+
+void log_line(bool error, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void log_line(bool error, const char *fmt, ...)
+{
+    const int level = g_level.load();
+    if (level != 0 && !(level == 1 && error))
+        return;
+    char buf[256];
+    const int n = std::snprintf(buf, sizeof buf, "libwvhalo %s: ", error ? "error" : "debug");
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf + n, sizeof buf - size_t(n), fmt, ap);
+    va_end(ap);
+    if (wvhalo_log_callback cb = g_log_cb.load())
+        cb(buf, g_log_user.load());
+    else
+        std::printf("%s\n", buf);
+}
 
 bool served(uint32_t pid)
 {
@@ -17,11 +44,22 @@ bool served(uint32_t pid)
 int halo_device_open(void *handle, const void *param)
 {
     const auto *p = static_cast<const dev_param *>(param);
-    if (!handle || !p)
+    if (!handle || !p) {
+        log_line(true, "device_open: handle or parameter is null");
         return WVHALO_ERR_PARAM;
-    if (p->vid != kMainVendor || !served(p->pid))
+    }
+    if (p->vid != kMainVendor || !served(p->pid)) {
+        log_line(true, "device_open: %04x:%04x is not served", unsigned(p->vid), unsigned(p->pid));
         return WVHALO_ERR_NOT_SERVED;
-    return wvcam_usb_device_open(static_cast<wvcam_handle *>(handle), p);
+    }
+    const int rc = wvcam_usb_device_open(static_cast<wvcam_handle *>(handle), p);
+    if (rc != 0)
+        log_line(true, "device_open: %04x:%04x index %u failed: %d", unsigned(p->vid), unsigned(p->pid),
+                 unsigned(p->sameidx), rc);
+    else
+        log_line(false, "device_open: %04x:%04x index %u", unsigned(p->vid), unsigned(p->pid),
+                 unsigned(p->sameidx));
+    return rc;
 }
 
 } // namespace
@@ -33,6 +71,14 @@ const char *wvhalo_version(void)
     return "wvhalo 1.0.0";
 }
 
+void *wvhalo_log_register(int32_t level, wvhalo_log_callback callback, void *user)
+{
+    g_log_user = user;
+    g_log_cb = callback;
+    g_level = level;
+    return &g_sink;
+}
+
 int wvhalo_camera_list(wvhalo_dev_record *list)
 {
     if (!list)
@@ -40,8 +86,10 @@ int wvhalo_camera_list(wvhalo_dev_record *list)
     dev_cfg devices[WVCAM_LIST_CAPACITY];
     std::memset(devices, 0, sizeof devices);
     const int rc = wvcam_camera_list(devices);
-    if (rc < 0)
+    if (rc < 0) {
+        log_line(true, "camera_list: the bus cannot be listed: %d", rc);
         return rc;
+    }
     int n = 0;
     for (const dev_cfg &d : devices) {
         if (d.vid != kMainVendor || d.pid == 0)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST(WvHalo, ListsTheMainFamilyWithSameDeviceIndexes)
 {
@@ -58,4 +60,50 @@ TEST(WvHalo, ChannelOpensOnlyItsOwnModels)
     velquor_sim_counters counters{};
     velquor_sim_get_counters(&counters);
     EXPECT_EQ(counters.handles, 0);
+}
+
+namespace
+{
+std::vector<std::string> g_messages;
+void collect(const char *message, void *user)
+{
+    g_messages.push_back(message);
+    ++*static_cast<int *>(user);
+}
+} // namespace
+
+// Each level lets through what it names: 0 everything, 1 errors, others nothing (as at load).
+TEST(WvHalo, LogLevels)
+{
+    ASSERT_EQ(velquor_sim_reset(R"(["w7"])"), 0);
+    ir_control_handle *table = nullptr;
+    ASSERT_EQ(ir_control_handle_create(&table), 0);
+    void *handle = wvhalo_usb_handle_create(table);
+    ASSERT_NE(handle, nullptr);
+    const uint32_t w6[3] = {0x4281, 0x3474, 0};
+    const uint32_t w7[3] = {0x45A2, 0x3474, 0};
+    const char *refused = "libwvhalo error: device_open: 3474:4281 is not served";
+    const char *opened = "libwvhalo debug: device_open: 3474:45a2 index 0";
+    const struct {
+        int level;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0, {refused, opened}},
+        {1, {refused}},
+        {2, {}},
+        {-1, {}},
+    };
+    for (const auto &c : cases) {
+        int calls = 0;
+        g_messages.clear();
+        EXPECT_NE(wvhalo_log_register(c.level, collect, &calls), nullptr);
+        EXPECT_EQ(table->device_open(handle, w6), WVHALO_ERR_NOT_SERVED);
+        ASSERT_EQ(table->device_open(handle, w7), 0);
+        ASSERT_EQ(wvhalo_usb_device_close(handle), 0);
+        EXPECT_EQ(g_messages, c.expected) << "level " << c.level;
+        EXPECT_EQ(calls, int(c.expected.size()));
+    }
+    wvhalo_log_register(2, nullptr, nullptr);
+    EXPECT_EQ(wvhalo_usb_handle_delete(handle), 0);
+    ir_control_handle_delete(&table);
 }
