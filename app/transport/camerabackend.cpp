@@ -13,3 +13,9 @@ bool CameraBackend::image_param_set(int, double)
     log_echo(4, "wrong parameter!");
     return false;
 }
+
+bool CameraBackend::zoom_get(double *)
+{
+    log_echo(4, "wrong parameter!");
+    return false;
+}

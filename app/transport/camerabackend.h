@@ -99,9 +99,11 @@ public:
     virtual bool enter_reboot_mode() { return false; }
     virtual bool auto_shutter_params_get(AutoShutterParams &) { return false; }
     virtual bool auto_shutter_params_set(const AutoShutterParams &) { return false; }
-    // A code the family does not serve logs "wrong parameter!".
+    // A code the family does not serve logs "wrong parameter!". Code 7 (zoom) is a factor, read
+    // through zoom_get only.
     virtual bool image_param_get(int code, unsigned *value);
     virtual bool image_param_set(int code, double value);
+    virtual bool zoom_get(double *factor);
     virtual bool palette_get(unsigned *) { return false; }
     virtual bool palette_set(unsigned) { return false; }
     // Appends the family's realtime status value to text.

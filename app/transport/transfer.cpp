@@ -597,6 +597,20 @@ bool Transfer::imageParamGet(int code, unsigned *value)
     return b && value && b->image_param_get(code, value);
 }
 
+bool Transfer::imageParamGet(int code, double *value)
+{
+    CameraBackend *b = backend(m_deviceType.load());
+    if (!b || !value)
+        return false;
+    if (code == 7)
+        return b->zoom_get(value);
+    unsigned v = 0;
+    if (!b->image_param_get(code, &v))
+        return false;
+    *value = v;
+    return true;
+}
+
 bool Transfer::imageParamSet(int code, double value)
 {
     CameraBackend *b = backend(m_deviceType.load());
@@ -642,10 +656,17 @@ bool Transfer::tpdParamsSet(const TpdParams &params)
 bool Transfer::frameGetOnce(FrameParams_t *slot)
 {
     CameraBackend *b = backend(m_deviceType.load());
-    if (!b || !slot || !m_connected.load())
+    // While the frame thread streams it alone fetches: a second fetcher would share the back-end's
+    // fetch state and the camera's frames with it.
+    if (!b || !slot || !m_connected.load() || m_streaming.load())
         return false;
-    b->frames_begin(*slot);
-    const bool fetched = b->frame_fetch(*slot);
-    b->frames_end();
+    // A frame arrives only while the camera streams: the stream runs for this one pass.
+    bool fetched = false;
+    if (b->stream_start(*slot)) {
+        b->frames_begin(*slot);
+        fetched = b->frame_fetch(*slot);
+        b->frames_end();
+    }
+    b->stream_stop();
     return fetched;
 }

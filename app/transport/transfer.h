@@ -58,6 +58,8 @@ public:
     bool autoShutterParamsGet(AutoShutterParams *params);
     bool autoShutterParamsSet(const AutoShutterParams &params);
     bool imageParamGet(int code, unsigned *value);
+    // Every code, zoom (7) included: the zoom factor is not a whole number.
+    bool imageParamGet(int code, double *value);
     bool imageParamSet(int code, double value);
     bool paletteGet(unsigned *index);
     bool paletteSet(unsigned index);
@@ -65,7 +67,9 @@ public:
     bool logLevelSet(int value);
     bool tpdParamsGet(TpdParams *params);
     bool tpdParamsSet(const TpdParams &params);
-    // One synchronous fetch into `slot`, as one pass of the frame thread.
+    // One synchronous fetch into `slot` (geometry and buffers the caller's), as one pass of the
+    // frame thread, on an open camera that is not streaming; the stream runs for that pass only.
+    // Transfer's thread.
     bool frameGetOnce(FrameParams_t *slot);
 
     bool isConnected() const { return m_connected.load(); }

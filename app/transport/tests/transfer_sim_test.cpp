@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -1501,6 +1502,14 @@ TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
         ASSERT_TRUE(transfer->imageParamGet(code, &value)) << code;
         EXPECT_EQ(value, 7u) << code;
     }
+    // The zoom factor: set, kept by the camera, read back whole (not through a whole number).
+    double zoom = 0;
+    ASSERT_TRUE(transfer->imageParamSet(7, 2.5));
+    ASSERT_TRUE(transfer->imageParamGet(7, &zoom));
+    EXPECT_EQ(zoom, 2.5);
+    EXPECT_FALSE(transfer->imageParamGet(7, &value)) << "a factor does not fit an unsigned";
+    ASSERT_TRUE(transfer->imageParamGet(2, &zoom));
+    EXPECT_EQ(zoom, 7.0) << "other codes read through the factor overload too";
     EXPECT_TRUE(transfer->imageParamGet(9, &value));
     EXPECT_FALSE(transfer->imageParamSet(9, 1)) << "the switch is read only here";
     EXPECT_FALSE(transfer->imageParamSet(12, 1));
@@ -1549,20 +1558,72 @@ TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
         {[&] { return transfer->autoShutterParamsSet(p0); }, "basic_auto_ffc_status_set(set) fail:"},
         {[&] { return transfer->autoShutterParamsSet(p2); }, "basic_auto_ffc_current_params_set(set) fail:"},
         {[&] { return transfer->realtimeStatusGet(&text); }, "adv_device_realtime_status_get() fail:"},
+        // The zoom rows log their code alone.
+        {[&] { return transfer->imageParamGet(7, &zoom); }, nullptr},
+        {[&] { return transfer->imageParamSet(7, 2); }, nullptr},
     };
     static QStringList captured;
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &message) { captured << message; });
     for (const auto &f : failing) {
         captured.clear();
-        EXPECT_FALSE(f.call()) << f.text;
-        EXPECT_EQ(captured.filter(QString::fromLatin1(f.text)).size(), 1)
-            << f.text << "\n"
-            << captured.join('\n').toStdString();
+        EXPECT_FALSE(f.call()) << (f.text ? f.text : "zoom");
+        const QStringList lines = f.text ? captured.filter(QString::fromLatin1(f.text))
+                                         : captured.filter(QRegularExpression(QStringLiteral("^-[0-9]+$")));
+        EXPECT_EQ(lines.size(), 1) << (f.text ? f.text : "zoom") << "\n" << captured.join('\n').toStdString();
     }
     qInstallMessageHandler(previous);
     velquor_sim_command_fault(id, "error", 0, 0);
     EXPECT_TRUE(closeDev(transfer));
+}
+
+// One fetch on an open camera, the stream running for that pass only; refused while the frame
+// thread streams. The dual-sensor camera's pass sets up and uses the visible decoder.
+TEST_F(TransferSim, FrameGetOnceFetchesOneFrame)
+{
+    bus(R"([{"model":"w6","serial":"S6","scene":{}},{"model":"w8","serial":"S8","scene":{}}])");
+    ASSERT_EQ(transfer->scan(), 2);
+    const std::vector<int> ids = deviceIds();
+    const struct {
+        QString name;
+        int productType;
+        int id;
+    } cameras[] = {{kW6, 25, ids.at(0)}, {kW8, 26, ids.at(1)}};
+    for (const auto &c : cameras) {
+        SCOPED_TRACE(c.name.toStdString());
+        velquor_sim_scene scene{};
+        ASSERT_EQ(velquor_sim_get_scene(c.id, &scene), 0);
+        FrameParams_t slot{};
+        MT957Transfer::frame_params_get(c.productType, slot);
+        ASSERT_EQ(slot.width, 256);
+        std::vector<uint8_t> image(slot.imageBytes), raw(std::max(slot.rawBytes, slot.vlBytes)),
+            vl(slot.vlBytes);
+        std::vector<uint16_t> temp(slot.tempBytes / 2);
+        slot.image = image.data();
+        slot.temp = temp.data();
+        slot.raw = raw.data();
+        slot.vl = slot.is_doubleInterface ? vl.data() : nullptr;
+        bool fetched = false;
+        g_runner->run(transfer, [&] { fetched = transfer->frameGetOnce(&slot); });
+        EXPECT_FALSE(fetched) << "no camera open";
+
+        ASSERT_TRUE(open(transfer, c.name));
+        g_runner->run(transfer, [&] { fetched = transfer->frameGetOnce(&slot); });
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(temp[size_t(scene.hot_y) * slot.width + scene.hot_x], scene.hot_k << 6);
+        EXPECT_FALSE(transfer->isStreaming());
+        if (slot.is_doubleInterface) {
+            EXPECT_EQ(slot.vlFormat, int(DataType::RGBA));
+            EXPECT_EQ(vl[3], 255) << "decoded RGBA is opaque";
+        }
+
+        ASSERT_TRUE(start(transfer));
+        ASSERT_TRUE(rec.waitFrames(1));
+        g_runner->run(transfer, [&] { fetched = transfer->frameGetOnce(&slot); });
+        EXPECT_FALSE(fetched) << "the frame thread alone fetches while streaming";
+        EXPECT_TRUE(closeDev(transfer));
+        rec.resetFrames();
+    }
 }
 
 int main(int argc, char **argv)

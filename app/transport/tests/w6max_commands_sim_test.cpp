@@ -292,8 +292,9 @@ TEST(W6MaxDeviceCommands, TemperatureParameterWords)
         p.b = p.c = float(c.value);
         uint16_t word = 0;
         EXPECT_EQ(UvcTransferAsic_384_640::tpd_word(p, &word), c.ok) << c.selector << " " << c.value;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(word, c.word) << c.selector << " " << c.value;
+        }
     }
 }
 
