@@ -177,126 +177,191 @@ bool MT957Transfer::createHandle(const DeviceEntry_t &entry, Chain &chain, bool 
 {
     if (entry.vid != kMainVendor)
         return false;
-    const bool halo = usesHalo(entry.pid);
     chain.pid = entry.pid;
+    const dev_param param{entry.pid, entry.vid, uint32_t(entry.sameIndex)};
+    bool made = control_handle_create(chain);
+    if (made) {
+        flash_handle_create(chain);
+        made = usb_handle_create(chain);
+    }
+    // A camera in its download mode is reached without an open on the camera library.
+    if (made && (usesHalo(entry.pid) || entry.pid != kDownloadModePid))
+        made = device_open(chain, param) == 0;
+    if (made && wantVideo)
+        made = video_handle_create(chain) && camera_handle_create(chain) == 0 && camera_init(chain, param);
+    if (made && wantCommand)
+        made = command_handle_create(chain);
+    if (!made)
+        closeChain(chain);
+    return made;
+}
 
+void MT957Transfer::closeChain(Chain &chain)
+{
+    command_handle_delete(chain);
+    video_handle_delete(chain);
+    // Without a close export the channel handle is not deleted either; it is dropped.
+    if (usb_device_close(chain))
+        usb_handle_delete(chain);
+    chain.channel = nullptr;
+    control_handle_delete(chain);
+    chain.lastOpenResult = -1;
+}
+
+bool MT957Transfer::control_handle_create(Chain &chain)
+{
     if (auto create = RESOLVE_EXPORT(m_wvsensor, ir_control_handle_create))
         create(&chain.control);
-    if (!chain.control) {
-        closeChain(chain);
-        return false;
-    }
+    return chain.control != nullptr;
+}
+
+void MT957Transfer::flash_handle_create(Chain &chain)
+{
+    if (!chain.control)
+        return;
     if (auto flash = RESOLVE_EXPORT(m_wvflash, wvflash_handle_create))
         flash(chain.control);
+}
 
-    const dev_param param{entry.pid, entry.vid, uint32_t(entry.sameIndex)};
-    if (halo) {
+bool MT957Transfer::usb_handle_create(Chain &chain)
+{
+    if (!chain.control)
+        return false;
+    if (usesHalo(chain.pid)) {
         if (auto create = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_handle_create))
             chain.channel = create(chain.control);
     } else if (auto create = RESOLVE_EXPORT(m_wvcam, wvcam_usb_handle_create)) {
         chain.channel = create(chain.control);
     }
-    if (!chain.channel) {
-        closeChain(chain);
+    return chain.channel != nullptr;
+}
+
+int MT957Transfer::device_open(Chain &chain, const dev_param &param)
+{
+    if (!chain.control || !chain.channel)
+        return -1;
+    if (!chain.control->device_open) {
+        qDebug() << "fun is null: device_open";
+        return -1;
+    }
+    chain.lastOpenResult = chain.control->device_open(chain.channel, &param);
+    if (chain.lastOpenResult != 0) {
+        if (usesHalo(chain.pid))
+            log_printf(4, "halo openDevice failed, ret:%d", chain.lastOpenResult);
+        else
+            log_printf(4, "openDevice usbHandle failed, ret:%d", chain.lastOpenResult);
+    }
+    return chain.lastOpenResult;
+}
+
+bool MT957Transfer::video_handle_create(Chain &chain)
+{
+    if (auto create = RESOLVE_EXPORT(m_wvsensor, ir_video_handle_create))
+        create(&chain.video);
+    return chain.video != nullptr;
+}
+
+int MT957Transfer::camera_handle_create(Chain &chain)
+{
+    if (!chain.video || !chain.channel)
+        return -1;
+    int rc = -1;
+    if (usesHalo(chain.pid)) {
+        if (auto attach = RESOLVE_EXPORT(m_wvhalo, wvhalo_camera_handle_create_with_exist_instance))
+            rc = attach(chain.video, chain.channel);
+        return rc;
+    }
+    if (auto attach = RESOLVE_EXPORT(m_wvcam, wvcam_camera_handle_create_with_exist_instance))
+        rc = attach(chain.video, static_cast<wvcam_handle *>(chain.channel));
+    qDebug() << "create_uvc_stream_handle" << rc;
+    return rc;
+}
+
+bool MT957Transfer::camera_init(Chain &chain, const dev_param &param)
+{
+    if (!chain.video)
+        return false;
+    if (!chain.video->camera_init) {
+        qDebug() << "fun is null: camera_init";
         return false;
     }
-
-    if (halo || entry.pid != kDownloadModePid) {
-        if (!chain.control->device_open) {
-            qDebug() << "fun is null: device_open";
-            closeChain(chain);
-            return false;
-        }
-        chain.lastOpenResult = chain.control->device_open(chain.channel, &param);
-        if (chain.lastOpenResult != 0) {
-            if (halo)
-                log_printf(4, "halo openDevice failed, ret:%d", chain.lastOpenResult);
-            else
-                log_printf(4, "openDevice usbHandle failed, ret:%d", chain.lastOpenResult);
-            closeChain(chain);
-            return false;
-        }
-    }
-
-    if (wantVideo) {
-        if (auto create = RESOLVE_EXPORT(m_wvsensor, ir_video_handle_create))
-            create(&chain.video);
-        if (!chain.video) {
-            closeChain(chain);
-            return false;
-        }
-        int rc = -1;
-        if (halo) {
-            if (auto attach = RESOLVE_EXPORT(m_wvhalo, wvhalo_camera_handle_create_with_exist_instance))
-                rc = attach(chain.video, chain.channel);
-        } else if (auto attach = RESOLVE_EXPORT(m_wvcam, wvcam_camera_handle_create_with_exist_instance)) {
-            rc = attach(chain.video, static_cast<wvcam_handle *>(chain.channel));
-        }
-        if (!halo)
-            qDebug() << "create_uvc_stream_handle" << rc;
-        if (rc != 0) {
-            closeChain(chain);
-            return false;
-        }
-        if (!chain.video->camera_init) {
-            qDebug() << "fun is null: camera_init";
-            closeChain(chain);
-            return false;
-        }
-        chain.video->camera_init(&chain.channel, &param);
-    }
-
-    if (wantCommand) {
-        if (auto create = RESOLVE_EXPORT(m_wvorder, wvorder_create_handle))
-            chain.command = create(chain.control);
-        if (!chain.command) {
-            closeChain(chain);
-            return false;
-        }
-    }
+    chain.video->camera_init(&chain.channel, &param);
     return true;
 }
 
-void MT957Transfer::closeChain(Chain &chain)
+bool MT957Transfer::command_handle_create(Chain &chain)
 {
-    const bool halo = usesHalo(chain.pid);
-    if (chain.command) {
-        if (auto del = RESOLVE_EXPORT(m_wvorder, wvorder_delete_handle))
-            del(static_cast<wvorder_handle *>(chain.command));
-        chain.command = nullptr;
+    if (!chain.control)
+        return false;
+    if (auto create = RESOLVE_EXPORT(m_wvorder, wvorder_create_handle))
+        chain.command = create(chain.control);
+    return chain.command != nullptr;
+}
+
+void MT957Transfer::command_handle_delete(Chain &chain)
+{
+    if (!chain.command)
+        return;
+    if (auto del = RESOLVE_EXPORT(m_wvorder, wvorder_delete_handle))
+        del(static_cast<wvorder_handle *>(chain.command));
+    chain.command = nullptr;
+}
+
+void MT957Transfer::video_handle_delete(Chain &chain)
+{
+    if (!chain.video)
+        return;
+    if (!chain.video->camera_close)
+        qDebug() << "fun is null: camera_close";
+    else if (chain.channel)
+        chain.video->camera_close(chain.channel);
+    if (auto del = RESOLVE_EXPORT(m_wvsensor, ir_video_handle_delete))
+        del(&chain.video);
+    chain.video = nullptr;
+}
+
+bool MT957Transfer::usb_device_close(Chain &chain)
+{
+    if (!chain.channel)
+        return false;
+    if (usesHalo(chain.pid)) {
+        auto close = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_device_close);
+        if (!close)
+            return false;
+        if (chain.lastOpenResult == 0)
+            close(chain.channel);
+    } else {
+        auto close = RESOLVE_EXPORT(m_wvcam, wvcam_usb_device_close);
+        if (!close)
+            return false;
+        if (chain.lastOpenResult == 0)
+            close(static_cast<wvcam_handle *>(chain.channel));
     }
-    if (chain.video) {
-        if (!chain.video->camera_close)
-            qDebug() << "fun is null: camera_close";
-        else if (chain.channel)
-            chain.video->camera_close(chain.channel);
-        if (auto del = RESOLVE_EXPORT(m_wvsensor, ir_video_handle_delete))
-            del(&chain.video);
-        chain.video = nullptr;
-    }
-    if (chain.channel) {
-        if (halo) {
-            if (auto close = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_device_close)) {
-                if (chain.lastOpenResult == 0)
-                    close(chain.channel);
-                if (auto del = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_handle_delete))
-                    del(chain.channel);
-            }
-        } else if (auto close = RESOLVE_EXPORT(m_wvcam, wvcam_usb_device_close)) {
-            auto *channel = static_cast<wvcam_handle *>(chain.channel);
-            if (chain.lastOpenResult == 0)
-                close(channel);
-            if (auto del = RESOLVE_EXPORT(m_wvcam, wvcam_usb_handle_delete))
-                del(channel);
-        }
-        chain.channel = nullptr;
-    }
-    if (chain.control) {
-        if (auto del = RESOLVE_EXPORT(m_wvsensor, ir_control_handle_delete))
-            del(&chain.control);
-        chain.control = nullptr;
-    }
+    // Closed once: a later close of this chain has nothing open to close.
     chain.lastOpenResult = -1;
+    return true;
+}
+
+void MT957Transfer::usb_handle_delete(Chain &chain)
+{
+    if (!chain.channel)
+        return;
+    if (usesHalo(chain.pid)) {
+        if (auto del = RESOLVE_EXPORT(m_wvhalo, wvhalo_usb_handle_delete))
+            del(chain.channel);
+    } else if (auto del = RESOLVE_EXPORT(m_wvcam, wvcam_usb_handle_delete)) {
+        del(static_cast<wvcam_handle *>(chain.channel));
+    }
+    chain.channel = nullptr;
+}
+
+void MT957Transfer::control_handle_delete(Chain &chain)
+{
+    if (!chain.control)
+        return;
+    if (auto del = RESOLVE_EXPORT(m_wvsensor, ir_control_handle_delete))
+        del(&chain.control);
+    chain.control = nullptr;
 }
 
 bool MT957Transfer::openDevice(const DeviceEntry_t &entry)
@@ -918,7 +983,7 @@ bool MT957Transfer::image_param_set(int code, double value)
             return false;
         const int rc = zoom(handle, 0, value);
         if (rc != 0)
-            log_echo(4, "basic_center_zoom_set fail:%d", rc);
+            log_echo(4, "%d", rc); // the zoom rows log their code alone
         return rc == 0;
     }
     const ImageRow *row = code == 9 ? nullptr : imageRow(code);
@@ -954,6 +1019,30 @@ bool MT957Transfer::image_param_set(int code, double value)
     }
     if (rc != 0)
         log_echo(4, row->setText, rc);
+    return rc == 0;
+}
+
+bool MT957Transfer::zoom_get(double *factor)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto zoom = RESOLVE_EXPORT(m_wvorder, basic_center_zoom_get);
+    if (!zoom || !m_chain.command || !factor)
+        return false;
+    const int rc = zoom(static_cast<wvorder_handle *>(m_chain.command), factor);
+    if (rc != 0)
+        log_echo(4, "%d", rc);
+    return rc == 0;
+}
+
+bool MT957Transfer::agc_switch_set(uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto set = RESOLVE_EXPORT(m_wvorder, basic_image_agc_level_set);
+    if (!set || !m_chain.command)
+        return false;
+    const int rc = set(static_cast<wvorder_handle *>(m_chain.command), value);
+    if (rc != 0)
+        log_echo(4, "basic_adv_image_params_agc_mode(set) fail:%d", rc);
     return rc == 0;
 }
 
@@ -1197,6 +1286,103 @@ bool MT957Transfer::system_cfg_write(const QString &path, const QString &deviceF
     return true;
 }
 
+bool MT957Transfer::normal_file_write(const QString &deviceFileName, const QString &localPath)
+{
+    void *command = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        command = m_chain.command;
+    }
+    FileBytes file;
+    const ReadResult r = read_whole(localPath, file);
+    if (r == ReadResult::Unopened) {
+        qDebug("fail to open file %s\n", localPath.toUtf8().constData());
+        return false;
+    }
+    qDebug("local file length is %lld\n", static_cast<long long>(file.size));
+    if (r == ReadResult::NoSpace) {
+        qDebug("there is no more space!\n");
+        return false;
+    }
+    // The update library passes this block on untouched; nothing reads it back.
+    uint8_t user[101] = {};
+    const QByteArray name = deviceFileName.toUtf8();
+    const int rc = ::single_file_write(static_cast<wvorder_handle *>(command), name.constData(),
+                                       file.data.get(), uint32_t(file.size), nullptr, user);
+    if (rc != 0) {
+        qDebug("====== fail to write normal file ======\n");
+        return false;
+    }
+    qDebug("====== succeed to write normal file ======\n");
+    return true;
+}
+
+bool MT957Transfer::read_single_file(const QString &deviceFileName, const QString &localPath)
+{
+    void *command = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        command = m_chain.command;
+    }
+    const QByteArray name = deviceFileName.toUtf8();
+    // Most files of the store fit the first buffer; the library reports the length of one that
+    // does not, and a second read takes it whole.
+    int32_t capacity = 64 * 1024;
+    std::unique_ptr<uint8_t[]> buffer;
+    int32_t length = 0;
+    int rc = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        buffer.reset(new (std::nothrow) uint8_t[size_t(capacity) + 1]);
+        if (!buffer) {
+            qDebug("there is no more space!\n");
+            return false;
+        }
+        length = capacity;
+        rc = ::single_file_read(static_cast<wvorder_handle *>(command), name.constData(), buffer.get(),
+                                &length, nullptr, nullptr);
+        if (rc == 0 || length <= capacity)
+            break;
+        capacity = length;
+    }
+    if (rc != 0 || length < 0 || length > capacity) {
+        qDebug("fail to read file %s from the device, ret:%d\n", name.constData(), rc);
+        return false;
+    }
+    // Written aside and renamed: a failed write leaves the previous local file.
+    QSaveFile out(localPath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qDebug("fail to open file %s\n", localPath.toUtf8().constData());
+        return false;
+    }
+    if (out.write(reinterpret_cast<const char *>(buffer.get()), length) != length || !out.commit()) {
+        qDebug("fail to write file %s\n", localPath.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool MT957Transfer::cfg_file_write_by_type(const QString &localPath, const QString &deviceFileName, int type)
+{
+    const int closed = cfg_file_close_all();
+    qDebug() << "mt957_adv_cfg_file_close_all..ret = " << (closed == 0);
+    switch (type) {
+    case 0:
+    case 1:
+    case 3:
+        return normal_file_write(deviceFileName, localPath);
+    case 2: {
+        qDebug() << "read_single_file begin";
+        qDebug().noquote() << "file_path = " << localPath;
+        const bool rst = read_single_file(deviceFileName, localPath);
+        qDebug() << "read_single_file..rst = " << rst;
+        return rst;
+    }
+    default:
+        qDebug("===============wrong file type==================\n");
+        return false;
+    }
+}
+
 bool MT957Transfer::device_temp_get(QString &text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -1226,6 +1412,7 @@ QStringList MT957Transfer::library_versions()
         add("wvsensor", v());
     if (auto v = RESOLVE_EXPORT(m_wvflash, wvflash_version))
         add("wvflash", v());
+    add("wvupdate", wvupdate_version()); // linked, not bound at run time
     if (auto v = RESOLVE_EXPORT(m_wvhalo, wvhalo_version))
         add("wvhalo", v());
     if (auto v = RESOLVE_EXPORT(m_wvcam, wvcam_version))
@@ -1238,6 +1425,8 @@ void MT957Transfer::library_logs_register()
     if (auto reg = RESOLVE_EXPORT(m_wvorder, wvorder_log_register))
         reg(0, nullptr, nullptr);
     if (auto reg = RESOLVE_EXPORT(m_wvflash, wvflash_log_register))
+        reg(0, nullptr, nullptr);
+    if (auto reg = RESOLVE_EXPORT(m_wvhalo, wvhalo_log_register))
         reg(0, nullptr, nullptr);
     if (auto reg = RESOLVE_EXPORT(m_wvcam, wvcam_log_register))
         reg(0, nullptr);

@@ -68,14 +68,17 @@ public:
     // Automatic flat-field: selector 0 its status, 1, 2 and 4 the parameters of kinds 1, 2 and 0.
     bool auto_shutter_params_get(AutoShutterParams &params) override;
     bool auto_shutter_params_set(const AutoShutterParams &params) override;
-    // Codes 1 to 6, 8 to 11 (9 get only); 7 (zoom) set only here.
+    // Codes 1 to 6, 8 to 11 (9 get only) and 7, the zoom factor, through zoom_get.
     bool image_param_get(int code, unsigned *value) override;
     bool image_param_set(int code, double value) override;
+    bool zoom_get(double *factor) override;
     bool palette_get(unsigned *index) override;
     bool palette_set(unsigned index) override;
     // The realtime status value of kind 0, appended in decimal.
     bool realtime_status_get(QString &text) override;
     // Not called by the program.
+    // The automatic gain control switch as one byte, sent as it is.
+    bool agc_switch_set(uint8_t value);
     bool save_data(int value);
     int cfg_file_close_all();
     int standard_cmd_read(const void *record, uint32_t length, uint8_t *buffer);
@@ -86,14 +89,46 @@ public:
     static QString sys_version_direct_text(const QString &reply);
     // The camera's temperature appended in general format.
     bool device_temp_get(QString &text);
-    // Library housekeeping: "name: version" of each bound QB428 library that answers, and the log
-    // registration of the command, flash and camera libraries at level 0 without a callback.
+    // Library housekeeping: "name: version" of each QB428 library that answers and of the update
+    // library, and the log registration of the command, flash, USB and camera libraries at level 0
+    // without a callback (they then write to standard output).
     QStringList library_versions();
     void library_logs_register();
+
+    // Files of the open camera's file store through the update library; texts on Qt's debug output
+    // only. A local file written to the camera as `deviceFileName`, without progress.
+    bool normal_file_write(const QString &deviceFileName, const QString &localPath);
+    // The camera's file `deviceFileName` into the local file (replaced whole, or left as it was).
+    bool read_single_file(const QString &deviceFileName, const QString &localPath);
+    // After closing every open file of the camera: types 0, 1 and 3 write the local file to the
+    // camera, type 2 reads the camera's file into it; any other type fails.
+    bool cfg_file_write_by_type(const QString &localPath, const QString &deviceFileName, int type);
 
     bool createHandle(const DeviceEntry_t &entry, Chain &chain, bool wantVideo, bool wantCommand);
     // Releases whatever the chain holds (safe on a partly built or empty chain).
     void closeChain(Chain &chain);
+
+    // The steps createHandle and closeChain are made of, each on its own. A create step leaves its
+    // handle null when it fails; a delete step nulls what it released. The USB library of a step is
+    // chosen by chain.pid.
+    bool control_handle_create(Chain &chain);
+    void flash_handle_create(Chain &chain);
+    bool usb_handle_create(Chain &chain);
+    // Opens the camera of `param` on the channel; the result is kept as chain.lastOpenResult.
+    int device_open(Chain &chain, const dev_param &param);
+    bool video_handle_create(Chain &chain);
+    // Fills the video table around the channel handle; 0 on success.
+    int camera_handle_create(Chain &chain);
+    bool camera_init(Chain &chain, const dev_param &param);
+    bool command_handle_create(Chain &chain);
+    void command_handle_delete(Chain &chain);
+    // Closes the camera's stream side, then releases the video table.
+    void video_handle_delete(Chain &chain);
+    // Closes the device when its open succeeded; false when the USB library offers no close, in
+    // which case the channel handle is kept.
+    bool usb_device_close(Chain &chain);
+    void usb_handle_delete(Chain &chain);
+    void control_handle_delete(Chain &chain);
 
     bool openDevice(const DeviceEntry_t &entry);
     void closeDevice();

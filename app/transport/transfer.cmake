@@ -60,6 +60,14 @@ if(VELQUOR_BUILD_TESTS)
             LIBS vq_transfer velquor_sim GTest::gtest
             TIMEOUT 60)
         add_dependencies(w6max_commands_sim_test qb417_asic_wvcam qb417_asic_wvorder)
+        velquor_test(mt957_commands_sim_test SIM NO_GTEST_MAIN
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/mt957_commands_sim_test.cpp
+            LIBS vq_transfer velquor_sim GTest::gtest
+            TIMEOUT 60)
+        add_dependencies(mt957_commands_sim_test libwvcam libwvhalo libwvsensor libwvflash)
+        if(TARGET libwvorder)
+            add_dependencies(mt957_commands_sim_test libwvorder)
+        endif()
         add_dependencies(transfer_sim_test libwvcam libwvhalo libwvsensor libwvflash
             qb417_basic_wvcam qb417_asic_wvcam qb417_asic_wvorder)
         if(TARGET libwvorder)
