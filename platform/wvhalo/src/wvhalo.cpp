@@ -1,10 +1,9 @@
 #include "wvhalo.h"
 
+#include "standin_log.h"
+
 #include "wvcam.h"
 
-#include <atomic>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -13,28 +12,7 @@ namespace
 constexpr uint32_t kMainVendor = 0x3474;
 
 // Set by wvhalo_log_register; read by whichever thread logs.
-std::atomic<int> g_level{2};
-std::atomic<wvhalo_log_callback> g_log_cb{nullptr};
-std::atomic<void *> g_log_user{nullptr};
-char g_sink;
-
-void log_line(bool error, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void log_line(bool error, const char *fmt, ...)
-{
-    const int level = g_level.load();
-    if (level != 0 && !(level == 1 && error))
-        return;
-    char buf[256];
-    const int n = std::snprintf(buf, sizeof buf, "libwvhalo %s: ", error ? "error" : "debug");
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf + n, sizeof buf - size_t(n), fmt, ap);
-    va_end(ap);
-    if (wvhalo_log_callback cb = g_log_cb.load())
-        cb(buf, g_log_user.load());
-    else
-        std::printf("%s\n", buf);
-}
+StandinLog g_log{"libwvhalo"};
 
 bool served(uint32_t pid)
 {
@@ -45,20 +23,20 @@ int halo_device_open(void *handle, const void *param)
 {
     const auto *p = static_cast<const dev_param *>(param);
     if (!handle || !p) {
-        log_line(true, "device_open: handle or parameter is null");
+        g_log.line(true, "device_open: handle or parameter is null");
         return WVHALO_ERR_PARAM;
     }
     if (p->vid != kMainVendor || !served(p->pid)) {
-        log_line(true, "device_open: %04x:%04x is not served", unsigned(p->vid), unsigned(p->pid));
+        g_log.line(true, "device_open: %04x:%04x is not served", unsigned(p->vid), unsigned(p->pid));
         return WVHALO_ERR_NOT_SERVED;
     }
     const int rc = wvcam_usb_device_open(static_cast<wvcam_handle *>(handle), p);
     if (rc != 0)
-        log_line(true, "device_open: %04x:%04x index %u failed: %d", unsigned(p->vid), unsigned(p->pid),
-                 unsigned(p->sameidx), rc);
+        g_log.line(true, "device_open: %04x:%04x index %u failed: %d", unsigned(p->vid), unsigned(p->pid),
+                   unsigned(p->sameidx), rc);
     else
-        log_line(false, "device_open: %04x:%04x index %u", unsigned(p->vid), unsigned(p->pid),
-                 unsigned(p->sameidx));
+        g_log.line(false, "device_open: %04x:%04x index %u", unsigned(p->vid), unsigned(p->pid),
+                   unsigned(p->sameidx));
     return rc;
 }
 
@@ -73,10 +51,7 @@ const char *wvhalo_version(void)
 
 void *wvhalo_log_register(int32_t level, wvhalo_log_callback callback, void *user)
 {
-    g_log_user = user;
-    g_log_cb = callback;
-    g_level = level;
-    return &g_sink;
+    return g_log.set(level, callback, user);
 }
 
 int wvhalo_camera_list(wvhalo_dev_record *list)
@@ -87,7 +62,7 @@ int wvhalo_camera_list(wvhalo_dev_record *list)
     std::memset(devices, 0, sizeof devices);
     const int rc = wvcam_camera_list(devices);
     if (rc < 0) {
-        log_line(true, "camera_list: the bus cannot be listed: %d", rc);
+        g_log.line(true, "camera_list: the bus cannot be listed: %d", rc);
         return rc;
     }
     int n = 0;

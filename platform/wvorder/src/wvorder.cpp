@@ -2,6 +2,8 @@
 // control table's data slots.
 #include "wvorder.h"
 
+#include "standin_log.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -84,28 +86,7 @@ enum Action : uint32_t {
 };
 
 // ---- logging ----------------------------------------------------------------------------------------
-std::atomic<int> g_level{2};
-std::atomic<wvorder_log_callback> g_log_cb{nullptr};
-std::atomic<void *> g_log_user{nullptr};
-char g_sink;
-
-void log_line(bool error, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void log_line(bool error, const char *fmt, ...)
-{
-    const int level = g_level.load();
-    if (level != 0 && !(level == 1 && error))
-        return;
-    char buf[256];
-    int n = std::snprintf(buf, sizeof buf, "libwvorder %s: ", error ? "error" : "debug");
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf + n, sizeof buf - size_t(n), fmt, ap);
-    va_end(ap);
-    if (wvorder_log_callback cb = g_log_cb.load())
-        cb(buf, g_log_user.load());
-    else
-        std::printf("%s\n", buf);
-}
+StandinLog g_log{"libwvorder"};
 
 // ---- CRCs (same definitions as the camera's: XMODEM and MPEG-2) ------------------------------------------
 const std::array<uint16_t, 256> kCrc16 = [] {
@@ -206,7 +187,7 @@ int send_write(wvorder_handle *h, const Header &hdr, const uint8_t *data, uint32
     ChannelParam param;
     int rc = h->table->data_write(h->table->handle, &param, packet.data(), uint32_t(packet.size()));
     if (rc != 0)
-        log_line(true, "command %02X/%02X failed: %d", hdr.bytes[1], hdr.bytes[2], rc);
+        g_log.line(true, "command %02X/%02X failed: %d", hdr.bytes[1], hdr.bytes[2], rc);
     return rc;
 }
 
@@ -222,7 +203,7 @@ int send_read(wvorder_handle *h, const Header &hdr, uint8_t *out, uint32_t lengt
     ChannelParam param;
     int rc = h->table->data_read(h->table->handle, &param, packet.data(), uint32_t(packet.size()));
     if (rc != 0) {
-        log_line(true, "command %02X/%02X failed: %d", hdr.bytes[1], hdr.bytes[2], rc);
+        g_log.line(true, "command %02X/%02X failed: %d", hdr.bytes[1], hdr.bytes[2], rc);
         return rc;
     }
     if (length)
@@ -274,17 +255,17 @@ void report(wvorder_handle *h, float fraction)
 template <typename Fn> int run(wvorder_handle *h, const char *what, Fn fn)
 {
     if (!h || !h->table) {
-        log_line(true, "%s: handle is null", what);
+        g_log.line(true, "%s: handle is null", what);
         return WVORDER_ERR_PARAM;
     }
     std::lock_guard<std::recursive_mutex> lock(h->op);
     try {
         return fn();
     } catch (const std::bad_alloc &) {
-        log_line(true, "%s: no memory", what);
+        g_log.line(true, "%s: no memory", what);
         return WVORDER_ERR_MEMORY;
     } catch (...) {
-        log_line(true, "%s: unexpected failure", what);
+        g_log.line(true, "%s: unexpected failure", what);
         return WVORDER_ERR_PARAM;
     }
 }
@@ -365,16 +346,13 @@ const char *wvorder_version(void)
 
 void *wvorder_log_register(int32_t level, wvorder_log_callback callback, void *user)
 {
-    g_log_cb = callback;
-    g_log_user = user;
-    g_level = level;
-    return &g_sink;
+    return g_log.set(level, callback, user);
 }
 
 wvorder_handle *wvorder_create_handle(ir_control_handle *table)
 {
     if (!table) {
-        log_line(true, "ir_control_handle is NULL");
+        g_log.line(true, "ir_control_handle is NULL");
         return nullptr;
     }
     auto *h = new (std::nothrow) wvorder_handle;
@@ -677,7 +655,7 @@ int adv_cfg_file_open(wvorder_handle *h, const char *name, uint32_t size, int32_
         const int32_t id = int32_t(get32(r));
         const uint32_t length = get32(r + 4);
         if (id <= 0 || (size != 0 && length != size) || length > uint32_t(INT32_MAX)) {
-            log_line(true, "open %s: reply id %d length %u", name, id, length);
+            g_log.line(true, "open %s: reply id %d length %u", name, id, length);
             return int(WVORDER_ERR_REPLY);
         }
         *file_id = id;
@@ -771,7 +749,7 @@ static int download_through_dfu(wvorder_handle *h, const char *name, const uint8
     ir_control_handle *t = h->table;
     int rc = send_write(h, Header(kAction, kDo, kToDfuLoader), nullptr, 0);
     if (rc != 0) {
-        log_line(true, "restart into the DFU loader failed: %d", rc);
+        g_log.line(true, "restart into the DFU loader failed: %d", rc);
         return rc;
     }
     constexpr int kDetectTries = 5; // each check waits a second for the camera to come back
@@ -780,12 +758,12 @@ static int download_through_dfu(wvorder_handle *h, const char *name, const uint8
         if (t->detect_device_status(t->handle, nullptr, &status) != 0)
             status = 0;
     if (status != 1) {
-        log_line(true, "the DFU loader did not appear");
+        g_log.line(true, "the DFU loader did not appear");
         return WVORDER_ERR_REPLY;
     }
     rc = t->firmware_download(t->handle, name, image, size, forward_dfu_progress, h);
     if (rc != 0)
-        log_line(true, "firmware download of %s through the DFU loader failed: %d", name, rc);
+        g_log.line(true, "firmware download of %s through the DFU loader failed: %d", name, rc);
     return rc;
 }
 
@@ -799,7 +777,8 @@ int basic_firmware_download(wvorder_handle *h, const char *name, const uint8_t *
     return run(h, __func__, [&] {
         report(h, 0.0f);
         int rc;
-        if (is_rom_loader_image(image, size) && h->table->firmware_download && h->table->detect_device_status) {
+        if (is_rom_loader_image(image, size) && h->table->firmware_download &&
+            h->table->detect_device_status) {
             rc = download_through_dfu(h, name, image, size);
             if (rc != 0)
                 return rc;
@@ -811,7 +790,7 @@ int basic_firmware_download(wvorder_handle *h, const char *name, const uint8_t *
             if (rc == 0)
                 rc = send_write(h, Header(kFirmware, 0x43, crc32(image, size)), nullptr, 0);
             if (rc != 0) {
-                log_line(true, "firmware download of %s failed: %d", name, rc);
+                g_log.line(true, "firmware download of %s failed: %d", name, rc);
                 return rc;
             }
         }
