@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -199,8 +200,10 @@ TEST_F(Mt957Commands, FileWritesAndReadsByType)
     EXPECT_TRUE(mt.camera_close());
 }
 
-// The byte setter of the automatic gain control switch: what it sends is what the switch reads.
-TEST_F(Mt957Commands, AgcSwitchByte)
+// The byte setter of the automatic gain control switch (what it sends is what the switch reads),
+// the device temperature appended in general format and the save command; each fails with its
+// own text on a camera that fails its commands.
+TEST_F(Mt957Commands, SwitchByteTemperatureAndSave)
 {
     MT957Transfer mt;
     openCamera(mt, R"([{"model":"w6","serial":"A1"}])");
@@ -212,13 +215,28 @@ TEST_F(Mt957Commands, AgcSwitchByte)
         EXPECT_EQ(level, byte);
         EXPECT_EQ(on, byte != 0 ? 1u : 0u);
     }
+    QString text = QStringLiteral("T:");
+    ASSERT_TRUE(mt.device_temp_get(text));
+    EXPECT_EQ(text, QStringLiteral("T:35.5"));
+    EXPECT_TRUE(mt.save_data(1));
+
     ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
-    {
+    const struct {
+        std::function<bool()> call;
+        const char *text;
+    } failing[] = {
+        {[&] { return mt.agc_switch_set(1); }, "basic_adv_image_params_agc_mode(set) fail:"},
+        {[&] { return mt.device_temp_get(text); }, "device_temp_get() fail:"},
+        {[&] { return mt.save_data(1); }, "basic_save_data() fail:"},
+    };
+    for (const auto &f : failing) {
         DebugCapture capture;
-        EXPECT_FALSE(mt.agc_switch_set(1));
-        EXPECT_EQ(g_messages.filter(QStringLiteral("basic_adv_image_params_agc_mode(set) fail:")).size(), 1)
+        EXPECT_FALSE(f.call()) << f.text;
+        EXPECT_EQ(g_messages.filter(QLatin1String(f.text)).size(), 1)
+            << f.text << "\n"
             << g_messages.join(QLatin1Char('|')).toStdString();
     }
+    EXPECT_EQ(text, QStringLiteral("T:35.5")) << "a failed read appends nothing";
     velquor_sim_command_fault(id, "error", 0, 0);
     EXPECT_TRUE(mt.camera_close());
 }
