@@ -15,7 +15,7 @@ Rectangle {
 
     readonly property bool cameraTab: leftMenu.showMode === BasicData.ShowCamera
     readonly property bool report: centralModule.displayMode === BasicData.DisplayReport
-    readonly property bool photoShown: centralModule.displayMode === BasicData.DisplayPhoto || report
+    readonly property bool photoShown: centralModule.displayMode === BasicData.DisplayPhoto
 
     // Whether tool bar button `index` can be used now (the report and recording buttons stay
     // clickable while active).
@@ -27,7 +27,7 @@ Rectangle {
         case 2: return window.isDoubleInterface && !report
         case 4: return cameraTab ? window.isStreaming && !report : photoShown
         case 5: return cameraTab ? (window.isRecording || (window.isStreaming && !report)) : photoShown
-        case 6: return cameraTab ? window.isConnected && !report : photoShown
+        case 6: return cameraTab ? window.isConnected && !report : photoShown || report
         }
         return false
     }

@@ -61,6 +61,8 @@ Rectangle {
     component PageButton: Rectangle {
         id: pageButton
         property string icon: ""
+        // Turns the icon only: the button stays upright, so its tool tip stays below it.
+        property real iconRotation: 0
         property url image: ""
         property string tip: ""
         property string accessibleName: ""
@@ -77,6 +79,7 @@ Rectangle {
         Accessible.name: accessibleName !== "" ? accessibleName : "btn_" + icon
         Image {
             anchors.centerIn: parent
+            rotation: pageButton.iconRotation
             width: pageButton.image != "" ? 41 : 28
             height: width
             sourceSize: Qt.size(width, height)
@@ -167,7 +170,7 @@ Rectangle {
             PageButton { icon: "mirror"; tip: qsTr("Mirror"); onActivated: root.chooseDisplay(BasicData.Mirror) }
             PageButton {
                 icon: "rotate"; accessibleName: "btn_" + root.rotateIcon; tip: qsTr("Rotate")
-                rotation: controller.rotate
+                iconRotation: controller.rotate
                 onActivated: root.chooseDisplay(BasicData.Rotate)
             }
 

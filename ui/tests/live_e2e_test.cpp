@@ -88,20 +88,6 @@ protected:
         const qreal dpr = whole.devicePixelRatio();
         return whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
     }
-    static double changedShare(const QImage &a, const QImage &b)
-    {
-        if (a.size() != b.size() || a.isNull())
-            return 1.0;
-        const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-        qint64 changed = 0;
-        for (int row = 0; row < x.height(); ++row) {
-            auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-            auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-            for (int col = 0; col < x.width(); ++col)
-                changed += p[col] != q[col];
-        }
-        return double(changed) / (double(x.width()) * x.height());
-    }
 
     // Presses and releases the mouse on the canvas at two temperature-image pixels, as a user draws.
     void drawOnCanvas(QQuickItem *canvas, QPoint from, QPoint to)

@@ -13,15 +13,6 @@
 namespace
 {
 
-QJsonObject raphoRead(const QString &path)
-{
-    QProcess p;
-    p.start("python3", {QStringLiteral(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", "--json", path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
 QString exiftool(const QString &tag, const QString &path)
 {
     QProcess p;

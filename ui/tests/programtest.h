@@ -10,7 +10,9 @@
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlContext>
@@ -19,6 +21,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,32 @@ public slots:
 private:
     QPointer<QObject> m_toast;
 };
+
+// A photo as tools/rapho_read.py reads it (its JSON form).
+inline QJsonObject raphoRead(const QString &path)
+{
+    QProcess p;
+    p.start("python3", {QStringLiteral(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", "--json", path});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// Share of the pixels that differ between two pictures (all of them when the sizes differ).
+inline double changedShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 changed = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            changed += p[col] != q[col];
+    }
+    return double(changed) / (double(x.width()) * x.height());
+}
 
 class ProgramTest : public ::testing::Test
 {
@@ -75,8 +104,22 @@ protected:
     {
         return item->mapToScene(QPointF(x, y)).toPoint();
     }
+    // Lets the window draw a frame: positioners and layouts place items shown or rebuilt since the
+    // last frame only then, and an item's position read before is not where the user sees it.
+    void settle()
+    {
+        QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
+        view->update();
+        swapped.wait(2000);
+    }
     void click(QQuickItem *item)
     {
+        QPointer<QQuickItem> target(item);
+        settle();
+        if (!target) {
+            ADD_FAILURE() << "the control went away before the click";
+            return;
+        }
         QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
     }
 

@@ -104,17 +104,15 @@ protected:
     }
 
     // Opens the export dialog, optionally names the report and confirms; the notice shown after.
-    QString exportReport(const QString &name = {}, bool byButton = true)
+    QString exportReport(const QString &name = {})
     {
-        if (!byButton)
-            eval("centralModule.zoReport.openExportDialog()");
         // A language switch rebuilds the bar's buttons: the button is looked up again until a
         // click on it opens the dialog.
         const bool shown = waitFor(
             [&] {
                 if (eval("centralModule.zoReport.pdfMenu.opened").toBool())
                     return true;
-                if (QQuickItem *exportButton = byButton ? byName("btn_export_pdf") : nullptr)
+                if (QQuickItem *exportButton = byName("btn_export_pdf"))
                     click(exportButton);
                 return false;
             },
@@ -206,9 +204,8 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     // In Chinese the headers are translated in the PDF as well.
     eval("window.currentLanguageIndex = 0");
     eval("language.setLanguage(0)");
-    // The page's own dialog entry: after a language switch made here, the bar's rebuilt button does
-    // not take the test's click.
-    ASSERT_EQ(exportReport("chinese", false), QString::fromUtf8("导出报告文件成功"));
+    // Right after the switch, through the bar's rebuilt button.
+    ASSERT_EQ(exportReport("chinese"), QString::fromUtf8("导出报告文件成功"));
     const QString chinese = tool("pdftotext", {reportDir() + "/chinese.pdf", "-"});
     for (const char *header : {"设备信息", "环境信息", "测量结果"})
         EXPECT_TRUE(chinese.contains(QString::fromUtf8(header))) << header;

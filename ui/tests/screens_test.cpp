@@ -529,7 +529,7 @@ TEST_F(ScreensTest, ToolBarEnableTableAndStripChoices)
           Case{false, true, true, true, stream, "1111111"}, Case{false, true, true, true, report, "0000000"},
           Case{true, false, false, false, stream, "1101000"},
           Case{true, false, false, false, photo, "1101111"},
-          Case{true, false, false, true, report, "0000111"}}) {
+          Case{true, false, false, true, report, "0000001"}}) {
         setState(k.connected, k.connected ? "W6-1" : "", k.streaming);
         w->eval(
             QString("leftMenu.showMode = %1, window.isDoubleInterface = %2, centralModule.displayMode = %3")
