@@ -106,6 +106,10 @@ TEST_F(ToolBarEndToEnd, RecordingButtonRecordsUntilTheStopButton)
     QQuickItem *clock = box->childItems().value(0);
     ASSERT_NE(clock, nullptr);
     NoticeLog shown(clock);
+    // The Recording button stays clickable; a click while recording starts nothing new.
+    ASSERT_TRUE(waitFor([&] { return shown.texts.contains("00:00:01"); }, 30000));
+    ASSERT_TRUE(press("btn_recording"));
+    EXPECT_TRUE(eval("window.isRecording").toBool());
     ASSERT_TRUE(waitFor([&] { return shown.texts.contains("00:00:03"); }, 30000))
         << shown.texts.join(" | ").toStdString();
     click(stop);
