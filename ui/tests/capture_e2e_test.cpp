@@ -13,15 +13,6 @@
 namespace
 {
 
-QStringList ffprobe(const QStringList &args)
-{
-    QProcess p;
-    p.start("ffprobe", QStringList{"-v", "error", "-of", "csv=p=0"} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
 int decodedFrames(const QString &file)
 {
     const QStringList out =

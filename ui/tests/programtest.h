@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -51,6 +52,16 @@ inline QJsonObject raphoRead(const QString &path)
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// ffprobe's answer for `args`, one CSV line per entry.
+inline QStringList ffprobe(const QStringList &args)
+{
+    QProcess p;
+    p.start("ffprobe", QStringList{"-v", "error", "-of", "csv=p=0"} + args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 // Share of the pixels that differ between two pictures (all of them when the sizes differ).
@@ -150,6 +161,30 @@ protected:
             return false;
         }
         return true;
+    }
+
+    // Unplugs the only camera on the bus and plugs `model` (a simulator preset) in its place;
+    // true once the device list holds that model alone, by its product name.
+    bool replaceCamera(const QString &model, const QString &productName)
+    {
+        const QJsonArray bus = simctl({"list"}).array();
+        if (bus.size() != 1) {
+            ADD_FAILURE() << "not one camera on the bus but " << bus.size();
+            return false;
+        }
+        simctl({"unplug", QString::number(bus.at(0).toObject().value("id").toInt())});
+        if (!waitFor([&] { return !eval("window.isConnected").toBool(); }, 20000)) {
+            ADD_FAILURE() << "the unplugged camera stayed connected";
+            return false;
+        }
+        simctl({"plug", model});
+        return waitFor(
+            [&] {
+                const QStringList names = eval("leftMenu.deviceList.deviceNames").toStringList();
+                return names.size() == 1 &&
+                       str(QString("window.deviceInfoMap['%1'].productName").arg(names[0])) == productName;
+            },
+            20000);
     }
 
     QQuickView *view = nullptr;

@@ -215,19 +215,8 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     // A W8 adds its aligned visible picture.
     eval("centralModule.displayMode = BasicData.DisplayStream");
     eval("leftMenu.showMode = BasicData.ShowCamera");
-    const QJsonArray bus = simctl({"list"}).array();
-    ASSERT_EQ(bus.size(), 1);
-    simctl({"unplug", QString::number(bus.at(0).toObject().value("id").toInt())});
-    ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 20000));
-    simctl({"plug", "w8"});
     // The list holds the W8 alone before its card is started.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const QStringList names = eval("leftMenu.deviceList.deviceNames").toStringList();
-            return names.size() == 1
-                   && str(QString("window.deviceInfoMap['%1'].productName").arg(names[0])) == "W8";
-        },
-        20000));
+    ASSERT_TRUE(replaceCamera("w8", "W8"));
     ASSERT_TRUE(streamFirstCamera());
     ASSERT_TRUE(eval("window.isDoubleInterface").toBool());
     ASSERT_FALSE(photoOnReport().isEmpty());

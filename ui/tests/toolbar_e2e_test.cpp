@@ -8,22 +8,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
 
 namespace
 {
-
-QStringList ffprobe(const QStringList &args)
-{
-    QProcess p;
-    p.start("ffprobe", QStringList{"-v", "error", "-of", "csv=p=0"} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
 
 class ToolBarEndToEnd : public ProgramTest
 {
@@ -276,18 +266,7 @@ TEST_F(ToolBarEndToEnd, AW8ChoosesItsImageMode)
     ASSERT_NE(imageMode, nullptr);
     EXPECT_FALSE(imageMode->isEnabled()) << "a single-sensor camera has no image modes";
 
-    const QJsonArray bus = simctl({"list"}).array();
-    ASSERT_EQ(bus.size(), 1);
-    simctl({"unplug", QString::number(bus.at(0).toObject().value("id").toInt())});
-    ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 20000));
-    simctl({"plug", "w8"});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const QStringList names = eval("leftMenu.deviceList.deviceNames").toStringList();
-            return names.size() == 1 &&
-                   str(QString("window.deviceInfoMap['%1'].productName").arg(names[0])) == "W8";
-        },
-        20000));
+    ASSERT_TRUE(replaceCamera("w8", "W8"));
     ASSERT_TRUE(streamFirstCamera());
     ASSERT_TRUE(eval("window.isDoubleInterface").toBool());
 
