@@ -259,6 +259,47 @@ TEST_F(ToolBarEndToEnd, StripToolsChangeTheLivePicture)
     ASSERT_TRUE(press("btn_settings"));
 }
 
+// The shapes page's Global toggle and Clear All, and the display page's isotherm band.
+TEST_F(ToolBarEndToEnd, GlobalClearAllAndIsothermFromTheStrip)
+{
+    ASSERT_TRUE(streaming());
+    NoticeLog notices(eval("toast").value<QObject *>());
+    eval("temperature.clearTempItems(false)");
+    ASSERT_TRUE(press("btn_target"));
+    QQuickItem *clean = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (clean = byName("btn_clean")) != nullptr; }, 5000));
+    EXPECT_FALSE(clean->isEnabled()) << "only the whole-frame item";
+
+    const bool global = eval("window.enableGlobal").toBool();
+    for (bool on : {!global, global}) {
+        ASSERT_TRUE(press("btn_tempmeasure_all"));
+        EXPECT_EQ(eval("window.enableGlobal").toBool(), on);
+        EXPECT_EQ(notices.texts.value(notices.texts.size() - 1),
+                  on ? "Enable global temperature measurement" : "Disable global temperature measurement");
+    }
+
+    eval("temperature.addTempItem(1, [Qt.point(100, 50)], controller.envParams)");
+    ASSERT_TRUE(waitFor([&] { return clean->isEnabled(); }, 5000));
+    ASSERT_TRUE(press("btn_clean"));
+    EXPECT_TRUE(waitFor([&] { return eval("temperature.tempItems.length").toInt() == 1; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !clean->isEnabled(); }, 5000));
+    ASSERT_TRUE(press("btn_target"));
+
+    // Isothermal shows and hides the band, keeping its bounds.
+    ASSERT_TRUE(press("btn_settings"));
+    const QVariantList span = eval("controller.isoColorSpan").toList();
+    ASSERT_EQ(span.size(), 4);
+    for (bool shown : {!span[2].toBool(), span[2].toBool()}) {
+        ASSERT_TRUE(press("btn_isothermal"));
+        const QVariantList now = eval("controller.isoColorSpan").toList();
+        ASSERT_EQ(now.size(), 4);
+        EXPECT_EQ(now[2].toBool(), shown);
+        EXPECT_EQ(now.mid(0, 2), span.mid(0, 2));
+        EXPECT_TRUE(waitFor([&] { return eval("centralModule.isoSlider.shown").toBool() == shown; }, 5000));
+    }
+    ASSERT_TRUE(press("btn_settings"));
+}
+
 TEST_F(ToolBarEndToEnd, AW8ChoosesItsImageMode)
 {
     ASSERT_TRUE(streaming());
