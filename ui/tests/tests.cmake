@@ -74,7 +74,9 @@ velquor_program_test(photo_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
 
 # The tool bar and the sub-menu strip by their accessible names: recording, save and save as of an
 # opened photo, the report mode, the strip's tools on the live picture and a W8's image modes.
-velquor_program_test(toolbar_e2e_test SIM ${_live_scene} TIMEOUT 300 LABELS slow)
+# The generic desktop theme offers no native file dialog: the test answers Qt's own.
+velquor_program_test(toolbar_e2e_test SIM ${_live_scene} TIMEOUT 300 LABELS slow
+    ENV QT_QPA_PLATFORMTHEME=generic)
 
 # The album and the video player: recorded files listed, played, renamed, deleted and opened.
 velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300)
