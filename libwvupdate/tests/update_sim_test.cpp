@@ -152,6 +152,15 @@ TEST_F(UpdateSim, SingleFileWriteStoresTheFileWithItsChecksumAndReadsItBack)
     EXPECT_EQ(single_file_read(cam.order, "missing.bin", small.data(), &length, nullptr, nullptr),
               WVUPDATE_ERR_FILE_OPEN);
 
+    // The camera reports the version of the configuration file it holds; one without keeps the last.
+    EXPECT_EQ(info(10), "SYS2.7.0");
+    auto versioned = data;
+    std::memcpy(versioned.data() + 20, "-v03.01", 7);
+    ASSERT_EQ(single_file_write(cam.order, "system_cfg.bin", versioned.data(), uint32_t(versioned.size()),
+                                nullptr, nullptr),
+              0);
+    EXPECT_EQ(info(10), "SYS3.1.0");
+
     // "firmware.bin" is written without a checksum command.
     velquor_sim_command_log_clear();
     ASSERT_EQ(

@@ -11,6 +11,7 @@
 #include <cJSON.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -169,6 +170,34 @@ struct CommandState {
             info[2] = fw;
         if (!pkg.empty())
             info[13] = pkg;
+    }
+
+    // A configuration file names its version after the first '-' among bytes 16 to 35 ("-v02.07":
+    // optional 'v', two digits, a separator, two digits); once stored, key 10 reports it, as
+    // "SYS2.7.0". A file without a readable version leaves the key alone.
+    void storeFile(const OpenFile &f)
+    {
+        files[f.name] = f.data;
+        if (f.name != "system_cfg.bin")
+            return;
+        const std::vector<uint8_t> &d = f.data;
+        size_t at = 16;
+        while (at < std::min<size_t>(36, d.size()) && d[at] != '-')
+            ++at;
+        if (at >= std::min<size_t>(36, d.size()))
+            return;
+        ++at;
+        if (at < d.size() && d[at] == 'v')
+            ++at;
+        auto number = [&](size_t p, int *out) {
+            if (p + 2 > d.size() || !isdigit(d[p]) || !isdigit(d[p + 1]))
+                return false;
+            *out = (d[p] - '0') * 10 + (d[p + 1] - '0');
+            return true;
+        };
+        int major = 0, minor = 0;
+        if (number(at, &major) && number(at + 3, &minor))
+            info[10] = "SYS" + std::to_string(major) + "." + std::to_string(minor) + ".0";
     }
 };
 
@@ -683,7 +712,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
             if (it == c.open.end() || c.take("file_close"))
                 return false;
             if (it->second.writing)
-                c.files[it->second.name] = it->second.data;
+                c.storeFile(it->second);
             c.open.erase(it);
             return true;
         }
@@ -692,7 +721,7 @@ bool CommandModel::order(const uint8_t *pkt, size_t n, std::vector<uint8_t> *rep
                 return false;
             for (auto &f : c.open)
                 if (f.second.writing)
-                    c.files[f.second.name] = f.second.data;
+                    c.storeFile(f.second);
             c.open.clear();
             return true;
         }

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQml 2.15
 import "../BasicComponent"
 import ".."
 
@@ -10,6 +11,7 @@ Item {
 
     property string selectedDevice: ""
     readonly property var selectedDeviceInfo: deviceInfoOf(selectedDevice)
+    readonly property bool selectedDevicePresent: window.deviceInfoMap[selectedDevice] !== undefined
     readonly property var deviceNames: Object.keys(window.deviceInfoMap).sort()
     property alias deviceMenu: deviceMenu
     property alias deviceBox: deviceBox
@@ -352,11 +354,23 @@ Item {
                 active: deviceBox.opened
                 enabled: window.isConnected && root.selectedDevice === window.connectedDevice
                 source: "UpgradePage.qml"
-                onLoaded: {
-                    item.productName = root.selectedDeviceInfo.productName
-                    item.projectName = "fw"
-                    item.currentVersion = [root.selectedDeviceInfo.fw, root.selectedDeviceInfo.sysVersion]
-                }
+                onLoaded: item.projectName = "fw"
+            }
+            // The page follows the selected camera's record: after an update the camera is found
+            // again with its new versions. While it is away (restarting) the last ones stay.
+            Binding {
+                target: upgradeLoader.item
+                property: "productName"
+                value: root.selectedDeviceInfo.productName
+                when: upgradeLoader.item !== null && root.selectedDevicePresent
+                restoreMode: Binding.RestoreNone
+            }
+            Binding {
+                target: upgradeLoader.item
+                property: "currentVersion"
+                value: [root.selectedDeviceInfo.fw, root.selectedDeviceInfo.sysVersion]
+                when: upgradeLoader.item !== null && root.selectedDevicePresent
+                restoreMode: Binding.RestoreNone
             }
         }
     }

@@ -120,6 +120,17 @@ void answer(const QString &key, const QString &version, const QString &url, cons
 const QString kFwKey = "fw_w6-0.0.0.0-pc-android";
 const QString kCfgKey = "systemcfg_w6-0.0.0.0-pc-android";
 
+// Repeater delegates are visual children only: QObject::findChild does not reach them.
+QQuickItem *itemByObjectName(QQuickItem *item, const QString &name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemByObjectName(child, name))
+            return found;
+    return nullptr;
+}
+
 // Every value a QML property takes, in order.
 class PropertyLog : public QObject
 {
@@ -298,6 +309,13 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     ASSERT_TRUE(waitFor([&] { return info("fw") == "2.4.0.0"; }, kWait));
     ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
     EXPECT_TRUE(writing.values.contains(QVariant(true)));
+
+    // The open box follows the camera found again: its new versions, nothing left to download.
+    QQuickItem *current = itemByObjectName(qobject_cast<QQuickItem *>(page), "currentVersionText");
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(waitFor([&] { return current->property("text").toString() == "2.4.0.0-0.0.2.7"; }, kWait))
+        << current->property("text").toString().toStdString();
+    EXPECT_EQ("Check", buttonText());
 
     // The progress went through both files (2000 and 30000 bytes).
     QStringList texts;
