@@ -62,6 +62,11 @@ function(velquor_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_LIBS})
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    if(VELQUOR_SANITIZE MATCHES "address")
+        # The leak check runs at exit: Mesa's driver must still be loaded then for its
+        # suppressions to match (see keep_mesa_loaded.cpp).
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/keep_mesa_loaded.cpp)
+    endif()
     target_compile_definitions(${name} PRIVATE
         VELQUOR_RUNTIME_DIR="${VELQUOR_RUNTIME_DIR}"
         VELQUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

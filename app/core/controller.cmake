@@ -17,7 +17,6 @@ velquor_component(controller SOURCES
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(controller_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/controller_test.cpp
-        ${PROJECT_SOURCE_DIR}/tests/support/keep_mesa_loaded.cpp
         LIBS vq_controller Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
     target_link_libraries(controller_test PRIVATE GTest::gtest)
     if(TARGET velquor_sim)

@@ -8,7 +8,6 @@
 #include <QRunnable>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
-#include <QThread>
 
 namespace
 {
@@ -57,6 +56,8 @@ OpenGlRender::OpenGlRender(QQuickItem *parent) : QQuickItem(parent)
 
 OpenGlRender::~OpenGlRender()
 {
+    // QQuickItem's destructor leaves the window and signals it, when this part is already gone.
+    disconnect(this, &QQuickItem::windowChanged, this, &OpenGlRender::handleWindowChanged);
     std::vector<DrawWindow *> left;
     {
         QMutexLocker locker(&m_lock);
@@ -84,7 +85,8 @@ void OpenGlRender::handleWindowChanged(QQuickWindow *win)
     }
     log_echo(1, "OpenGlRender::handleWindowChanged link signal");
     connect(win, &QQuickWindow::beforeSynchronizing, this, &OpenGlRender::sync, Qt::DirectConnection);
-    connect(win, &QQuickWindow::sceneGraphInvalidated, this, &OpenGlRender::cleanup, Qt::DirectConnection);
+    connect(win, &QQuickWindow::sceneGraphInvalidated, this, &OpenGlRender::sceneGraphInvalidated,
+            Qt::DirectConnection);
     m_software = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     if (m_software) {
         // The renderer's image is this item's content; its surface must be made on the GUI thread.
@@ -131,20 +133,23 @@ void OpenGlRender::sync()
 
 void OpenGlRender::cleanup()
 {
-    DrawWindow *dropped = nullptr;
     {
         QMutexLocker locker(&m_lock);
         if (!m_renderer)
             return;
-        dropped = m_renderer;
+        m_retired.push_back(m_renderer);
         m_renderer = nullptr;
-        m_retired.push_back(dropped);
     }
-    // When the scene graph goes (on the render thread, its context current) the renderer is freed
-    // now; a size change frees it at the next synchronisation, where the context is current too.
-    if (QQuickWindow *w = window(); w && !m_software && sender() == w && QThread::currentThread() == dropped->thread())
-        releaseRetired();
+    // Freed at the next synchronisation, where the context is current.
     log_echo(1, "OpenGlRender::cleanup");
+}
+
+void OpenGlRender::sceneGraphInvalidated()
+{
+    cleanup();
+    // The software scene graph's renderers have contexts of their own, made on the GUI thread.
+    if (!m_software)
+        releaseRetired();
 }
 
 void OpenGlRender::releaseRetired()

@@ -76,6 +76,9 @@ protected:
 private:
     // Frees the renderers dropped since the last call: on the render thread, context current.
     void releaseRetired();
+    // The scene graph goes (render thread, its context still current): the renderer is freed now,
+    // while the context its GL objects and functions belong to still stands.
+    void sceneGraphInvalidated();
     // Asks for a frame showing what changed.
     void requestRedraw();
     void noteSupport(const DrawWindow &renderer);

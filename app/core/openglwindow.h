@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_4_5_Core>
 #include <QImage>
 #include <QSize>
@@ -9,15 +10,21 @@
 #include <memory>
 
 class QOffscreenSurface;
-class QOpenGLContext;
 class QOpenGLFramebufferObject;
+
+// The context of its own a renderer makes for renderToImage. Held in a base listed before the GL
+// functions, so that it is destroyed after them: Qt frees the functions' tables only when the
+// functions are released before their context.
+struct OpenglwindowOwnContext {
+    std::unique_ptr<QOpenGLContext> m_context;
+};
 
 // A renderer that draws with the OpenGL 4.5 functions, initialised lazily at its first frame.
 // It draws into whatever framebuffer is bound when renderNow runs: the scene graph's, on Qt Quick's
 // OpenGL scene graph, or (renderToImage) a framebuffer of a context of its own, whose picture an
 // item shows on the software scene graph. Every GL call happens on the thread that renders, with
 // the drawing context current; `lock` (the owning item's) is held around initialisation and drawing.
-class Openglwindow : public QObject, protected QOpenGLFunctions_4_5_Core
+class Openglwindow : public QObject, private OpenglwindowOwnContext, protected QOpenGLFunctions_4_5_Core
 {
     Q_OBJECT
 
@@ -53,8 +60,7 @@ private:
     bool m_supported = true;
     bool m_released = false;
     QSize m_viewport;
-    // renderToImage only.
-    std::unique_ptr<QOpenGLContext> m_context;
+    // renderToImage only (its context: OpenglwindowOwnContext).
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
     QOffscreenSurface *m_surface = nullptr;
 };

@@ -1,6 +1,6 @@
 // Mesa unloads its driver when the last GL context goes. Allocations it keeps for the process then
 // have no module name, so the leak checker's suppressions (scripts/lsan.supp) cannot match them.
-// Linked into tests that create GL contexts: the driver stays loaded until exit.
+// Linked into every test of an ASan build: the driver stays loaded until exit.
 #include <dlfcn.h>
 
 #include <initializer_list>

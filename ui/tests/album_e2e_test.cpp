@@ -25,6 +25,7 @@ QString artefacts()
 int probeFrames(const QString &file)
 {
     QProcess p;
+    useSystemLibraries(p);
     p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                         "stream=nb_read_frames", "-of", "csv=p=0", file});
     EXPECT_TRUE(p.waitForFinished(60000));
@@ -192,6 +193,7 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     // A portrait video is centred with black bars left and right.
     {
         QProcess ff;
+        useSystemLibraries(ff);
         ff.start("ffmpeg",
                  {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=288x512:rate=25", "-frames:v", "50",
                   "-pix_fmt", "yuv420p", "-c:v", "libx264", capture() + "/portrait.mp4"});

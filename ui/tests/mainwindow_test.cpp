@@ -5,6 +5,7 @@
 #include "framelessview.h"
 #include "imageprovider.h"
 #include "imagestore.h"
+#include "leakcheck.h"
 #include "qmllanguage.h"
 #include "qmlstubs.h"
 #include "screenharness.h"
@@ -464,5 +465,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerQmlStubs();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    checkLeaksNow();
+    return result;
 }

@@ -3,6 +3,8 @@
 // Drives the program's own start-up (app/main.cpp built in under the name velquor_suite_main):
 // a body runs once the program's event loop runs, and its result ends the program.
 
+#include "leakcheck.h"
+
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <functional>
@@ -37,6 +39,7 @@ inline int runProgramWith(int argc, char **argv, std::function<int()> body)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [] {
+                checkLeaksWhenQtTearsDown();
                 s_result = s_body();
                 QCoreApplication::exit(s_result);
             },

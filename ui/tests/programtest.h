@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -54,10 +56,20 @@ inline QJsonObject raphoRead(const QString &path)
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+// A process of the system's own tools (ffmpeg, ffprobe): with the system's libusb, not the
+// simulated bus this test's library path points at (a sanitizer build's cannot load into them).
+inline void useSystemLibraries(QProcess &p)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("LD_LIBRARY_PATH");
+    p.setProcessEnvironment(env);
+}
+
 // ffprobe's answer for `args`, one CSV line per entry.
 inline QStringList ffprobe(const QStringList &args)
 {
     QProcess p;
+    useSystemLibraries(p);
     p.start("ffprobe", QStringList{"-v", "error", "-of", "csv=p=0"} + args);
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -134,9 +146,15 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
     }
 
-    // Runs velquor-simctl against the bus this process serves; returns its JSON reply.
+    // Runs velquor-simctl against the bus this process serves; returns its JSON reply. The program
+    // serves its bus from its first look at USB, which may come after its window shows.
     QJsonDocument simctl(const QStringList &args)
     {
+        const QString socket = qEnvironmentVariable("VELQUOR_SIM_CONTROL");
+        if (!waitFor([&] { return QFileInfo::exists(socket); }, 20000)) {
+            ADD_FAILURE() << "the program never served its bus on " << socket.toStdString();
+            return {};
+        }
         QProcess p;
         p.start(QStringLiteral(VELQUOR_RUNTIME_DIR) + "/velquor-simctl", args);
         if (!p.waitForFinished(10000) || p.exitCode() != 0) {

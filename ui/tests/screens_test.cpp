@@ -2,6 +2,7 @@
 // measurement items (Temperature) and a settable stand-in for the camera side.
 
 #include "imageprovider.h"
+#include "leakcheck.h"
 #include "qmlstubs.h"
 #include "screenharness.h"
 #include "temperature.h"
@@ -818,5 +819,7 @@ int main(int argc, char **argv)
     qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
     qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    checkLeaksNow();
+    return result;
 }

@@ -4,6 +4,7 @@
 // limited below OpenGL 4.5 and the view must say so instead of drawing.
 
 #include "drawwindow.h"
+#include "leakcheck.h"
 #include "openglrender.h"
 
 #include "qt_message_capture.h"
@@ -324,5 +325,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    checkLeaksNow();
+    return result;
 }
