@@ -2,6 +2,18 @@
 # ends; with full allocation stacks the sanitizer run matches it to its line in scripts/lsan.supp.
 set(VELQUOR_QT_OFFSCREEN_ASAN "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0")
 
+# Sanitized code runs several times slower: test time limits are multiplied by this there.
+if(VELQUOR_SANITIZE)
+    set(VELQUOR_TIMEOUT_FACTOR 3)
+else()
+    set(VELQUOR_TIMEOUT_FACTOR 1)
+endif()
+# velquor_timeout(<var> <seconds>): the time limit for a test added with add_test.
+function(velquor_timeout var seconds)
+    math(EXPR _limit "${seconds} * ${VELQUOR_TIMEOUT_FACTOR}")
+    set(${var} ${_limit} PARENT_SCOPE)
+endfunction()
+
 # Shared build helpers. Module folders use these so that the run-time tree, visibility,
 # rpaths and test registration stay the same everywhere.
 
@@ -89,6 +101,7 @@ function(velquor_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${VELQUOR_TIMEOUT_FACTOR}")
     set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${_env}")
 endfunction()
 

@@ -21,12 +21,14 @@ if(VELQUOR_BUILD_TESTS)
             if(_sg STREQUAL "software")
                 list(APPEND _env "QT_QUICK_BACKEND=software")
             endif()
-            set_tests_properties(view3d_${_sg}_${_loop}_test PROPERTIES LABELS "gui" TIMEOUT 120
+            velquor_timeout(_limit 120)
+            set_tests_properties(view3d_${_sg}_${_loop}_test PROPERTIES LABELS "gui" TIMEOUT ${_limit}
                 ENVIRONMENT "${_env}")
         endforeach()
     endforeach()
     add_test(NAME view3d_gl33_test COMMAND view3d_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
-    set_tests_properties(view3d_gl33_test PROPERTIES LABELS "gui" TIMEOUT 120 ENVIRONMENT
+    velquor_timeout(_limit 120)
+    set_tests_properties(view3d_gl33_test PROPERTIES LABELS "gui" TIMEOUT ${_limit} ENVIRONMENT
         "MESA_GL_VERSION_OVERRIDE=3.3;MESA_GLSL_VERSION_OVERRIDE=330;VELQUOR_VIEW3D_EXPECT_UNSUPPORTED=1")
 endif()
 

@@ -5,7 +5,8 @@ velquor_test(mainwindow_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     LIBS vq_window vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports GTest::gtest Qt5::Test Qt5::Widgets)
 # The same on Qt Quick's software scene graph, the one machines without a GPU get.
 add_test(NAME mainwindow_software_test COMMAND mainwindow_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
-set_tests_properties(mainwindow_software_test PROPERTIES LABELS "gui" TIMEOUT 120 ENVIRONMENT "QT_QUICK_BACKEND=software")
+velquor_timeout(_limit 120)
+set_tests_properties(mainwindow_software_test PROPERTIES LABELS "gui" TIMEOUT ${_limit} ENVIRONMENT "QT_QUICK_BACKEND=software")
 
 # The styled widgets under Qt Quick Test, loading the screens from the resources.
 velquor_test(widgets_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
@@ -51,9 +52,10 @@ set(_live_scene ${CMAKE_CURRENT_LIST_DIR}/live_e2e_scene.json)
 # A simulated W6: start, draw, palette, turn, unplug.
 velquor_program_test(live_e2e_test SIM ${_live_scene} TIMEOUT 180)
 # The program chooses its scene graph by the renderer (software on llvmpipe); both are run.
+velquor_timeout(_limit 180)
 foreach(_backend software opengl)
     add_test(NAME live_e2e_${_backend}_test COMMAND live_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
-    set_tests_properties(live_e2e_${_backend}_test PROPERTIES LABELS "gui;sim" TIMEOUT 180 ENVIRONMENT
+    set_tests_properties(live_e2e_${_backend}_test PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit} ENVIRONMENT
         "VELQUOR_SCENEGRAPH=${_backend};LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${_live_scene};VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_${_backend}_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e_${_backend}")
 endforeach()
 
@@ -66,7 +68,8 @@ velquor_program_test(capture_e2e_test SIM ${_live_scene} TIMEOUT 240)
 # The 3-D view in the program on the simulated bus, on both scene graphs.
 velquor_program_test(view3d_e2e_test SIM ${_live_scene} TIMEOUT 180 ENV VELQUOR_SCENEGRAPH=opengl)
 add_test(NAME view3d_e2e_software_test COMMAND view3d_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
-set_tests_properties(view3d_e2e_software_test PROPERTIES LABELS "gui;sim" TIMEOUT 180 ENVIRONMENT
+velquor_timeout(_limit 180)
+set_tests_properties(view3d_e2e_software_test PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit} ENVIRONMENT
     "VELQUOR_SCENEGRAPH=software;LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${_live_scene};VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_software_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e_software")
 
 # Photos saved, read back and reopened, and the gain switching itself, on a simulated W6.
