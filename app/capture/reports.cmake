@@ -7,7 +7,7 @@ velquor_component(reports SOURCES
     LIBS vq_window vq_appdirs vq_applogger vq_uiinteration vq_datatype)
 
 if(VELQUOR_BUILD_TESTS)
-    velquor_test(reports_test NO_GTEST_MAIN LABELS unit nosan
+    velquor_test(reports_test NO_GTEST_MAIN
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/reports_test.cpp
         LIBS vq_reports GTest::gtest Qt5::Test)
 endif()

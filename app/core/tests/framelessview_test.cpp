@@ -1,6 +1,6 @@
 #include "framelessview.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -211,7 +211,8 @@ TEST(FrameLessViewState, FlagsFollowTheExactWindowState)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // QTest's event helpers cast the application object to QApplication.
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
