@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include <memory>
+#include <mutex>
+
 namespace
 {
 QString besideProgram(const QString &name)
@@ -46,12 +49,26 @@ void DriverManager::enumAllDevice()
 {
     if (m_check)
         return;
-    auto rows = std::make_shared<QList<DeviceItem>>();
-    m_check = QThread::create([this, rows] { *rows = runCheck(); });
-    connect(m_check, &QThread::finished, this, [this, rows] {
+    // The rows cross from the check's thread to the GUI thread under their own lock. The queued
+    // finished signal already orders the two, but through Qt's locks, which the thread
+    // sanitizer cannot see; with this lock the hand-over is checked rather than suppressed.
+    struct Handover {
+        std::mutex lock;
+        QList<DeviceItem> rows;
+    };
+    auto handover = std::make_shared<Handover>();
+    m_check = QThread::create([this, handover] {
+        QList<DeviceItem> rows = runCheck();
+        std::lock_guard<std::mutex> guard(handover->lock);
+        handover->rows = std::move(rows);
+    });
+    connect(m_check, &QThread::finished, this, [this, handover] {
         m_check->deleteLater();
         m_check = nullptr;
-        m_deviceItems = *rows;
+        {
+            std::lock_guard<std::mutex> guard(handover->lock);
+            m_deviceItems = handover->rows;
+        }
         emit deviceItemsChanged();
         emit busyChanged();
     });
