@@ -33,7 +33,7 @@ if(VELQUOR_BUILD_TESTS)
 endif()
 
 if(VELQUOR_BUILD_BENCH)
-    # Not run by ctest: view3d_bench [calls] under a display (xvfb-run -a).
+    # Not run by ctest: view3d_bench [calls] under a display (scripts/with-display).
     add_executable(view3d_bench ${CMAKE_CURRENT_LIST_DIR}/bench/view3d_bench.cpp)
     target_link_libraries(view3d_bench PRIVATE vq_view3d)
     set_target_properties(view3d_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -1,6 +1,6 @@
 // Frame cost of the GPU fusion per mode, split into upload, dispatch + finish and read-back, with the
-// map build cost and the ratio to the CPU reference. Run under a display (xvfb-run -a); the llvmpipe
-// thread count comes from LP_NUM_THREADS.
+// map build cost and the ratio to the CPU reference. Run under a display (scripts/with-display); the
+// llvmpipe thread count comes from LP_NUM_THREADS.
 //   wvblendgl_bench [frames]   (default 300)
 #include "color_tables.h"
 #include "fusion_module.h"

@@ -2,7 +2,7 @@
 // heap allocations per call, counted through operator new) at the W6's 256 x 192 grid with factor 1
 // and the W8's 1280 x 960 grid with factor 5, and the time of one drawn frame (render, finished)
 // into an offscreen framebuffer of the machine's OpenGL (llvmpipe without a GPU).
-//   view3d_bench [calls per size]      (needs a display: xvfb-run -a)
+//   view3d_bench [calls per size]      (needs a display: scripts/with-display)
 
 #include "drawwindow.h"
 
