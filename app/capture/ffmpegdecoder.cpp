@@ -190,6 +190,10 @@ void FFmpegDecoder::pause()
         if (!m_open || m_state != Playing)
             return;
         m_state = Paused;
+        // A frame already on its way out goes before the pause is reported; none follows it.
+        // (A slot on the decoding thread itself cannot wait for its own frame.)
+        while (m_showing && QThread::currentThread() != this)
+            m_shown.wait(&m_mutex);
     }
     emit playStateChanged(Paused);
 }
@@ -252,6 +256,18 @@ void FFmpegDecoder::rewind()
     m_draining = false;
 }
 
+bool FFmpegDecoder::holdWhilePaused(bool seekWakes)
+{
+    bool waited = false;
+    while (m_state == Paused && !m_quit && !(seekWakes && m_seekRequested)) {
+        m_wake.wait(&m_mutex);
+        waited = true;
+    }
+    if (waited)
+        m_pacer.restart();
+    return !m_quit;
+}
+
 void FFmpegDecoder::run()
 {
     m_pacer.restart();
@@ -260,15 +276,8 @@ void FFmpegDecoder::run()
         qint64 target = 0;
         {
             QMutexLocker lock(&m_mutex);
-            bool waited = false;
-            while (m_state == Paused && !m_quit) {
-                m_wake.wait(&m_mutex);
-                waited = true;
-            }
-            if (m_quit)
+            if (!holdWhilePaused(false))
                 break;
-            if (waited)
-                m_pacer.restart();
             seekNow = m_seekRequested;
             target = m_seekTarget;
             m_seekRequested = false;
@@ -285,7 +294,18 @@ void FFmpegDecoder::run()
         }
         if (!decodeNext())
             break;
-        emit frameReady(toImage());
+        const QImage image = toImage();
+        {
+            // Decoding takes time: a pause that came meanwhile holds this frame until play, a
+            // seek drops it.
+            QMutexLocker lock(&m_mutex);
+            if (!holdWhilePaused(true))
+                break;
+            if (m_seekRequested)
+                continue;
+            m_showing = true;
+        }
+        emit frameReady(image);
         const int64_t ts = m_frame->best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE) {
             const qint64 seconds = qint64(double(m_timeBaseNum) / double(m_timeBaseDen) * double(ts));
@@ -297,6 +317,11 @@ void FFmpegDecoder::run()
             }
             if (changed)
                 emit currentTimeChanged(seconds);
+        }
+        {
+            QMutexLocker lock(&m_mutex);
+            m_showing = false;
+            m_shown.wakeAll();
         }
         const int64_t wait = m_pacer.next(m_clock());
         if (wait > 0)

@@ -4,8 +4,10 @@
 //
 // Threads: open, play, pause, stop and seek run on the caller's (GUI) thread; run() is the
 // decoding thread. The play state, the quit flag and the seek request live under m_mutex, and
-// the loop reads them under it; m_wake wakes a paused loop. The FFmpeg contexts belong to the
-// decoding thread while it runs; open() and the destructor stop and join it before touching them.
+// the loop reads them under it, before decoding a frame and again before showing it; m_wake
+// wakes a paused loop. While the loop emits a frame and its time (m_showing), pause() waits for
+// it, so nothing is shown after pause() returns. The FFmpeg contexts belong to the decoding
+// thread while it runs; open() and the destructor stop and join it before touching them.
 // Signals are emitted outside the lock.
 
 #include "framepacer.h"
@@ -75,10 +77,16 @@ private:
     QImage toImage();
     void setState(int state);
     void rewind();
+    // With m_mutex held: waits while paused (a seek request ends the wait when seekWakes) and
+    // restarts the pacer after a wait. False when the thread is to quit.
+    bool holdWhilePaused(bool seekWakes);
 
     // Guarded by m_mutex.
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
+    // The decoding thread is emitting a frame; m_shown tells pause() when it is done.
+    bool m_showing = false;
+    QWaitCondition m_shown;
     int m_state = Stopped;
     bool m_quit = false;
     bool m_seekRequested = false;

@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -139,7 +141,6 @@ TEST(FFmpegDecoder, PauseHoldsAndSeekMovesTheTime)
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.frames.size() >= 3; }, 10000));
     decoder.pause();
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.states.contains(FFmpegDecoder::Paused); }, 5000));
-    QTest::qWait(100);
     const size_t held = watch.frames.size();
     QTest::qWait(300);
     EXPECT_EQ(watch.frames.size(), held) << "paused";
@@ -151,6 +152,66 @@ TEST(FFmpegDecoder, PauseHoldsAndSeekMovesTheTime)
     decoder.stop();
     EXPECT_EQ(decoder.playState(), FFmpegDecoder::Stopped);
     EXPECT_FALSE(decoder.isRunning());
+}
+
+// Lets the decoding thread past its pacing sleep one frame at a time; the clock stands still, so
+// it sleeps after every frame.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    int passes = 0;
+    int parks = 0;
+    void install(FFmpegDecoder &d)
+    {
+        d.setClock([] { return int64_t(0); },
+                   [this](int64_t) {
+                       std::unique_lock<std::mutex> l(m);
+                       ++parks;
+                       cv.notify_all();
+                       cv.wait(l, [this] { return passes > 0; });
+                       --passes;
+                   });
+    }
+    bool parked(int count)
+    {
+        std::unique_lock<std::mutex> l(m);
+        return cv.wait_for(l, std::chrono::seconds(20), [&] { return parks >= count; });
+    }
+    void pass(int count = 1)
+    {
+        std::lock_guard<std::mutex> l(m);
+        passes += count;
+        cv.notify_all();
+    }
+};
+
+TEST(FFmpegDecoder, NothingIsShownAfterPauseReturnsAndPlayShowsTheHeldFrame)
+{
+    // Large frames take a while to decode and convert; each pause comes a little after the thread
+    // set off for the next frame, so it mostly lands while that frame is on its way.
+    const int total = 40;
+    FFmpegDecoder decoder;
+    Gate gate;
+    gate.install(decoder);
+    std::atomic<int> shown{0};
+    QObject::connect(
+        &decoder, &FFmpegDecoder::frameReady, &decoder, [&] { ++shown; }, Qt::DirectConnection);
+    ASSERT_TRUE(decoder.open(clip(total, "1280x720")));
+    decoder.play();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(gate.parked(i + 1)) << "cycle " << i;
+        gate.pass();
+        QThread::usleep(unsigned(200 * (i % 5)));
+        decoder.pause();
+        const int held = shown.load();
+        QThread::msleep(50);
+        EXPECT_EQ(shown.load(), held) << "a frame after the pause, cycle " << i;
+        decoder.play();
+    }
+    gate.pass(total);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decoder.playState() == FFmpegDecoder::Stopped; }, 20000));
+    EXPECT_TRUE(decoder.wait(20000));
+    EXPECT_EQ(shown.load(), total) << "every frame once: those a pause held came with the next play";
 }
 
 TEST(FFmpegDecoder, ASizeChangeMidStreamGetsANewScaler)
