@@ -30,6 +30,14 @@ VideoFrameProvider::VideoFrameProvider(QQuickItem *parent)
         Qt::QueuedConnection);
 }
 
+VideoFrameProvider::~VideoFrameProvider()
+{
+    // The decoding thread is joined here, while the item is whole: as a child the decoder would go
+    // only after QObject's teardown has dropped its connections to this item, and a call the thread
+    // queued meanwhile loses its slot object in Qt 5.
+    delete m_decoder;
+}
+
 void VideoFrameProvider::setSource(const QString &path)
 {
     if (path == m_source)

@@ -20,6 +20,7 @@ class VideoFrameProvider : public QQuickPaintedItem
     Q_PROPERTY(int playState READ playState NOTIFY playStateChanged)
 public:
     explicit VideoFrameProvider(QQuickItem *parent = nullptr);
+    ~VideoFrameProvider() override;
 
     void paint(QPainter *painter) override;
 

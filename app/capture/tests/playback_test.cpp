@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -350,6 +352,21 @@ TEST(VideoFrameProvider, PlaysASourceAndIgnoresPositionsOutsideIt)
     EXPECT_FALSE(seeks.contains(5));
     item.stop();
     EXPECT_EQ(item.source(), file);
+}
+
+// An item destroyed mid-play: its decoding thread has ended before QObject's teardown of the item
+// begins (that teardown drops the decoder's queued calls to it).
+TEST(VideoFrameProvider, ADestroyedItemStopsDecodingFirst)
+{
+    auto item = std::make_unique<VideoFrameProvider>();
+    item->setSource(clip(100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->playState() == FFmpegDecoder::Playing; }, 5000));
+    const QPointer<FFmpegDecoder> decoder = item->decoder();
+    bool decodingAtTeardown = true;
+    QObject::connect(item.get(), &QObject::destroyed,
+                     [&] { decodingAtTeardown = decoder && decoder->isRunning(); });
+    item.reset();
+    EXPECT_FALSE(decodingAtTeardown);
 }
 
 TEST(VideoFrameProvider, PaintsAPlaceholderThenTheFrameLetterboxed)

@@ -151,8 +151,11 @@ protected:
 
     QTemporaryDir dir;
     qint64 freeBytes = 4096 * kMiB;
-    std::unique_ptr<Recording> rec;
+    // The listener is declared first so that it goes last, after the recorder has joined its
+    // threads: Qt 5 loses the slot object of a queued lambda whose receiver is destroyed while
+    // another thread is posting a call to it (a leak in the sanitizer run).
     std::unique_ptr<Heard> heard;
+    std::unique_ptr<Recording> rec;
 };
 
 TEST_F(RecordingTest, BadStartsAreRefusedWithTheirReason)
@@ -311,7 +314,6 @@ TEST_F(RecordingTest, TheRecorderWaitsForItsPhotoThreads)
 {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(rec->saveOnePhoto(dir.path(), QString("p%1").arg(i), picture(512, 384, i), photo()));
-    heard.reset();
     rec.reset();
     EXPECT_EQ(files(), (QStringList{"p0.jpg", "p1.jpg", "p2.jpg"}));
     EXPECT_TRUE(raphoReadable(path("p2.jpg")));
