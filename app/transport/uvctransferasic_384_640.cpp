@@ -183,10 +183,12 @@ bool UvcTransferAsic_384_640::stream_start(const FrameParams_t &params)
     m_callback.user = nullptr;
     log_echo(1, "MT264::stream_start:%s,%d,%d,%d,%d,%d", request.format, int(request.width),
              int(request.height), int(request.frame_bytes), int(request.fps), int(request.timeout_ms));
+    m_startResult = -1;
     auto start = RESOLVE_EXPORT(m_camera, wvcam_camera_stream_start);
     if (!start || !m_cameraHandle)
         return false;
     const int rc = start(m_cameraHandle, &request, &m_callback);
+    m_startResult = rc;
     log_echo(1, "mt264 pid:%x,vid:%x,start stream ret: %d", unsigned(request.pid), unsigned(request.vid), rc);
     return rc == 0;
 }

@@ -31,6 +31,8 @@ public:
     bool device_info_get(DeviceInfo &info);
     bool camera_close();
     bool stream_start(const FrameParams_t &params);
+    // The camera library's result of the last stream_start; -1 when it never reached the library.
+    int stream_start_result() const { return m_startResult; }
     // One whole frame (the record's imageBytes + tempBytes) into raw.
     bool frame_get(uint8_t *raw);
     void stream_stop();
@@ -117,4 +119,5 @@ private:
     void *m_commandHandle = nullptr;
     // The library keeps the address of this record while the stream runs.
     asic_stream_callback m_callback{};
+    int m_startResult = 0;
 };

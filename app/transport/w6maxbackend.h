@@ -24,6 +24,7 @@ public:
         UvcTransferBasic::frame_params_get(entry, slot0);
     }
     bool stream_start(const FrameParams_t &slot0) override { return m_stream.stream_start(slot0); }
+    int stream_start_result() const override { return m_stream.stream_start_result(); }
     bool stream_stop() override;
     // The raw frame split into picture and temperature words, these in their 14-bit form.
     bool frame_fetch(FrameParams_t &slot) override;

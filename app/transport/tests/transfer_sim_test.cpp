@@ -661,35 +661,55 @@ TEST_F(TransferSim, StateByOperationTable)
     EXPECT_EQ(rec.frames, frames);
 }
 
-// A W8 whose visible streaming interface refuses its claim: the start fails once with its notice,
-// nothing is left in flight, and after the fault is gone the camera closes, opens and streams.
-TEST_F(TransferSim, RefusedVisibleInterfaceFailsTheStartCleanly)
+// A streaming interface that refuses its claim, on each family: the start fails once with a notice
+// carrying the camera library's code, nothing is left in flight, and after the fault is gone the
+// camera closes, opens and streams.
+TEST_F(TransferSim, RefusedStreamingInterfaceFailsTheStartCleanly)
 {
-    bus(R"([{"model":"w8","serial":"S8"}])");
-    const int id = deviceIds().at(0);
-    ASSERT_EQ(transfer->scan(), 1);
-    ASSERT_TRUE(open(transfer, kW8));
-    drain(transfer);
-    rec.take();
-    velquor_sim_counters before{};
-    velquor_sim_get_counters(&before); // the status endpoints' transfers
-    ASSERT_EQ(velquor_sim_fault(id, "busy:3", -1), 0);
-    EXPECT_FALSE(start(transfer));
-    drain(transfer);
-    const QStringList events = rec.take();
-    EXPECT_EQ(events.filter(QStringLiteral("notice8(Start stream failed, ret:-622)")).size(), 1)
-        << events.join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(events.contains(QStringLiteral("streamStatusChanged(1)")));
-    EXPECT_FALSE(transfer->isStreaming());
-    velquor_sim_counters after{};
-    velquor_sim_get_counters(&after);
-    EXPECT_EQ(after.transfers_in_flight, before.transfers_in_flight);
+    struct Case {
+        const char *config;
+        QString device;
+        const char *fault;
+        const char *notice;
+    };
+    const Case cases[] = {
+        // The W8's visible streaming interface; the main family's library reports its own code.
+        {R"([{"model":"w8","serial":"S8"}])", kW8, "busy:3", "notice8(Start stream failed, ret:-622)"},
+        // The W6 MAX's only streaming interface; its library reports an I/O failure.
+        {R"([{"model":"w6max-5840","serial":"M1"}])", "W6MAX_M1", "busy:1",
+         "notice8(Start stream failed, ret:-2)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device.toStdString());
+        if (c.device.startsWith("W6MAX") && !QLibrary(QStringLiteral("QB417_asic_384_640/libwvorder")).load())
+            VELQUOR_SKIP_UNLESS_CI("the QB417 libraries are not in the run-time tree");
+        bus(c.config);
+        const int id = deviceIds().at(0);
+        ASSERT_EQ(transfer->scan(), 1);
+        ASSERT_TRUE(open(transfer, c.device));
+        drain(transfer);
+        rec.take();
+        velquor_sim_counters before{};
+        velquor_sim_get_counters(&before); // the status endpoints' transfers
+        ASSERT_EQ(velquor_sim_fault(id, c.fault, -1), 0);
+        EXPECT_FALSE(start(transfer));
+        drain(transfer);
+        const QStringList events = rec.take();
+        EXPECT_EQ(events.filter(QString::fromLatin1(c.notice)).size(), 1)
+            << events.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(events.contains(QStringLiteral("streamStatusChanged(1)")));
+        EXPECT_FALSE(transfer->isStreaming());
+        velquor_sim_counters after{};
+        velquor_sim_get_counters(&after);
+        EXPECT_EQ(after.transfers_in_flight, before.transfers_in_flight);
 
-    ASSERT_EQ(velquor_sim_clear_faults(id), 0);
-    EXPECT_TRUE(closeDev(transfer));
-    ASSERT_TRUE(openAndStream(transfer, kW8));
-    EXPECT_TRUE(rec.waitFrames(1));
-    EXPECT_TRUE(closeDev(transfer));
+        ASSERT_EQ(velquor_sim_clear_faults(id), 0);
+        EXPECT_TRUE(closeDev(transfer));
+        rec.resetFrames();
+        ASSERT_TRUE(openAndStream(transfer, c.device));
+        EXPECT_TRUE(rec.waitFrames(1));
+        EXPECT_TRUE(closeDev(transfer));
+    }
 }
 
 // A W6 that answers "busy" once and then goes silent: a gain set from the GUI thread gives up after

@@ -113,6 +113,30 @@ TEST_F(W6MaxBackEnd, StreamRequestAsTheLibraryReceivesIt)
     EXPECT_NE(recorder.calls().find("mode1"), std::string::npos) << "KEEP_CAM_SIDE_PREVIEW";
 }
 
+// What a failed start tells the user: the library's own code (-1 when the start never reached
+// it, see MissingLibrariesFailCleanly).
+TEST_F(W6MaxBackEnd, StartResultIsTheLibrarysCode)
+{
+    struct Case {
+        int library;
+        bool started;
+    } cases[] = {{0, true}, {-2, false}, {-7, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.library);
+        recorder.reset();
+        W6MaxBackend backend;
+        ASSERT_TRUE(backend.camera_open(w6maxEntry()));
+        if (c.library)
+            recorder.fail("wvcam_camera_stream_start", c.library);
+        FrameParams_t params{};
+        ASSERT_TRUE(UvcTransferBasic::frame_params_get(w6maxEntry(), params));
+        EXPECT_EQ(backend.stream_start(params), c.started);
+        EXPECT_EQ(backend.stream_start_result(), c.library);
+        backend.stream_stop();
+        backend.camera_close();
+    }
+}
+
 TEST_F(W6MaxBackEnd, LogLevelsBySwitchValue)
 {
     struct Case {
@@ -230,6 +254,10 @@ TEST_F(W6MaxBackEnd, MissingLibrariesFailCleanly)
     EXPECT_TRUE(backend.camera_list(list)) << "the other families are still listed";
     EXPECT_FALSE(list[0].valid);
     EXPECT_FALSE(backend.camera_open(w6maxEntry()));
+    FrameParams_t params{};
+    ASSERT_TRUE(UvcTransferBasic::frame_params_get(w6maxEntry(), params));
+    EXPECT_FALSE(backend.stream_start(params));
+    EXPECT_EQ(backend.stream_start_result(), -1);
     unsigned gain = 0;
     EXPECT_FALSE(backend.gain_get(&gain));
     EXPECT_FALSE(backend.ffc_manual());
