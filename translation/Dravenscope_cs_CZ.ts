@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Zrušit</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Železo</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Červená horká</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Bílá horká</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Černá horká</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Záře horká</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Modrá studená</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Duha</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Džungle</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Noc</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sépie</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Láva</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Lékařská</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Eisen</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Rot heiß</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Weiß heiß</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Schwarz heiß</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Glanz heiß</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Blau kalt</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Regenbogen</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Dschungel</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Nacht</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lava</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Medizinisch</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

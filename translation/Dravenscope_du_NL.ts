@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Annuleren</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>IJzer</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Rood heet</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Wit heet</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Zwart heet</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Gloed heet</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Blauw koud</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Regenboog</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Jungle</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Nacht</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lava</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Medisch</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

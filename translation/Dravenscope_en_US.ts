@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Ironbow</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>RedHot</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>WhiteHot</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>BlackHot</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>GloryHot</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>BlueCold</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Jungle</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Night</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lava</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Medical</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Hierro</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Rojo caliente</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Blanco caliente</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Negro caliente</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Brillo caliente</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Azul frío</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Arcoíris</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Selva</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Noche</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lava</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Médico</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Fer</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Rouge chaud</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Blanc chaud</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Noir chaud</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Éclat chaud</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Bleu froid</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Arc-en-ciel</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Jungle</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Nuit</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sépia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lave</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Médical</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

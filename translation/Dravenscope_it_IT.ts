@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Annulla</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Ferro</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Rosso caldo</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Bianco caldo</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Nero caldo</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Splendore caldo</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Blu freddo</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Arcobaleno</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Giungla</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Notte</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Seppia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lava</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Medico</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>アイアンボウ</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>レッドホット</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>ホワイトホット</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>ブラックホット</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>グローリーホット</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>ブルーコールド</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>レインボー</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>ジャングル</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>ナイト</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>セピア</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>溶岩</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>メディカル</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

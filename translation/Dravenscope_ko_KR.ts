@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>아이언보우</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>레드 핫</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>화이트 핫</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>블랙 핫</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>글로리 핫</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>블루 콜드</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>무지개</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>정글</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>야간</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>세피아</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>용암</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>의료</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Anuluj</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Żelazo</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Czerwony gorący</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Biały gorący</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Czarny gorący</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Blask gorący</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Niebieski zimny</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Tęcza</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Dżungla</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Noc</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lawa</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Medyczna</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Ferro</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Vermelho quente</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Branco quente</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Preto quente</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Brilho quente</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Azul frio</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Arco-íris</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Selva</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Noite</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sépia</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Lava</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Médico</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>Железо</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>Красный горячий</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>Белый горячий</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>Чёрный горячий</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>Сияющий горячий</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>Синий холодный</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>Радуга</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>Джунгли</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Ночь</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Сепия</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>Лава</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Медицинская</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

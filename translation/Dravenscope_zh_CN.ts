@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>铁红</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>红热</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>白热</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>黑热</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>辉热</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>蓝冷</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>彩虹</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>丛林</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>夜间</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>棕褐</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>熔岩</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>医疗</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

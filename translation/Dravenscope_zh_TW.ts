@@ -168,6 +168,54 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Ironbow</source>
+        <translation>鐵紅</translation>
+    </message>
+    <message>
+        <source>RedHot</source>
+        <translation>紅熱</translation>
+    </message>
+    <message>
+        <source>WhiteHot</source>
+        <translation>白熱</translation>
+    </message>
+    <message>
+        <source>BlackHot</source>
+        <translation>黑熱</translation>
+    </message>
+    <message>
+        <source>GloryHot</source>
+        <translation>輝熱</translation>
+    </message>
+    <message>
+        <source>BlueCold</source>
+        <translation>藍冷</translation>
+    </message>
+    <message>
+        <source>Rainbow</source>
+        <translation>彩虹</translation>
+    </message>
+    <message>
+        <source>Jungle</source>
+        <translation>叢林</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>夜間</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>棕褐</translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation>熔岩</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>醫療</translation>
+    </message>
 </context>
 <context>
     <name>DriverInstallTool</name>

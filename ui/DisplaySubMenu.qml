@@ -49,11 +49,20 @@ Rectangle {
         }
     }
 
+    // Also the swatch images' names: marked here for the catalogues, translated in the tool tip.
     readonly property var palettes: [
-        { name: "Ironbow", value: 301 }, { name: "RedHot", value: 400 }, { name: "WhiteHot", value: 100 },
-        { name: "BlackHot", value: 200 }, { name: "GloryHot", value: 1300 }, { name: "BlueCold", value: 1400 },
-        { name: "Rainbow", value: 500 }, { name: "Jungle", value: 600 }, { name: "Night", value: 900 },
-        { name: "Sepia", value: 1000 }, { name: "Lava", value: 1100 }, { name: "Medical", value: 1200 }
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "Ironbow"), value: 301 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "RedHot"), value: 400 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "WhiteHot"), value: 100 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "BlackHot"), value: 200 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "GloryHot"), value: 1300 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "BlueCold"), value: 1400 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "Rainbow"), value: 500 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "Jungle"), value: 600 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "Night"), value: 900 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "Sepia"), value: 1000 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "Lava"), value: 1100 },
+        { name: QT_TRANSLATE_NOOP("DisplaySubMenu", "Medical"), value: 1200 }
     ]
     readonly property string rotateIcon: controller.rotate === 0 ? "rotate" : "rotate_" + controller.rotate
 

@@ -764,12 +764,18 @@ TEST_F(ScreensTest, SettingsMenuOpensItsBoxes)
     EXPECT_EQ(w->findByAccessibleName("btn_install_driver0"), nullptr);
     w->eval("leftMenu.driverBox.close()");
 
-    // The language items switch the catalogue and remember the choice.
+    // The language items switch the catalogue and remember the choice; a palette swatch's tool
+    // tip, whose text comes from a table, follows too.
+    w->eval("bottomMenu.menuPageIndex = 1");
+    QObject *ironbow = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (ironbow = w->findByAccessibleName("btn_palette_301")) != nullptr; }));
     w->eval("leftMenu.settingMenu.languageMenu.itemAt(5).triggered()");
     EXPECT_EQ(w->eval("window.currentLanguageIndex").toInt(), 5);
     EXPECT_EQ(w->str("msgPopup.btnCancle.text"), "Abbrechen");
+    EXPECT_EQ(ironbow->property("tip").toString(), "Eisen");
     w->eval("leftMenu.settingMenu.languageMenu.itemAt(1).triggered()");
     EXPECT_EQ(w->str("msgPopup.btnCancle.text"), "Cancel");
+    EXPECT_EQ(ironbow->property("tip").toString(), "Ironbow");
 }
 
 // The panel shows its values with a point (toFixed) and reads them back with Number(): its fields
