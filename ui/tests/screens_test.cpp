@@ -519,19 +519,24 @@ TEST_F(ScreensTest, ConnectingAsksToSaveChangedMeasurementsFirst)
 TEST_F(ScreensTest, ToolBarEnableTableAndStripChoices)
 {
     struct Case {
-        bool album, connected, streaming, dual;
+        bool album, connected, streaming, dual, recording;
         int displayMode;
         const char *enabled; // buttons 0..6, '1' enabled
     };
     const int stream = 1, photo = 2, report = 4;
+    auto *recording = w->eval("recording").value<QObject *>();
+    ASSERT_NE(recording, nullptr);
     for (const Case &k :
-         {Case{false, false, false, false, stream, "1101000"},
-          Case{false, true, false, false, stream, "1101001"},
-          Case{false, true, true, true, stream, "1111111"}, Case{false, true, true, true, report, "0000000"},
-          Case{true, false, false, false, stream, "1101000"},
-          Case{true, false, false, false, photo, "1101111"},
-          Case{true, false, false, true, report, "0000001"}}) {
+         {Case{false, false, false, false, false, stream, "1101000"},
+          Case{false, true, false, false, false, stream, "1101001"},
+          Case{false, true, true, true, false, stream, "1111111"},
+          Case{false, true, true, true, false, report, "0000000"},
+          Case{false, true, true, false, true, report, "0000010"},
+          Case{true, false, false, false, false, stream, "1101000"},
+          Case{true, false, false, false, false, photo, "1101111"},
+          Case{true, false, false, true, false, report, "0000001"}}) {
         setState(k.connected, k.connected ? "W6-1" : "", k.streaming);
+        recording->setProperty("isRecording", k.recording);
         w->eval(
             QString("leftMenu.showMode = %1, window.isDoubleInterface = %2, centralModule.displayMode = %3")
                 .arg(k.album ? 1 : 0)
@@ -540,7 +545,8 @@ TEST_F(ScreensTest, ToolBarEnableTableAndStripChoices)
         QString enabled;
         for (int i = 0; i < 7; ++i)
             enabled += w->eval(QString("bottomMenu.buttonEnabled(%1)").arg(i)).toBool() ? '1' : '0';
-        EXPECT_EQ(enabled, k.enabled) << "album " << k.album << " mode " << k.displayMode;
+        EXPECT_EQ(enabled, k.enabled) << "album " << k.album << " mode " << k.displayMode << " recording "
+                                      << k.recording;
     }
     // "Report" keeps the report open; "Cancel" of the export bar goes back to the photo.
     w->eval("leftMenu.showMode = 1, centralModule.displayMode = 2, bottomMenu.menuPageIndex = 1");

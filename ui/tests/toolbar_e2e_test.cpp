@@ -98,6 +98,9 @@ TEST_F(ToolBarEndToEnd, RecordingButtonRecordsUntilTheStopButton)
     NoticeLog shown(clock);
     // The Recording button stays clickable; a click while recording starts nothing new.
     ASSERT_TRUE(waitFor([&] { return shown.texts.contains("00:00:01"); }, 30000));
+    QQuickItem *recordingButton = byName("btn_recording");
+    ASSERT_NE(recordingButton, nullptr);
+    EXPECT_TRUE(recordingButton->isEnabled()) << "Recording stays clickable while recording";
     ASSERT_TRUE(press("btn_recording"));
     EXPECT_TRUE(eval("window.isRecording").toBool());
     ASSERT_TRUE(waitFor([&] { return shown.texts.contains("00:00:03"); }, 30000))
