@@ -195,6 +195,11 @@ Item {
     Connections {
         target: typeof controller !== "undefined" ? controller : null
         function onDownloadProcess(received, total) {
+            // A camera write that failed ends with (-1, -1): the attempt is over, no size to show.
+            if (received < 0) {
+                root.resetProgress()
+                return
+            }
             root.processedRate = total > 0 ? Math.max(0, Math.min(1, received / total)) : 0
             root.processingStr = root.progressText(received, total)
         }

@@ -81,6 +81,14 @@ Item {
             compare(page.processedRate, 0)
         }
 
+        function test_failedWriteEndShowsNoSize() {
+            controller.downloadProcess(1000, 2000)
+            compare(page.processingStr, "0.98/1.95KB")
+            controller.downloadProcess(-1, -1)
+            compare(page.processingStr, "0/0B")
+            compare(page.processedRate, 0)
+        }
+
         function test_serviceAddress_data() {
             return [
                 { tag: "program", base: "https://updates.example/api/", project: "w6viewer", product: "",
