@@ -10,6 +10,9 @@
 #include <QNetworkRequest>
 #include <QSslError>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace
 {
 
@@ -167,11 +170,10 @@ void HttpManager::httpFinished()
         d->part.remove();
         return;
     }
-    if (reason.isEmpty()) {
-        QFile::remove(d->path);
-        if (!d->part.rename(d->path))
-            reason = tr("Write failed: %1").arg(d->part.errorString());
-    }
+    // rename() replaces the old file in one step: when it fails, the old file is still there.
+    if (reason.isEmpty() && std::rename(QFile::encodeName(d->part.fileName()).constData(),
+                                        QFile::encodeName(d->path).constData()) != 0)
+        reason = tr("Write failed: %1").arg(qt_error_string(errno));
     if (!reason.isEmpty()) {
         d->part.remove();
         log_echo(4, "Download failed:%s", reason.toUtf8().constData());

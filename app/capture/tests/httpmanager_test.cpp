@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
 namespace
 {
 
@@ -72,8 +76,19 @@ struct Notices {
 };
 
 Server *g_server = nullptr;
+bool g_failRename = false;
 
 } // namespace
+
+// Stands in for the C library's rename(): fails while g_failRename is set.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    if (g_failRename) {
+        errno = EIO;
+        return -1;
+    }
+    return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 TEST(HttpManager, DownloadsEndAsAWholeFileOrLeaveTheOldOne)
 {
@@ -83,7 +98,8 @@ TEST(HttpManager, DownloadsEndAsAWholeFileOrLeaveTheOldOne)
         QString path;
         int idleMs;
         bool finished;
-        QByteArray file; // afterwards; the old file when the download failed
+        QByteArray file;          // afterwards; the old file when the download failed
+        bool renameFails = false; // the part file cannot replace the old file
     };
     const QByteArray old("old contents");
     const Case cases[] = {
@@ -95,6 +111,7 @@ TEST(HttpManager, DownloadsEndAsAWholeFileOrLeaveTheOldOne)
         {"redirect to plain http elsewhere", "/redirect?to=http://example.invalid/file/10", 30000, false,
          old},
         {"no data for the idle time", "/stall/1000", 500, false, old},
+        {"replacement fails", "/file/5000", 30000, false, old, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,8 +128,10 @@ TEST(HttpManager, DownloadsEndAsAWholeFileOrLeaveTheOldOne)
         QSignalSpy finished(&http, &HttpManager::downloadFinished);
         QSignalSpy progress(&http, &HttpManager::downloadProcess);
         ASSERT_TRUE(http.download_file(g_server->url(c.path), path, HttpManager::Firmware));
+        g_failRename = c.renameFails;
         for (int i = 0; i < 300 && http.isDownloading(); ++i)
             QTest::qWait(100);
+        g_failRename = false;
         ASSERT_FALSE(http.isDownloading());
         EXPECT_EQ(finished.count(), c.finished ? 1 : 0);
         EXPECT_EQ(notices.texts.size(), c.finished ? 0 : 1) << notices.texts.join("|").toStdString();
