@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Instalační program nelze ověřit, proto nebyl spuštěn</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>Stažený soubor je příliš malý a nebyl použit</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Das Installationsprogramm konnte nicht überprüft werden und wurde nicht gestartet</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>Die heruntergeladene Datei ist zu klein und wurde nicht verwendet</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

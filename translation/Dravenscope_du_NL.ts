@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Het installatieprogramma kan niet worden geverifieerd en is niet gestart</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>Het gedownloade bestand is te klein en is niet gebruikt</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>The installer could not be verified and was not started</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>The downloaded file is too small and was not used</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>No se pudo verificar el instalador y no se ha iniciado</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>El archivo descargado es demasiado pequeño y no se ha utilizado</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Impossible de vérifier le programme d'installation, il n'a pas été lancé</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>Le fichier téléchargé est trop petit et n'a pas été utilisé</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

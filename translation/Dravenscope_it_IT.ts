@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Impossibile verificare il programma di installazione, che non è stato avviato</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>Il file scaricato è troppo piccolo e non è stato utilizzato</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>インストーラーを検証できなかったため、起動しませんでした</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>ダウンロードしたファイルが小さすぎるため、使用しませんでした</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>설치 프로그램을 확인할 수 없어 실행하지 않았습니다</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>다운로드한 파일이 너무 작아 사용하지 않았습니다</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

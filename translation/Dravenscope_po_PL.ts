@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Nie można zweryfikować instalatora, więc nie został uruchomiony</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>Pobrany plik jest za mały i nie został użyty</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

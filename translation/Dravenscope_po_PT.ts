@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Não foi possível verificar o instalador, pelo que não foi iniciado</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>O ficheiro transferido é demasiado pequeno e não foi utilizado</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

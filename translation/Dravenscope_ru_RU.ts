@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>Не удалось проверить установщик, он не запущен</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>Загруженный файл слишком мал и не был использован</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

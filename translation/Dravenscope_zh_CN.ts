@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>无法验证安装程序，未启动</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>下载的文件太小，未使用</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -93,6 +93,10 @@
         <source>The installer could not be verified and was not started</source>
         <translation>無法驗證安裝程式，未啟動</translation>
     </message>
+    <message>
+        <source>The downloaded file is too small and was not used</source>
+        <translation>下載的檔案太小，未使用</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>

@@ -101,8 +101,13 @@ void Controller::onDownloadFinished(const QString &fileName, int type)
     log_printf(1, "controller downloadFinished:%s,type:%d", fileName.toUtf8().constData(), type);
     emit downloadFinished(fileName);
     const QFileInfo info(fileName);
-    if (!info.exists() || info.size() <= kMinimumFileBytes)
+    if (!info.exists() || info.size() <= kMinimumFileBytes) {
+        // Ignored, but not in silence: the page would otherwise look as if the download had worked.
+        log_echo(4, "downloaded file %s is too small, ignored", fileName.toUtf8().constData());
+        emit UiInteration::instance()->signal_message(
+            DataType::UI_SIG_MSG, tr("The downloaded file is too small and was not used"));
         return;
+    }
     if (type < HttpManager::Installer || type > HttpManager::Configuration)
         return;
     if (!downloadTrusted(fileName, type)) {

@@ -126,7 +126,7 @@ TEST_F(UpdateFlow, RefusedDownloadsWriteNothing)
     const QByteArray fw = updateFirmwareImage();
     const QString cfgSha = serve("cfg.bin", cfg);
     const QString fwSha = serve("fw.bin", fw);
-    serve("small.bin", QByteArray(1000, 'x'));
+    const QString smallSha = serve("small.bin", QByteArray(1000, 'x'));
     struct Case {
         const char *name;
         QString fwUrl, cfgUrl, fwSha, cfgSha;
@@ -136,7 +136,8 @@ TEST_F(UpdateFlow, RefusedDownloadsWriteNothing)
     };
     const Case cases[] = {
         {"404", url("fw.bin"), url("none.bin"), fwSha, cfgSha, false, false, "Error:", nullptr},
-        {"1000-byte file", QString(), url("small.bin"), QString(), cfgSha, false, false, nullptr, nullptr},
+        {"1000-byte file", url("fw.bin"), url("small.bin"), fwSha, smallSha, false, false,
+         "The downloaded file is too small and was not used", nullptr},
         {"digest mismatch", url("fw.bin"), url("cfg.bin"), fwSha, fwSha, false, false,
          "The downloaded file could not be verified", nullptr},
         {"no digest over http", url("fw.bin"), url("cfg.bin"), fwSha, QString(), false, false,
