@@ -1,18 +1,24 @@
 // The update page end to end: the program on a simulated W6 asks a local update service (python,
 // 127.0.0.1, the settings key updateServiceUrl) from the device box, downloads the configuration
 // file and the firmware it offers and writes them to the camera; downloads the page must not let
-// through end with their notice and leave the camera as it was.
+// through end with their notice and leave the camera as it was. The About box offers nothing to the
+// "develop" program and starts a verified installer of a newer one, after which the program ends.
 
 #include "programtest.h"
 
 #include "appdirs.h"
+#include "controller.h"
+#include "installer.h"
 #include "update_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -119,6 +125,36 @@ void answer(const QString &key, const QString &version, const QString &url, cons
 
 const QString kFwKey = "fw_w6-0.0.0.0-pc-android";
 const QString kCfgKey = "systemcfg_w6-0.0.0.0-pc-android";
+const QString kProgramKey = "w6viewer-0.0.0.0-pc-android";
+
+int simDevice()
+{
+    int ids[4] = {};
+    return velquor_sim_device_ids(ids, 4) >= 1 ? ids[0] : 0;
+}
+
+// A configuration file a camera reports as version 0.0.<major>.<minor>.
+QByteArray configFileVersion(const char *version)
+{
+    QByteArray cfg = updateConfigFile();
+    std::memcpy(cfg.data() + 16, version, 7);
+    return cfg;
+}
+
+// Records the installer's start instead of running it.
+struct RecordingLauncher : InstallerLauncher {
+    QStringList started;
+    QElapsedTimer since;
+    bool start(const QString &path) override
+    {
+        started << path;
+        since.start();
+        return true;
+    }
+};
+struct AcceptingVerifier : InstallerVerifier {
+    bool verify(const QString &) override { return true; }
+};
 
 // Repeater delegates are visual children only: QObject::findChild does not reach them.
 QQuickItem *itemByObjectName(QQuickItem *item, const QString &name)
@@ -166,6 +202,7 @@ protected:
     {
         eval("msgPopup.close()");
         eval("leftMenu.deviceList.deviceBox.close()");
+        eval("leftMenu.aboutBox.close()");
     }
 
     QString info(const QString &key)
@@ -177,14 +214,21 @@ protected:
     // Opens the device box of the connected camera; returns its update page.
     QObject *openDeviceBox()
     {
-        eval("leftMenu.deviceList.deviceBox.close()");
-        EXPECT_TRUE(waitFor([&] { return !eval("leftMenu.deviceList.deviceBox.visible").toBool(); }, 5000));
-        eval(QString("leftMenu.deviceList.selectedDevice = \"%1\"; leftMenu.deviceList.deviceBox.open()")
-                 .arg(device));
+        return openBox("leftMenu.deviceList.deviceBox",
+                       QString("leftMenu.deviceList.selectedDevice = \"%1\"; ").arg(device));
+    }
+    // Opens the About box; returns the program's update page.
+    QObject *openAboutBox() { return openBox("leftMenu.aboutBox"); }
+    // Closes and opens a box, `before` run just before the opening.
+    QObject *openBox(const QString &box, const QString &before = QString())
+    {
+        eval(box + ".close()");
+        EXPECT_TRUE(waitFor([&] { return !eval(box + ".visible").toBool(); }, 5000));
+        eval(before + box + ".open()");
         QObject *page = nullptr;
         EXPECT_TRUE(waitFor(
             [&] {
-                if (!eval("leftMenu.deviceList.deviceBox.opened").toBool())
+                if (!eval(box + ".opened").toBool())
                     return false;
                 for (QQuickItem *i = byName("btn_upgrade"); i && !page; i = i->parentItem())
                     if (i->property("processingStr").isValid())
@@ -192,17 +236,17 @@ protected:
                 return page != nullptr;
             },
             10000))
-            << "the device box did not open";
+            << box.toStdString() << " did not open";
         return page;
     }
     QString buttonText() { return byName("btn_upgrade")->property("text").toString(); }
-    // Clicks "Check" and waits for both answers.
-    bool check(QObject *page)
+    // Clicks "Check" and waits for the answers (two on the device box, one on the About box).
+    bool check(QObject *page, int answers = 2)
     {
         if (buttonText() != "Check")
             return false;
         click(byName("btn_upgrade"));
-        return waitFor([&] { return page->property("newVersion").toList().size() == 2; }, kWait);
+        return waitFor([&] { return page->property("newVersion").toList().size() == answers; }, kWait);
     }
     bool messageShown(const QString &start)
     {
@@ -220,38 +264,66 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
 {
     const QString current = info("fw") + "-" + info("sysVersion");
     const QString cfgSha = serve("cfg.bin", updateConfigFile());
-    // Only the configuration file is offered: what a refusal lets through would reach the camera.
-    answer(kFwKey, info("fw"), httpUrl("files/fw.bin"), QString());
+    const QString smallSha = serve("small.bin", QByteArray(1000, 'x'));
+    // The firmware is offered as well: it waits for the configuration write, and what a refusal
+    // lets through would reach the camera.
+    answer(kFwKey, "99.0.0.0", httpUrl("files/fw.bin"), serve("fw.bin", updateFirmwareImage()));
+    const QString fwDownload = documentsDataDir() + "fw.bin";
+    QFile::remove(fwDownload);
 
     struct Case {
         const char *name;
-        QString cfgUrl;
+        QString cfgUrl, cfgSha;
         const char *notice;
+        const char *fault; // the camera's file store cannot open the configuration file
     };
     const QString https = QStringLiteral("https://127.0.0.1:%1/files/cfg.bin").arg(g_https.port);
     const Case cases[] = {
-        {"404", httpUrl("files/none.bin"), "Error:"},
-        {"redirect to plain http elsewhere", httpUrl("redirect?to=http://updates.example/cfg.bin"), "Error:"},
-        {"self-signed https", https, "Error:"},
+        {"404", httpUrl("files/none.bin"), cfgSha, "Error:", nullptr},
+        {"redirect to plain http elsewhere", httpUrl("redirect?to=http://updates.example/cfg.bin"), cfgSha,
+         "Error:", nullptr},
+        {"self-signed https", https, cfgSha, "Error:", nullptr},
+        {"1000-byte file", httpUrl("files/small.bin"), smallSha,
+         "The downloaded file is too small and was not used", nullptr},
+        {"digest mismatch", httpUrl("files/cfg.bin"), smallSha, "The downloaded file could not be verified",
+         nullptr},
+        {"failed configuration write", httpUrl("files/cfg.bin"), cfgSha, "Single file write failed",
+         "file_open"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        answer(kCfgKey, "99.0.0.0", k.cfgUrl, cfgSha);
+        answer(kCfgKey, "99.0.0.0", k.cfgUrl, k.cfgSha);
         QObject *page = openDeviceBox();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(current, evalOn(page, "currentVersion.join('-')").toString());
         ASSERT_TRUE(check(page));
         ASSERT_EQ("Download", buttonText());
+        if (k.fault) {
+            ASSERT_EQ(velquor_sim_command_fault(simDevice(), k.fault, -1, 0), 0);
+        }
+        PropertyLog progress(page, "processingStr");
         click(byName("btn_upgrade"));
         ASSERT_TRUE(messageShown(k.notice)) << str("msgPopup.message").toStdString();
-        // Long enough for a wrongly accepted file to have reached the camera.
+        // Long enough for a wrongly accepted file, or the firmware 200 ms after a write's end, to
+        // have reached the camera.
         QTest::qWait(1500);
+        if (k.fault) {
+            velquor_sim_command_fault(simDevice(), k.fault, 0, 0);
+        }
         EXPECT_TRUE(simStoredFile("system_cfg.bin").isEmpty());
         EXPECT_TRUE(simStoredFile("firmware image").isEmpty());
+        EXPECT_FALSE(QFile::exists(fwDownload)) << "the waiting firmware was downloaded";
         EXPECT_FALSE(eval("controller.isFwUprading").toBool());
         EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
+        // No size but real ones: a failed write's end shows the resting text.
+        for (const QVariant &text : progress.values)
+            EXPECT_FALSE(text.toString().contains('-')) << text.toString().toStdString();
+        if (k.fault) {
+            EXPECT_EQ("0/0B", page->property("processingStr").toString());
+        }
         eval("msgPopup.close()");
     }
+    answer(kFwKey, info("fw"), httpUrl("files/fw.bin"), QString());
 
     // The service cannot be asked (404 for the configuration's key) or does not answer in time:
     // "Check update failed" and no download.
@@ -324,6 +396,72 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     EXPECT_TRUE(texts.contains("1.95/1.95KB")) << texts.join(" ").toStdString();
     EXPECT_TRUE(texts.contains("29.30/29.30KB")) << texts.join(" ").toStdString();
     EXPECT_FALSE(texts.join(" ").contains("NaN"));
+}
+
+// After the full update: a newer configuration file alone is written, and no firmware follows.
+TEST_F(UpdatePage, OnlyTheConfigurationNewerWritesNoFirmware)
+{
+    const QString fw = info("fw");
+    const QByteArray storedFirmware = simStoredFile("firmware image");
+    const QByteArray cfg = configFileVersion("-v02.08");
+    answer(kCfgKey, "0.0.2.8", httpUrl("files/cfg28.bin"), serve("cfg28.bin", cfg));
+    // The same firmware version, at an address whose image would show if it were written.
+    QByteArray other = updateFirmwareImage();
+    std::memcpy(other.data() + 4, "02.05.00.00", 11);
+    answer(kFwKey, fw, httpUrl("files/fw25.bin"), serve("fw25.bin", other));
+    ASSERT_NE("0.0.2.8", info("sysVersion"));
+
+    QObject *page = openDeviceBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(check(page));
+    EXPECT_EQ(fw + "-0.0.2.8", evalOn(page, "newVersion.join('-')").toString());
+    ASSERT_EQ("Download", buttonText());
+    QFile::remove(documentsDataDir() + "fw.bin");
+    click(byName("btn_upgrade"));
+    ASSERT_TRUE(waitFor([&] { return simStoredFile("system_cfg.bin") == cfg; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return info("sysVersion") == "0.0.2.8"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
+    // Past the 200 ms after the write's end, when a waiting firmware would start.
+    QTest::qWait(1500);
+    // The camera's file store still holds the firmware written before, not the image offered.
+    EXPECT_EQ(storedFirmware, simStoredFile("firmware image"));
+    EXPECT_FALSE(QFile::exists(documentsDataDir() + "fw.bin"));
+    EXPECT_TRUE(eval("window.isConnected").toBool());
+    EXPECT_EQ(fw, info("fw"));
+}
+
+// The About box: "develop" is no version, so nothing is offered; a newer program is downloaded,
+// verified and started, and the program ends with 0. Last, as it ends the program's event loop.
+TEST_F(UpdatePage, AboutBoxStartsAVerifiedInstallerAndTheProgramEnds)
+{
+    const QString sha = serve("setup.exe", QByteArray(5000, 's'));
+    answer(kProgramKey, "9.9.9.9", httpUrl("files/setup.exe"), sha);
+    ASSERT_EQ("develop", str("window.softVersion"));
+    QObject *page = openAboutBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(check(page, 1));
+    EXPECT_EQ("9.9.9.9", evalOn(page, "newVersion.join('-')").toString());
+    EXPECT_EQ("Check", buttonText());
+
+    auto *controller = qobject_cast<Controller *>(eval("controller").value<QObject *>());
+    ASSERT_NE(controller, nullptr);
+    auto launcher = std::make_unique<RecordingLauncher>();
+    RecordingLauncher *started = launcher.get();
+    controller->setInstallerHandlers(std::make_unique<AcceptingVerifier>(), std::move(launcher));
+
+    eval("window.softVersion = \"2.1.0.2\"");
+    page = openAboutBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(check(page, 1));
+    ASSERT_EQ("Download", buttonText());
+    click(byName("btn_upgrade"));
+    // The program's own exit ends this loop as well, with the program's exit code.
+    QEventLoop loop;
+    QTimer::singleShot(kWait, &loop, [&] { loop.exit(99); });
+    EXPECT_EQ(0, loop.exec());
+    ASSERT_EQ(1, started->started.size());
+    EXPECT_EQ(QDir(documentsDataDir()).absoluteFilePath("setup.exe"), started->started.first());
+    EXPECT_GE(started->since.elapsed(), 900) << "the program ends about 1 s after the start";
 }
 
 int main(int argc, char **argv)
