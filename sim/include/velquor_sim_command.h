@@ -23,7 +23,8 @@ VELQUOR_SIM_API int velquor_sim_command_status_script(int device_id, const char 
 
 /* Command faults, each firing `count` times (-1 = until cleared with count 0):
  *   "busy"          every command is answered busy `value` times before its status
- *   "error"         the next commands fail on the device (USB status 2, I2C status 0x06)
+ *   "error"         the next commands fail on the device without taking effect (USB status 2,
+ *                   I2C status 0x06)
  *   "reply_crc"     I2C read replies carry a wrong chunk CRC
  *   "flash_crc"     flash CRC32 reads answer a wrong CRC
  *   "stall"         command-channel requests stall
@@ -40,7 +41,9 @@ VELQUOR_SIM_API int velquor_sim_command_fault(int device_id, const char *kind, i
 /* Device state: "mode" (0 unknown, 1 rom, 2 cache), "mode_delay" (mode reads before a switch
  * shows), "mode_stuck" (1: switches never complete), "gain", "cfg_version", "firmware_type",
  * "device_status", "detected_status", "palette", "mirror_flip"; read only: "restarts" (reboots and
- * resets so far), "bootloader" (1 while it runs). Returns 0 or -1 (unknown key/device). */
+ * resets so far), "bootloader" (1 while it runs), "value_<id>" (a value parameter by its id) and
+ * "ffc_param_<kind>" (an automatic flat-field parameter; platform/wvorder/PROTOCOL.md). Returns 0
+ * or -1 (unknown key/device). */
 VELQUOR_SIM_API int velquor_sim_command_set(int device_id, const char *key, long value);
 VELQUOR_SIM_API int velquor_sim_command_get(int device_id, const char *key, long *value);
 

@@ -327,9 +327,10 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length)
         if (hl == 0 || n < hl) {
             c.usbStatus = kUsbBad;
         } else if (isReadOp(data) && n == hl) {
-            c.usbStatus = process(data, n, &c.usbReply) && !c.take("error") ? kUsbReady : kUsbBad;
+            // A command the camera fails takes no effect (a failed restart leaves it on the bus).
+            c.usbStatus = !c.take("error") && process(data, n, &c.usbReply) ? kUsbReady : kUsbBad;
         } else {
-            c.usbStatus = process(data, n, nullptr) && !c.take("error") ? kUsbDone : kUsbError;
+            c.usbStatus = !c.take("error") && process(data, n, nullptr) ? kUsbDone : kUsbError;
         }
         return length;
     }
@@ -359,7 +360,7 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length)
         c.i2cReply.clear();
         const size_t hl = headerLength(n ? data[0] : 0);
         c.i2cHeader = hl;
-        bool ok = hl != 0 && n >= hl;
+        bool ok = hl != 0 && n >= hl && !c.take("error");
         if (ok && hl == 18 && get16(data + 16) != crc16Bitwise(data, 16))
             ok = false; // a header that arrived damaged is refused
         if (ok && hl == 18 && n > hl && get16(data + 14) != crc16Bitwise(data + hl, n - hl))
@@ -374,8 +375,6 @@ int CommandModel::answer(const Setup &s, uint8_t *data, int length)
         } else if (ok) {
             ok = process(data, n, nullptr);
         }
-        if (c.take("error"))
-            ok = false;
         c.i2cStatus = ok ? kI2cDone : kI2cError;
         return length;
     }
@@ -806,9 +805,7 @@ int CommandModel::w6maxRegister(const Setup &s, uint8_t *data, int length)
         memcpy(c.w6Header + (s.wIndex == 0x9D00 ? 0 : 8), data, 8);
         if (s.wIndex == 0x1D08) {
             c.busyLeft = c.busyPerCommand;
-            bool ok = w6maxCommand();
-            if (c.take("error"))
-                ok = false;
+            const bool ok = !c.take("error") && w6maxCommand();
             c.i2cStatus = ok ? kI2cDone : kI2cError;
             c.w6Data.clear();
         }
@@ -1300,6 +1297,10 @@ API int velquor_sim_command_get(int id, const char *key, long *value)
             *value = c.cfgVersion;
         else if (c.w6max && k.compare(0, 6, "param_") == 0 && c.w6Params.count(atoi(k.c_str() + 6)))
             *value = static_cast<long>(c.w6Params[atoi(k.c_str() + 6)]);
+        else if (!c.w6max && k.compare(0, 6, "value_") == 0 && c.values.count(atoi(k.c_str() + 6)))
+            *value = static_cast<long>(c.values[atoi(k.c_str() + 6)]);
+        else if (!c.w6max && k.compare(0, 10, "ffc_param_") == 0 && c.ffcParams.count(atoi(k.c_str() + 10)))
+            *value = static_cast<long>(c.ffcParams[atoi(k.c_str() + 10)]);
         else if (c.w6max && k == "restores")
             *value = c.w6Restores;
         else if (c.w6max && k == "saves")
