@@ -2,6 +2,7 @@
 // and the dual-sensor decode, as the Controller drives them (operations queued onto Transfer's
 // thread, the periodic scan called directly from another thread).
 #include "appdirs.h"
+#include "applogger.h"
 #include "calibcache.h"
 #include "transfer.h"
 #include "uiinteration.h"
@@ -361,6 +362,215 @@ std::vector<int> deviceIds()
     int ids[64];
     const int n = velquor_sim_device_ids(ids, 64);
     return std::vector<int>(ids, ids + std::min(n, 64));
+}
+
+// The program log, in a file of its own while the object lives (the data folder's log is written
+// by every test process at once). take() gives the texts of the error records (level 4) written
+// since the last take.
+class ProgramLog
+{
+public:
+    ProgramLog() : m_path(m_dir.filePath(QStringLiteral("log.txt")))
+    {
+        AppLogger::instance().setFileLogger(QFile::encodeName(m_path).toStdString(), "test");
+    }
+    ~ProgramLog()
+    {
+        AppLogger::instance().setRotatingLogger(AppLogger::kMaxFileSize, AppLogger::kMaxFiles,
+                                                AppLogger::defaultLogPath(), "rotate");
+    }
+    QStringList take()
+    {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset))
+            return {};
+        const QByteArray added = f.readAll();
+        m_offset += added.size();
+        static const QRegularExpression record(QStringLiteral(R"(^\[[^\]]*\]\[\d+\]\[error\] (.*) \r$)"));
+        QStringList out;
+        for (const QByteArray &line : added.split('\n')) {
+            const QRegularExpressionMatch m = record.match(QString::fromUtf8(line));
+            if (m.hasMatch())
+                out << m.captured(1);
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    qint64 m_offset = 0;
+};
+
+// The records are exactly these texts, in order; "%d" stands for a nonzero result code.
+void expectLogged(const QStringList &records, const QStringList &texts)
+{
+    bool same = records.size() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i) {
+        QString pattern = QRegularExpression::escape(texts[i]);
+        pattern.replace(QLatin1String("\\%d"), QLatin1String("-?[1-9][0-9]*"));
+        same = QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(records[i]).hasMatch();
+    }
+    EXPECT_TRUE(same) << "logged " << ::testing::PrintToString(records) << ", expected "
+                      << ::testing::PrintToString(texts);
+}
+
+// The failure texts of a setter and a getter.
+struct Fails {
+    QStringList set, get;
+};
+
+// One device command through Transfer's dispatchers: the setter's value is kept by the simulated
+// camera (its state `key`) and the getter reads it back. Against a camera that fails its commands
+// each call returns false and logs exactly its failure texts.
+struct CommandRow {
+    const char *what;
+    std::function<bool()> set; // null: the command only reads
+    const char *key;           // null: the simulator shows nothing of it
+    long state;
+    std::function<bool(double &)> get; // null: the command only sets
+    double read;
+    Fails fails;
+    QStringList logged = {}; // error records of the working command
+};
+
+// A call that fails, with the error records it writes.
+struct FailingCall {
+    std::string what;
+    std::function<bool()> call;
+    QStringList logged;
+};
+
+void expectRowsWork(ProgramLog &log, int deviceId, const std::vector<CommandRow> &rows)
+{
+    log.take();
+    for (const CommandRow &r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.set) {
+            EXPECT_TRUE(r.set());
+        }
+        if (r.key) {
+            long stored = -1;
+            EXPECT_EQ(velquor_sim_command_get(deviceId, r.key, &stored), 0) << r.key;
+            EXPECT_EQ(stored, r.state) << r.key;
+        }
+        if (r.get) {
+            double read = -1;
+            EXPECT_TRUE(r.get(read));
+            EXPECT_EQ(read, r.read);
+        }
+        expectLogged(log.take(), r.logged);
+    }
+}
+
+void expectFailures(ProgramLog &log, const std::vector<FailingCall> &calls)
+{
+    log.take();
+    for (const FailingCall &c : calls) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.call());
+        expectLogged(log.take(), c.logged);
+    }
+}
+
+// Each setter and getter of the rows as a failing call.
+std::vector<FailingCall> failuresOf(const std::vector<CommandRow> &rows)
+{
+    std::vector<FailingCall> out;
+    for (const CommandRow &r : rows) {
+        if (r.set)
+            out.push_back({std::string(r.what) + " (set)", r.set, r.fails.set});
+        if (r.get)
+            out.push_back({std::string(r.what) + " (get)",
+                           [get = r.get] {
+                               double read = 0;
+                               return get(read);
+                           },
+                           r.fails.get});
+    }
+    return out;
+}
+
+// The dispatcher calls the rows are made of.
+std::function<bool()> imageSet(Transfer *t, int code, double value)
+{
+    return [=] { return t->imageParamSet(code, value); };
+}
+std::function<bool(double &)> imageGet(Transfer *t, int code)
+{
+    return [=](double &read) {
+        unsigned value = 0;
+        const bool ok = t->imageParamGet(code, &value);
+        read = value;
+        return ok;
+    };
+}
+std::function<bool(double &)> zoomGet(Transfer *t)
+{
+    return [=](double &read) { return t->imageParamGet(7, &read); };
+}
+std::function<bool()> paletteSet(Transfer *t, unsigned index)
+{
+    return [=] { return t->paletteSet(index); };
+}
+std::function<bool(double &)> paletteGet(Transfer *t)
+{
+    return [=](double &read) {
+        unsigned index = 0;
+        const bool ok = t->paletteGet(&index);
+        read = index;
+        return ok;
+    };
+}
+std::function<bool()> shutterSet(Transfer *t, int selector, uint16_t value)
+{
+    return [=] { return t->autoShutterParamsSet(AutoShutterParams{selector, value}); };
+}
+std::function<bool(double &)> shutterGet(Transfer *t, int selector)
+{
+    return [=](double &read) {
+        AutoShutterParams p{selector, 0};
+        const bool ok = t->autoShutterParamsGet(&p);
+        read = p.value;
+        return ok;
+    };
+}
+// Selector 0 sets A, 1 B, 2 C, 3 D.
+std::function<bool()> tpdSet(Transfer *t, int selector, double value)
+{
+    return [=] {
+        TpdParams p;
+        p.selector = selector;
+        p.a = p.d = value;
+        p.b = p.c = float(value);
+        return t->tpdParamsSet(p);
+    };
+}
+std::function<bool(double &)> tpdGet(Transfer *t, int selector)
+{
+    return [=](double &read) {
+        TpdParams p;
+        p.selector = selector;
+        const bool ok = t->tpdParamsGet(&p);
+        const double fields[] = {p.a, p.b, p.c, p.d};
+        read = fields[selector & 3];
+        return ok;
+    };
+}
+// The realtime status appended to the caller's text.
+std::function<bool(double &)> statusGet(Transfer *t)
+{
+    return [=](double &read) {
+        QString text = QStringLiteral("S:");
+        const bool ok = t->realtimeStatusGet(&text);
+        bool number = false;
+        read = text.mid(2).toDouble(&number);
+        return ok && text.startsWith(QLatin1String("S:")) && number;
+    };
+}
+std::function<bool()> operation(Transfer *t, bool (Transfer::*fn)())
+{
+    return [=] { return (t->*fn)(); };
 }
 
 class TransferSim : public ::testing::Test
@@ -1457,42 +1667,109 @@ TEST_F(TransferSim, W6MaxDispatchersReachTheCamera)
     bus(R"([{"model":"w6max-5830","serial":"D1"}])");
     ASSERT_EQ(transfer->scan(), 1);
     const int id = deviceIds().at(0);
-    auto device = [&](const char *key) {
-        long v = -1;
-        velquor_sim_command_get(id, key, &v);
-        return v;
+    Transfer *t = transfer;
+    ProgramLog log;
+    EXPECT_FALSE(t->imageParamSet(1, 10)) << "no camera open";
+    ASSERT_TRUE(open(t, QStringLiteral("W6MAX_D1")));
+
+    auto texts = [](const char *name) {
+        return Fails{{QString::fromLatin1(name) + "(set) failed:%d"},
+                     {QString::fromLatin1(name) + "(get) failed:%d"}};
     };
+    const QString combined = QStringLiteral("basic_image_mirror_flip(get) failed:%d");
+    const Fails mirror{{combined, "image_params_get_flip_en() failed!"}, {combined}},
+        flip{{combined, "image_params_get_mirror_en() failed!"}, {combined}},
+        tpd{{"test_set_prop_tpd_params(set) failed:%d"}, {"test_get_prop_tpd_params(get) failed:%d"}};
+    const std::vector<CommandRow> rows = {
+        {"brightness", imageSet(t, 1, 70), "param_1", 70, imageGet(t, 1), 70,
+         texts("basic_image_params_brightness")},
+        {"contrast", imageSet(t, 2, 40), "param_2", 40, imageGet(t, 2), 40,
+         texts("basic_image_params_contrast")},
+        {"spatial noise", imageSet(t, 3, 5), "param_3", 5, imageGet(t, 3), 5,
+         texts("basic_test_image_params_snr")},
+        {"temporal noise", imageSet(t, 4, 6), "param_4", 6, imageGet(t, 4), 6,
+         texts("basic_test_image_params_tnr")},
+        {"detail", imageSet(t, 5, 7), "param_5", 7, imageGet(t, 5), 7, texts("basic_basic_image_params_dde")},
+        {"gain control", imageSet(t, 6, 2), "param_6", 2, imageGet(t, 6), 2,
+         texts("basic_adv_image_params_agc_mode")},
+        {"its switch off", imageSet(t, 9, 0), "param_7", 0, imageGet(t, 9), 0,
+         texts("basic_test_image_params_agc_onoff")},
+        {"its switch on", imageSet(t, 9, 5), "param_7", 1, imageGet(t, 9), 1,
+         texts("basic_test_image_params_agc_onoff")},
+        // Mirror on -> 1, then flip on -> 3, mirror off -> 2.
+        {"mirror on", imageSet(t, 10, 1), "param_8", 1, imageGet(t, 10), 1, mirror},
+        {"flip on", imageSet(t, 11, 1), "param_8", 3, imageGet(t, 11), 1, flip},
+        {"mirror off", imageSet(t, 10, 0), "param_8", 2, imageGet(t, 10), 0, mirror},
+        {"zoom", imageSet(t, 7, 1.5), "param_14", 150, nullptr, 0,
+         Fails{{"basic_basic_zoom_center_factor_set failed:%d"}, {}}},
+        // Palette 3 is device value 4 and reads back as 3; the command has no failure text.
+        {"palette", paletteSet(t, 3), "param_9", 4, paletteGet(t), 3, {}},
+        {"shutter off", shutterSet(t, 0, 0), "param_10", 0, shutterGet(t, 0), 0,
+         texts("basic_auto_shutter_onoff")},
+        {"minimum", shutterSet(t, 1, 45), "param_11", 45, shutterGet(t, 1), 45,
+         texts("basic_auto_shutter_min_interval")},
+        {"maximum", shutterSet(t, 2, 900), "param_12", 900, shutterGet(t, 2), 900,
+         texts("basic_auto_shutter_max_interval")},
+        {"threshold", shutterSet(t, 4, 12), "param_13", 12, shutterGet(t, 4), 12,
+         texts("basic_auto_shutter_vtemp_threshold")},
+        // A in 1/128 (kind 3, word 64 is 0.5); B = 25.0 goes as 298 K and reads back as 298 K;
+        // C to the nearest kelvin; D in 1/128 (kind 4).
+        {"A", tpdSet(t, 0, 0.5), "param_23", 64, tpdGet(t, 0), 0.5, tpd},
+        {"B", tpdSet(t, 1, 25.0), "param_22", 298, tpdGet(t, 1), 24.85f, tpd},
+        {"C", tpdSet(t, 2, 30.6), "param_21", 304, tpdGet(t, 2), 30.85f, tpd},
+        {"D", tpdSet(t, 3, 2.0), "param_24", 256, tpdGet(t, 3), 2.0, tpd},
+        {"shutter temperature", nullptr, "param_30", 3012, statusGet(t), 3012,
+         Fails{{}, {"test_cur_vtemp_get() failed:%d"}}},
+        {"restore", operation(t, &Transfer::restoreDefault), "restores", 1, nullptr, 0,
+         Fails{{"basic_restore_def_algorithm_param failed:%d"}, {}}},
+        {"save", operation(t, &Transfer::saveAlgorithmParams), "saves", 1, nullptr, 0,
+         Fails{{"basic_algorithm_param_save failed:%d"}, {}}},
+        {"manual shutter", operation(t, &Transfer::shutterManualSwitch), "param_15", 1, nullptr, 0,
+         Fails{{"test_shutter_manual_switch failed:%d"}, {}}},
+    };
+    expectRowsWork(log, id, rows);
+    EXPECT_TRUE(t->logLevelSet(1));
+
+    // What the family does not serve; unknown selectors neither read nor write.
     unsigned value = 0;
-    EXPECT_FALSE(transfer->imageParamSet(1, 10)) << "no camera open";
-    ASSERT_TRUE(open(transfer, QStringLiteral("W6MAX_D1")));
-    EXPECT_TRUE(transfer->imageParamSet(10, 1));
-    EXPECT_TRUE(transfer->imageParamSet(11, 1));
-    EXPECT_EQ(device("param_8"), 3);
-    EXPECT_TRUE(transfer->imageParamSet(7, 1.5));
-    EXPECT_EQ(device("param_14"), 150);
-    EXPECT_FALSE(transfer->imageParamGet(7, &value)) << "zoom is set only";
-    EXPECT_FALSE(transfer->imageParamGet(8, &value)) << "no gamma on this family";
-    EXPECT_TRUE(transfer->paletteSet(3));
-    EXPECT_EQ(device("param_9"), 4);
-    TpdParams tpd;
-    tpd.selector = 1;
-    tpd.b = 25.0f;
-    EXPECT_TRUE(transfer->tpdParamsSet(tpd));
-    EXPECT_EQ(device("param_22"), 298);
-    AutoShutterParams shutter{4, 45};
-    EXPECT_TRUE(transfer->autoShutterParamsSet(shutter));
-    EXPECT_EQ(device("param_13"), 45);
-    QString text;
-    EXPECT_TRUE(transfer->realtimeStatusGet(&text));
-    EXPECT_EQ(text, QStringLiteral("3012"));
-    EXPECT_TRUE(transfer->restoreDefault());
-    EXPECT_TRUE(transfer->saveAlgorithmParams());
-    EXPECT_EQ(device("restores"), 1);
-    EXPECT_EQ(device("saves"), 1);
-    EXPECT_TRUE(transfer->shutterManualSwitch());
-    EXPECT_FALSE(transfer->enterRebootMode()) << "not served for this family";
-    EXPECT_TRUE(transfer->logLevelSet(1));
-    EXPECT_TRUE(closeDev(transfer));
+    double factor = 0;
+    TpdParams unknownKind;
+    unknownKind.selector = 4;
+    const QStringList wrong{"wrong parameter!"};
+    expectFailures(log,
+                   {
+                       {"zoom read", [&] { return t->imageParamGet(7, &factor); }, wrong},
+                       {"zoom read as a whole number", [&] { return t->imageParamGet(7, &value); }, wrong},
+                       {"gamma read", [&] { return t->imageParamGet(8, &value); }, wrong},
+                       {"gamma set", imageSet(t, 8, 1), wrong},
+                       {"code 12 read", [&] { return t->imageParamGet(12, &value); }, wrong},
+                       {"code 0 set", imageSet(t, 0, 1), wrong},
+                       {"reboot", operation(t, &Transfer::enterRebootMode), {}},
+                       {"shutter selector 3 set", shutterSet(t, 3, 1), {}},
+                       {"shutter selector 5 read", [&] { return shutterGet(t, 5)(factor); }, {}},
+                       {"temperature kind 4 set", [&] { return t->tpdParamsSet(unknownKind); }, {}},
+                       {"temperature kind 4 read", [&] { return t->tpdParamsGet(&unknownKind); }, {}},
+                   });
+
+    // A combined mirror/flip value beyond 3: each getter and setter fails, nothing is written.
+    ASSERT_EQ(velquor_sim_command_set(id, "param_8", 4), 0);
+    const QString wrongData = QStringLiteral("basic_image_mirror_flip(get) wrong data");
+    expectFailures(log,
+                   {
+                       {"mirror read", [&] { return t->imageParamGet(10, &value); }, {wrongData}},
+                       {"flip read", [&] { return t->imageParamGet(11, &value); }, {wrongData}},
+                       {"mirror set", imageSet(t, 10, 1), {wrongData, "image_params_get_flip_en() failed!"}},
+                       {"flip set", imageSet(t, 11, 0), {wrongData, "image_params_get_mirror_en() failed!"}},
+                   });
+    long stored = -1;
+    ASSERT_EQ(velquor_sim_command_get(id, "param_8", &stored), 0);
+    EXPECT_EQ(stored, 4);
+
+    // Every row against a camera that fails its commands.
+    ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
+    expectFailures(log, failuresOf(rows));
+    velquor_sim_command_fault(id, "error", 0, 0);
+    EXPECT_TRUE(closeDev(t));
 }
 
 TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
@@ -1500,101 +1777,116 @@ TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
     bus(R"([{"model":"w6","serial":"S6"}])");
     ASSERT_EQ(transfer->scan(), 1);
     const int id = deviceIds().at(0);
-    ASSERT_TRUE(open(transfer, kW6));
-    long stored = -1;
-    // Mirror on -> 1, flip on -> 3, mirror off -> 2.
-    const struct {
-        int code;
-        double on;
-        long combined;
-    } steps[] = {{10, 1, 1}, {11, 1, 3}, {10, 0, 2}};
-    for (const auto &c : steps) {
-        ASSERT_TRUE(transfer->imageParamSet(c.code, c.on));
-        ASSERT_EQ(velquor_sim_command_get(id, "mirror_flip", &stored), 0);
-        EXPECT_EQ(stored, c.combined);
-    }
-    unsigned value = 9;
-    ASSERT_TRUE(transfer->imageParamGet(11, &value));
-    EXPECT_EQ(value, 1u);
-    for (int code : {1, 2, 3, 4, 5, 6, 8}) {
-        ASSERT_TRUE(transfer->imageParamSet(code, 7)) << code;
-        value = 0;
-        ASSERT_TRUE(transfer->imageParamGet(code, &value)) << code;
-        EXPECT_EQ(value, 7u) << code;
-    }
-    // The zoom factor: set, kept by the camera, read back whole (not through a whole number).
-    double zoom = 0;
-    ASSERT_TRUE(transfer->imageParamSet(7, 2.5));
-    ASSERT_TRUE(transfer->imageParamGet(7, &zoom));
-    EXPECT_EQ(zoom, 2.5);
-    EXPECT_FALSE(transfer->imageParamGet(7, &value)) << "a factor does not fit an unsigned";
-    ASSERT_TRUE(transfer->imageParamGet(2, &zoom));
-    EXPECT_EQ(zoom, 7.0) << "other codes read through the factor overload too";
-    EXPECT_TRUE(transfer->imageParamGet(9, &value));
-    EXPECT_FALSE(transfer->imageParamSet(9, 1)) << "the switch is read only here";
-    EXPECT_FALSE(transfer->imageParamSet(12, 1));
-    ASSERT_TRUE(transfer->paletteSet(5));
-    ASSERT_EQ(velquor_sim_command_get(id, "palette", &stored), 0);
-    EXPECT_EQ(stored, 5);
-    for (int selector : {0, 1, 2, 4}) {
-        AutoShutterParams p{selector, uint16_t(selector == 0 ? 1 : 40 + selector)};
-        ASSERT_TRUE(transfer->autoShutterParamsSet(p)) << selector;
-        const uint16_t set = p.value;
-        p.value = 0;
-        ASSERT_TRUE(transfer->autoShutterParamsGet(&p)) << selector;
-        EXPECT_EQ(p.value, set) << selector;
-    }
-    AutoShutterParams unknown{3, 1};
-    EXPECT_FALSE(transfer->autoShutterParamsSet(unknown));
-    EXPECT_FALSE(transfer->autoShutterParamsGet(&unknown));
-    QString text = QStringLiteral("S:");
-    EXPECT_TRUE(transfer->realtimeStatusGet(&text));
-    EXPECT_GT(text.size(), 2);
-    EXPECT_TRUE(transfer->restoreDefault());
-    EXPECT_FALSE(transfer->saveAlgorithmParams()) << "not served for this family";
-    TpdParams tpd;
-    EXPECT_FALSE(transfer->tpdParamsGet(&tpd));
+    Transfer *t = transfer;
+    ProgramLog log;
+    ASSERT_TRUE(open(t, kW6));
 
-    // Every row against a camera that fails its commands: false and the row's own text.
-    ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
-    AutoShutterParams p0{0, 1}, p1{1, 1}, p2{2, 1};
-    const struct {
-        std::function<bool()> call;
-        const char *text;
-    } failing[] = {
-        {[&] { return transfer->imageParamGet(1, &value); }, "basic_current_brightness_level_get(get) fail:"},
-        {[&] { return transfer->imageParamSet(2, 1); }, "basic_image_params_contrast(set) fail:"},
-        {[&] { return transfer->imageParamGet(3, &value); }, "basic_test_image_params_snr(get) fail:"},
-        {[&] { return transfer->imageParamSet(4, 1); }, "basic_test_image_params_tnr(set) fail:"},
-        {[&] { return transfer->imageParamGet(5, &value); }, "basic_basic_image_params_dde(get) fail:"},
-        {[&] { return transfer->imageParamSet(6, 1); }, "basic_adv_image_params_agc_mode(set) fail:"},
-        {[&] { return transfer->imageParamGet(8, &value); }, "basic_basic_image_params_gamma(get) fail:"},
-        {[&] { return transfer->imageParamSet(11, 1); }, "image_params_get_mirror_en() fail!"},
-        {[&] { return transfer->imageParamSet(10, 1); }, "image_params_get_flip_en() fail!"},
-        {[&] { return transfer->paletteGet(&value); }, "image_palette_get() fail! Error code:"},
-        {[&] { return transfer->paletteSet(1); }, "image_palette_set() fail! Error code:"},
-        {[&] { return transfer->autoShutterParamsGet(&p0); }, "basic_auto_ffc_status_get(get) fail:"},
-        {[&] { return transfer->autoShutterParamsGet(&p1); }, "basic_auto_ffc_current_params_get(get) fail:"},
-        {[&] { return transfer->autoShutterParamsSet(p0); }, "basic_auto_ffc_status_set(set) fail:"},
-        {[&] { return transfer->autoShutterParamsSet(p2); }, "basic_auto_ffc_current_params_set(set) fail:"},
-        {[&] { return transfer->realtimeStatusGet(&text); }, "adv_device_realtime_status_get() fail:"},
-        // The zoom rows log their code alone.
-        {[&] { return transfer->imageParamGet(7, &zoom); }, nullptr},
-        {[&] { return transfer->imageParamSet(7, 2); }, nullptr},
+    auto texts = [](const char *set, const char *get) {
+        return Fails{{QString::fromLatin1(set) + "(set) fail:%d"},
+                     {QString::fromLatin1(get) + "(get) fail:%d"}};
     };
-    static QStringList captured;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &message) { captured << message; });
-    for (const auto &f : failing) {
-        captured.clear();
-        EXPECT_FALSE(f.call()) << (f.text ? f.text : "zoom");
-        const QStringList lines = f.text ? captured.filter(QString::fromLatin1(f.text))
-                                         : captured.filter(QRegularExpression(QStringLiteral("^-[0-9]+$")));
-        EXPECT_EQ(lines.size(), 1) << (f.text ? f.text : "zoom") << "\n" << captured.join('\n').toStdString();
-    }
-    qInstallMessageHandler(previous);
+    const Fails brightness = texts("basic_image_params_brightness", "basic_current_brightness_level_get"),
+                agc = texts("basic_adv_image_params_agc_mode", "basic_adv_image_params_agc_mode"),
+                params = texts("basic_auto_ffc_current_params_set", "basic_auto_ffc_current_params_get");
+    const QString combined = QStringLiteral("basic_image_mirror_flip(get) fail:%d");
+    const Fails mirror{{combined, "image_params_get_flip_en() fail!"}, {combined}},
+        flip{{combined, "image_params_get_mirror_en() fail!"}, {combined}},
+        palette{{"QB428 palette_set ret:%d", "image_palette_set() fail! Error code:%d"},
+                {"QB428 palette_get ret:%d", "image_palette_get() fail! Error code:%d"}};
+    // Value ids of the camera (platform/wvorder/PROTOCOL.md): this model's contrast and noise
+    // reduction are the global and the spatial and temporal ones.
+    const std::vector<CommandRow> rows = {
+        {"brightness", imageSet(t, 1, 70), "value_2", 70, imageGet(t, 1), 70, brightness},
+        {"contrast", imageSet(t, 2, 40), "value_4", 40, imageGet(t, 2), 40,
+         texts("basic_image_params_contrast", "basic_image_params_contrast")},
+        {"spatial noise", imageSet(t, 3, 5), "value_6", 5, imageGet(t, 3), 5,
+         texts("basic_test_image_params_snr", "basic_test_image_params_snr")},
+        {"temporal noise", imageSet(t, 4, 6), "value_7", 6, imageGet(t, 4), 6,
+         texts("basic_test_image_params_tnr", "basic_test_image_params_tnr")},
+        {"detail", imageSet(t, 5, 7), "value_8", 7, imageGet(t, 5), 7,
+         texts("basic_basic_image_params_dde", "basic_basic_image_params_dde")},
+        {"gain control off", imageSet(t, 6, 0), "value_9", 0, imageGet(t, 6), 0, agc},
+        {"its switch reads off", nullptr, "value_9", 0, imageGet(t, 9), 0, {{}, agc.get}},
+        {"gain control 4", imageSet(t, 6, 4), "value_9", 4, imageGet(t, 6), 4, agc},
+        {"its switch reads on", nullptr, "value_9", 4, imageGet(t, 9), 1, {{}, agc.get}},
+        {"gamma", imageSet(t, 8, 3), "value_10", 3, imageGet(t, 8), 3,
+         texts("basic_basic_image_params_gamma", "basic_basic_image_params_gamma")},
+        // Mirror on -> 1, then flip on -> 3, mirror off -> 2.
+        {"mirror on", imageSet(t, 10, 1), "mirror_flip", 1, imageGet(t, 10), 1, mirror},
+        {"flip on", imageSet(t, 11, 1), "mirror_flip", 3, imageGet(t, 11), 1, flip},
+        {"mirror off", imageSet(t, 10, 0), "mirror_flip", 2, imageGet(t, 10), 0, mirror},
+        // The zoom factor is kept and read back whole; its rows log their code alone.
+        {"zoom", imageSet(t, 7, 2.5), nullptr, 0, zoomGet(t), 2.5, {{"%d"}, {"%d"}}},
+        {"palette", paletteSet(t, 5), "palette", 5, paletteGet(t), 5, palette,
+         QStringList{"QB428 palette_set ret:0", "QB428 palette_get ret:0"}},
+        // Selectors 1, 2 and 4 are the camera's flat-field parameter kinds 1, 2 and 0.
+        {"flat-field off", shutterSet(t, 0, 0), "value_14", 0, shutterGet(t, 0), 0,
+         texts("basic_auto_ffc_status_set", "basic_auto_ffc_status_get")},
+        {"minimum", shutterSet(t, 1, 45), "ffc_param_1", 45, shutterGet(t, 1), 45, params},
+        {"maximum", shutterSet(t, 2, 900), "ffc_param_2", 900, shutterGet(t, 2), 900, params},
+        {"threshold", shutterSet(t, 4, 12), "ffc_param_0", 12, shutterGet(t, 4), 12, params},
+        {"realtime status", nullptr, "value_17", 3012, statusGet(t), 3012,
+         Fails{{}, {"adv_device_realtime_status_get() fail:%d"}}},
+        // Restoring the defaults brings the brightness back to 50; the command has no failure text.
+        {"restore", operation(t, &Transfer::restoreDefault), "value_2", 50, imageGet(t, 1), 50,
+         Fails{{}, brightness.get}},
+    };
+    expectRowsWork(log, id, rows);
+    double factor = 0;
+    ASSERT_TRUE(t->imageParamGet(8, &factor));
+    EXPECT_EQ(factor, 3.0) << "other codes read through the factor overload too";
+
+    // What the family does not serve; unknown selectors neither read nor write.
+    unsigned value = 0;
+    TpdParams tpd;
+    const QStringList wrong{"wrong parameter!"};
+    expectFailures(log,
+                   {
+                       {"zoom read as a whole number", [&] { return t->imageParamGet(7, &value); }, wrong},
+                       {"switch set (read only here)", imageSet(t, 9, 1), wrong},
+                       {"code 12 set", imageSet(t, 12, 1), wrong},
+                       {"code 12 read", [&] { return t->imageParamGet(12, &value); }, wrong},
+                       {"code 0 read", [&] { return t->imageParamGet(0, &factor); }, wrong},
+                       {"save", operation(t, &Transfer::saveAlgorithmParams), {}},
+                       {"manual shutter", operation(t, &Transfer::shutterManualSwitch), {}},
+                       {"log level", [&] { return t->logLevelSet(1); }, {}},
+                       {"temperature parameters read", [&] { return t->tpdParamsGet(&tpd); }, {}},
+                       {"temperature parameters set", [&] { return t->tpdParamsSet(tpd); }, {}},
+                       {"flat-field selector 3 set", shutterSet(t, 3, 1), {}},
+                       {"flat-field selector 3 read", [&] { return shutterGet(t, 3)(factor); }, {}},
+                   });
+
+    // A combined mirror/flip value beyond 3: each getter and setter fails, nothing is written.
+    ASSERT_EQ(velquor_sim_command_set(id, "mirror_flip", 4), 0);
+    const QString wrongData = QStringLiteral("basic_image_mirror_flip(get) wrong data");
+    expectFailures(log,
+                   {
+                       {"mirror read", [&] { return t->imageParamGet(10, &value); }, {wrongData}},
+                       {"flip read", [&] { return t->imageParamGet(11, &value); }, {wrongData}},
+                       {"mirror set", imageSet(t, 10, 1), {wrongData, "image_params_get_flip_en() fail!"}},
+                       {"flip set", imageSet(t, 11, 0), {wrongData, "image_params_get_mirror_en() fail!"}},
+                   });
+    long stored = -1;
+    ASSERT_EQ(velquor_sim_command_get(id, "mirror_flip", &stored), 0);
+    EXPECT_EQ(stored, 4);
+
+    // Every row against a camera that fails its commands, and the reboot, whose result is logged
+    // whether or not it failed.
+    ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
+    std::vector<FailingCall> failing = failuresOf(rows);
+    failing.push_back({"reboot", operation(t, &Transfer::enterRebootMode), {"enter_reboot() ret:%d"}});
+    expectFailures(log, failing);
     velquor_sim_command_fault(id, "error", 0, 0);
-    EXPECT_TRUE(closeDev(transfer));
+    ASSERT_EQ(velquor_sim_command_get(id, "restarts", &stored), 0);
+    EXPECT_EQ(stored, 0) << "the failed reboot left the camera running";
+
+    // The camera restarts and comes back as a new device.
+    EXPECT_TRUE(t->enterRebootMode());
+    expectLogged(log.take(), {"enter_reboot() ret:0"});
+    EXPECT_TRUE(closeDev(t));
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_EQ(velquor_sim_command_get(deviceIds().at(0), "restarts", &stored), 0);
+    EXPECT_EQ(stored, 1);
 }
 
 // One fetch on an open camera, the stream running for that pass only; refused while the frame
