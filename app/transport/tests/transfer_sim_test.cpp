@@ -505,6 +505,27 @@ std::function<bool(double &)> imageGet(Transfer *t, int code)
         return ok;
     };
 }
+
+// A combined mirror/flip value of 4 stored under the simulator's key: each getter and setter
+// fails with the wrong-data record (a setter also with its family's failure text for the other
+// bit's read), and nothing is written.
+void expectMirrorFlipFourRefused(ProgramLog &log, Transfer *t, int deviceId, const char *key,
+                                 const QString &failed)
+{
+    ASSERT_EQ(velquor_sim_command_set(deviceId, key, 4), 0);
+    const QString wrongData = QStringLiteral("basic_image_mirror_flip(get) wrong data");
+    unsigned value = 0;
+    expectFailures(log,
+                   {
+                       {"mirror read", [&] { return t->imageParamGet(10, &value); }, {wrongData}},
+                       {"flip read", [&] { return t->imageParamGet(11, &value); }, {wrongData}},
+                       {"mirror set", imageSet(t, 10, 1), {wrongData, "image_params_get_flip_en() " + failed}},
+                       {"flip set", imageSet(t, 11, 0), {wrongData, "image_params_get_mirror_en() " + failed}},
+                   });
+    long stored = -1;
+    ASSERT_EQ(velquor_sim_command_get(deviceId, key, &stored), 0);
+    EXPECT_EQ(stored, 4);
+}
 std::function<bool(double &)> zoomGet(Transfer *t)
 {
     return [=](double &read) { return t->imageParamGet(7, &read); };
@@ -1751,19 +1772,7 @@ TEST_F(TransferSim, W6MaxDispatchersReachTheCamera)
                        {"temperature kind 4 read", [&] { return t->tpdParamsGet(&unknownKind); }, {}},
                    });
 
-    // A combined mirror/flip value beyond 3: each getter and setter fails, nothing is written.
-    ASSERT_EQ(velquor_sim_command_set(id, "param_8", 4), 0);
-    const QString wrongData = QStringLiteral("basic_image_mirror_flip(get) wrong data");
-    expectFailures(log,
-                   {
-                       {"mirror read", [&] { return t->imageParamGet(10, &value); }, {wrongData}},
-                       {"flip read", [&] { return t->imageParamGet(11, &value); }, {wrongData}},
-                       {"mirror set", imageSet(t, 10, 1), {wrongData, "image_params_get_flip_en() failed!"}},
-                       {"flip set", imageSet(t, 11, 0), {wrongData, "image_params_get_mirror_en() failed!"}},
-                   });
-    long stored = -1;
-    ASSERT_EQ(velquor_sim_command_get(id, "param_8", &stored), 0);
-    EXPECT_EQ(stored, 4);
+    expectMirrorFlipFourRefused(log, t, id, "param_8", QStringLiteral("failed!"));
 
     // Every row against a camera that fails its commands.
     ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
@@ -1856,19 +1865,7 @@ TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
                        {"flat-field selector 3 read", [&] { return shutterGet(t, 3)(factor); }, {}},
                    });
 
-    // A combined mirror/flip value beyond 3: each getter and setter fails, nothing is written.
-    ASSERT_EQ(velquor_sim_command_set(id, "mirror_flip", 4), 0);
-    const QString wrongData = QStringLiteral("basic_image_mirror_flip(get) wrong data");
-    expectFailures(log,
-                   {
-                       {"mirror read", [&] { return t->imageParamGet(10, &value); }, {wrongData}},
-                       {"flip read", [&] { return t->imageParamGet(11, &value); }, {wrongData}},
-                       {"mirror set", imageSet(t, 10, 1), {wrongData, "image_params_get_flip_en() fail!"}},
-                       {"flip set", imageSet(t, 11, 0), {wrongData, "image_params_get_mirror_en() fail!"}},
-                   });
-    long stored = -1;
-    ASSERT_EQ(velquor_sim_command_get(id, "mirror_flip", &stored), 0);
-    EXPECT_EQ(stored, 4);
+    expectMirrorFlipFourRefused(log, t, id, "mirror_flip", QStringLiteral("fail!"));
 
     // Every row against a camera that fails its commands, and the reboot, whose result is logged
     // whether or not it failed.
@@ -1877,6 +1874,7 @@ TEST_F(TransferSim, MainFamilyDispatchersReachTheCamera)
     failing.push_back({"reboot", operation(t, &Transfer::enterRebootMode), {"enter_reboot() ret:%d"}});
     expectFailures(log, failing);
     velquor_sim_command_fault(id, "error", 0, 0);
+    long stored = -1;
     ASSERT_EQ(velquor_sim_command_get(id, "restarts", &stored), 0);
     EXPECT_EQ(stored, 0) << "the failed reboot left the camera running";
 
