@@ -144,6 +144,26 @@ Item {
         if (!grabbing && done)
             done(false)
     }
+    // Hands the shown picture to the recorder, one grab at a time: where the window draws slower
+    // than the camera delivers, a grab per frame queued up behind the others and the window fell
+    // ever further behind (a Stop click took effect many seconds late). The recorder repeats its
+    // newest frame on its own time grid, so a skipped grab costs nothing. A grab unanswered for a
+    // second (the window not drawn) no longer holds back the next.
+    property int recordingGrab: 0
+    property real recordingGrabSince: 0
+    function grabForRecording() {
+        var now = Date.now()
+        if (recordingGrabSince > 0 && now - recordingGrabSince < 1000)
+            return false
+        var grab = ++recordingGrab
+        var started = centralModule.displayImage.grabToImage(function (result) {
+            if (grab === root.recordingGrab)
+                root.recordingGrabSince = 0
+            recording.addOneFrame(result.image, window.flip, window.rotationAngle)
+        })
+        recordingGrabSince = started ? now : 0
+        return started
+    }
     // Opens a photo file (a path or a file URL), remembering its folder for savePicture.
     function openPhoto(path) {
         var file = String(path).replace(/^file:\/\//, "")

@@ -102,11 +102,8 @@ ZoShadowRectangle {
         }
         function onQmlRefreshImage() {
             centralModule.imageSource = "image://ImageProvider/main/" + Math.random()
-            if (window.isRecording) {
-                centralModule.displayImage.grabToImage(function (result) {
-                    recording.addOneFrame(result.image, window.flip, window.rotationAngle)
-                })
-            }
+            if (window.isRecording)
+                global.grabForRecording()
         }
         function onFileNameChanged(name, info) {
             window.raphoFileInfo = info
