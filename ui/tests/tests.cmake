@@ -22,6 +22,15 @@ velquor_test(screens_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
             $<TARGET_OBJECTS:vq_palette_images>
     LIBS vq_window vq_temperature vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports GTest::gtest Qt5::Test Qt5::Widgets)
 
+# Under a sanitizer the program keeps about two cores busy (its window drawn by llvmpipe, the
+# camera, the recorder's encoder): ctest counts them, so parallel runs do not starve each other's
+# windows into missing their waits.
+if(VELQUOR_SANITIZE)
+    set(_program_test_processors 2)
+else()
+    set(_program_test_processors 1)
+endif()
+
 # The program end to end on the simulated bus: its own start-up, its own window, its own bus
 # served on a socket of the test's own. velquor_program_test(<name> SIM <preset or file>
 # TIMEOUT <s> [LABELS ...] [ENV ...]) builds <name>.cpp with the program's sources and components.
@@ -37,6 +46,7 @@ function(velquor_program_test name)
         ENV ${A_ENV} VELQUOR_SIM=${A_SIM}
             VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/${_short}_sim.sock
             HOME=${CMAKE_BINARY_DIR}/test-home/${_short})
+    set_tests_properties(${name} PROPERTIES PROCESSORS ${_program_test_processors})
     target_link_libraries(${name} PRIVATE ${_live_components})
     # Loaded at run time by the program or driven from the test.
     foreach(_t velquor-simctl velquor_sim libwvcam libwvflash libwvhalo libwvorder libwvsensor qb417_basic_wvcam
@@ -55,7 +65,8 @@ velquor_program_test(live_e2e_test SIM ${_live_scene} TIMEOUT 180)
 velquor_timeout(_limit 180)
 foreach(_backend software opengl)
     add_test(NAME live_e2e_${_backend}_test COMMAND live_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
-    set_tests_properties(live_e2e_${_backend}_test PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit} ENVIRONMENT
+    set_tests_properties(live_e2e_${_backend}_test PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit}
+        PROCESSORS ${_program_test_processors} ENVIRONMENT
         "VELQUOR_SCENEGRAPH=${_backend};LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${_live_scene};VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/live_e2e_${_backend}_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/live_e2e_${_backend}")
 endforeach()
 
@@ -69,7 +80,8 @@ velquor_program_test(capture_e2e_test SIM ${_live_scene} TIMEOUT 240)
 velquor_program_test(view3d_e2e_test SIM ${_live_scene} TIMEOUT 180 ENV VELQUOR_SCENEGRAPH=opengl)
 add_test(NAME view3d_e2e_software_test COMMAND view3d_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
 velquor_timeout(_limit 180)
-set_tests_properties(view3d_e2e_software_test PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit} ENVIRONMENT
+set_tests_properties(view3d_e2e_software_test PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit}
+    PROCESSORS ${_program_test_processors} ENVIRONMENT
     "VELQUOR_SCENEGRAPH=software;LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=${_live_scene};VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/view3d_e2e_software_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/view3d_e2e_software")
 
 # Photos saved, read back and reopened, and the gain switching itself, on a simulated W6.
