@@ -204,10 +204,12 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     doubleClick(row("portrait.mp4"));
     ASSERT_TRUE(waitFor([&] { return frames >= 5; }, 10000));
     click(byName("btn_video_play_pause")); // hold a frame for the picture
-    QTest::qWait(200);
-    const QImage portrait = grabPlayer("01_portrait");
+    // The held frame reaches the window with the next frames it draws, later on a slow machine.
+    QImage portrait;
+    const auto leftBar = [&] { return portrait.pixel(portrait.width() / 8, portrait.height() / 2); };
+    waitFor([&] { portrait = grabPlayer("01_portrait"); return leftBar() == qRgb(0, 0, 0); }, 5000);
     const int mid = portrait.height() / 2;
-    EXPECT_EQ(portrait.pixel(portrait.width() / 8, mid), qRgb(0, 0, 0)) << "bar on the left";
+    EXPECT_EQ(leftBar(), qRgb(0, 0, 0)) << "bar on the left";
     EXPECT_EQ(portrait.pixel(portrait.width() * 7 / 8, mid), qRgb(0, 0, 0)) << "bar on the right";
     EXPECT_NE(portrait.pixel(portrait.width() / 2, mid), qRgb(0, 0, 0));
 

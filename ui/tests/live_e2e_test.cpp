@@ -124,19 +124,19 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     const int id = bus.at(0).toObject().value("id").toInt(-1);
     ASSERT_GE(id, 0);
 
-    // A start the camera refuses (its interface busy once) ends the wait: no endless spinner.
-    QQuickItem *start = byName("btn_device_start0");
-    ASSERT_NE(start, nullptr);
-    simctl({"fault", QString::number(id), "busy", "1"});
+    // A start the camera refuses (its streaming interface busy once) ends the wait: no endless
+    // spinner. Only the stream start claims that interface; the periodic scan, which opens the
+    // camera's control interface, cannot take the refusal first.
+    simctl({"fault", QString::number(id), "busy:1", "1"});
     auto *centre = eval("centralModule").value<QObject *>();
     QSignalSpy busy(centre, SIGNAL(busyIndicatorVisibleChanged()));
-    click(start);
+    ASSERT_TRUE(clickNamed("btn_device_start0"));
     EXPECT_TRUE(waitFor([&] { return busy.count() >= 2; }, 10000)) << "the wait did not start and end";
     EXPECT_FALSE(eval("centralModule.busyIndicatorVisible").toBool()) << "the busy indicator stayed";
     EXPECT_FALSE(eval("window.isStreaming").toBool());
     // The failure is told in the message box, which the operator closes.
     ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 5000));
-    EXPECT_TRUE(str("msgPopup.message").startsWith("Connect device failed"))
+    EXPECT_TRUE(str("msgPopup.message").startsWith("Start stream failed"))
         << str("msgPopup.message").toStdString();
     QQuickItem *confirm = byName("message_btn_confirm");
     ASSERT_NE(confirm, nullptr);
@@ -144,9 +144,7 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     ASSERT_TRUE(waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000));
 
     // The next press of its Start button connects (when still needed) and streams.
-    start = byName("btn_device_start0");
-    ASSERT_NE(start, nullptr);
-    click(start);
+    ASSERT_TRUE(clickNamed("btn_device_start0"));
     ASSERT_TRUE(waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 15000))
         << "the camera did not start streaming; notices: " << notices.texts.join(" | ").toStdString();
     ASSERT_TRUE(waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000));
@@ -278,7 +276,7 @@ TEST_F(LiveEndToEnd, W6MaxStreamsIntoTheLiveView)
         15000))
         << "no W6 MAX card";
     EXPECT_EQ(str("window.deviceInfoMap['W6MAX_LV1'].productName"), "W6 MAX");
-    click(byName(QString("btn_device_start%1").arg(card)));
+    ASSERT_TRUE(clickNamed(QString("btn_device_start%1").arg(card)));
     ASSERT_TRUE(waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 15000))
         << "notices: " << notices.texts.join(" | ").toStdString();
     ASSERT_TRUE(waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000));

@@ -145,6 +145,19 @@ protected:
         }
         QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
     }
+    // Clicks the control of that name as it stands once the window has settled: a control rebuilt
+    // meanwhile (a device card after a scan) is the one clicked, not the one that went away.
+    bool clickNamed(const QString &name)
+    {
+        settle();
+        QQuickItem *item = byName(name);
+        if (!item) {
+            ADD_FAILURE() << "no control " << name.toStdString();
+            return false;
+        }
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
+        return true;
+    }
 
     // Runs velquor-simctl against the bus this process serves; returns its JSON reply. The program
     // serves its bus from its first look at USB, which may come after its window shows.
@@ -172,7 +185,7 @@ protected:
             ADD_FAILURE() << "no device card";
             return false;
         }
-        click(byName("btn_device_start0"));
+        clickNamed("btn_device_start0");
         if (!waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 20000) ||
             !waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000)) {
             ADD_FAILURE() << "the camera did not start streaming";

@@ -35,13 +35,11 @@ protected:
     // Waits for the named control and clicks it.
     bool press(const QString &name)
     {
-        QQuickItem *item = nullptr;
-        if (!waitFor([&] { return (item = byName(name)) != nullptr; }, 5000)) {
+        if (!waitFor([&] { return byName(name) != nullptr; }, 5000)) {
             ADD_FAILURE() << "no control " << name.toStdString();
             return false;
         }
-        click(item);
-        return true;
+        return clickNamed(name);
     }
     // The picture area of the centre once fresh frames are drawn and no notice lies over it.
     QImage picture()
