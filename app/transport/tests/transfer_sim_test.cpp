@@ -895,6 +895,25 @@ TEST_F(TransferSim, StateByOperationTable)
 // A streaming interface that refuses its claim, on each family: the start fails once with a notice
 // carrying the camera library's code, nothing is left in flight, and after the fault is gone the
 // camera closes, opens and streams.
+// A camera whose control interface is taken (busy once) is not opened: the operator is told, and
+// the next attempt opens it.
+TEST_F(TransferSim, RefusedOpenSaysConnectDeviceFailed)
+{
+    bus(R"([{"model":"w6","serial":"S6"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    drain(transfer);
+    rec.take();
+    ASSERT_EQ(velquor_sim_fault(id, "busy", 1), 0);
+    EXPECT_FALSE(open(transfer, kW6));
+    drain(transfer);
+    const QStringList events = rec.take();
+    EXPECT_EQ(events.filter("notice8(Connect device failed:").size(), 1) << events.join(' ').toStdString();
+    EXPECT_FALSE(events.contains(QStringLiteral("connectStatusChanged(1)")));
+    ASSERT_TRUE(open(transfer, kW6));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
 TEST_F(TransferSim, RefusedStreamingInterfaceFailsTheStartCleanly)
 {
     struct Case {
