@@ -143,7 +143,7 @@ protected:
             ADD_FAILURE() << "the control went away before the click";
             return;
         }
-        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
+        clickCentre(item);
     }
     // Clicks the control of that name as it stands once the window has settled: a control rebuilt
     // meanwhile (a device card after a scan) is the one clicked, not the one that went away.
@@ -155,8 +155,12 @@ protected:
             ADD_FAILURE() << "no control " << name.toStdString();
             return false;
         }
-        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
+        clickCentre(item);
         return true;
+    }
+    void clickCentre(QQuickItem *item)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
     }
 
     // Runs velquor-simctl against the bus this process serves; returns its JSON reply. The program
