@@ -200,9 +200,16 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
         ASSERT_TRUE(ff.waitForFinished(60000));
     }
     ASSERT_TRUE(waitFor([&] { return names().contains("portrait.mp4"); }, 10000));
-    frames = 0;
+    // Counted by their size: frames of the video played before may still arrive after the click.
+    int portraitFrames = 0;
+    const QMetaObject::Connection portraitCount =
+        QObject::connect(decoder, &FFmpegDecoder::frameReady, player(), [&](const QImage &frame) {
+            portraitFrames += frame.size() == QSize(288, 512);
+        });
     doubleClick(row("portrait.mp4"));
-    ASSERT_TRUE(waitFor([&] { return frames >= 5; }, 10000));
+    const bool portraitShown = waitFor([&] { return portraitFrames >= 5; }, 10000);
+    QObject::disconnect(portraitCount);
+    ASSERT_TRUE(portraitShown);
     click(byName("btn_video_play_pause")); // hold a frame for the picture
     // The held frame reaches the window with the next frames it draws, later on a slow machine.
     QImage portrait;
