@@ -62,6 +62,29 @@ function(velquor_component name)
     set_property(GLOBAL APPEND PROPERTY VELQUOR_COMPONENTS vq_${name})
 endfunction()
 
+# velquor_embedded_resource(<name> <qrc> <out-var> DEPENDS <files>...): the files the .qrc lists,
+# packed by rcc into a binary bundle that a generated source assembles as it is (.incbin) and
+# registers at load. No C++ compiler reads the data: a resource of many megabytes costs a link,
+# not a compile, and an edited file costs one rcc run. <out-var> receives the source to build
+# into an OBJECT library (static registration must not be dropped by the linker).
+function(velquor_embedded_resource name qrc out_var)
+    cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
+    get_filename_component(_dir ${qrc} DIRECTORY)
+    set(_er_name ${name})
+    set(_er_qrc ${qrc})
+    set(_er_rcc ${_dir}/${name}.rcc)
+    set(_cpp ${_dir}/embedded_${name}.cpp)
+    add_custom_command(OUTPUT ${_er_rcc}
+        COMMAND Qt5::rcc -binary ${qrc} -o ${_er_rcc}
+        DEPENDS ${qrc} ${A_DEPENDS}
+        COMMENT "rcc ${name}"
+        VERBATIM)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/embedded_resource.cpp.in ${_cpp} @ONLY)
+    # The assembler reads the bundle: the compiler's dependency list does not name it.
+    set_source_files_properties(${_cpp} PROPERTIES OBJECT_DEPENDS ${_er_rcc})
+    set(${out_var} ${_cpp} ${_er_rcc} PARENT_SCOPE)
+endfunction()
+
 # velquor_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [SIM] [GUI] [TIMEOUT s] [ENV k=v ...])
 # SIM runs the test against the simulated USB bus; GUI marks it as needing a display.
 function(velquor_test name)

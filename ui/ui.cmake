@@ -1,4 +1,4 @@
-# The screens, images, fonts and translations, compiled into the program's resources.
+# The screens, images, fonts and translations, in the program's resources (embedded bundles).
 #
 # The build runs lrelease only; the catalogue sources are rewritten solely by the explicit
 # `velquor_lupdate` target, so no build or clean ever touches them.
@@ -39,21 +39,14 @@ endforeach()
 string(APPEND _ui_qm_qrc_text "  </qresource>\n</RCC>\n")
 file(CONFIGURE OUTPUT ${_ui_gen}/velquor_translations.qrc CONTENT "${_ui_qm_qrc_text}" @ONLY)
 
-add_custom_command(OUTPUT ${_ui_gen}/qrc_velquor_ui.cpp
-    COMMAND Qt5::rcc --name velquor_ui ${_ui_gen}/velquor_ui.qrc -o ${_ui_gen}/qrc_velquor_ui.cpp
-    DEPENDS ${_ui_gen}/velquor_ui.qrc ${_ui_qml} ${_ui_images} ${_ui_fonts}
-    COMMENT "rcc velquor_ui"
-    VERBATIM)
-add_custom_command(OUTPUT ${_ui_gen}/qrc_velquor_translations.cpp
-    COMMAND Qt5::rcc --name velquor_translations ${_ui_gen}/velquor_translations.qrc
-            -o ${_ui_gen}/qrc_velquor_translations.cpp
-    DEPENDS ${_ui_gen}/velquor_translations.qrc ${_ui_qm}
-    COMMENT "rcc velquor_translations"
-    VERBATIM)
+velquor_embedded_resource(velquor_ui ${_ui_gen}/velquor_ui.qrc _ui_resource
+    DEPENDS ${_ui_qml} ${_ui_images} ${_ui_fonts})
+velquor_embedded_resource(velquor_translations ${_ui_gen}/velquor_translations.qrc _ui_qm_resource
+    DEPENDS ${_ui_qm})
 
 # Object files, not a static library: the resources register themselves from static
 # initialisers, which a linker would drop from an unreferenced archive member.
-add_library(vq_ui_resources OBJECT ${_ui_gen}/qrc_velquor_ui.cpp ${_ui_gen}/qrc_velquor_translations.cpp)
+add_library(vq_ui_resources OBJECT ${_ui_resource} ${_ui_qm_resource})
 set_target_properties(vq_ui_resources PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
 target_link_libraries(vq_ui_resources PRIVATE Qt5::Core)
 set_property(GLOBAL APPEND PROPERTY VELQUOR_APP_SOURCES $<TARGET_OBJECTS:vq_ui_resources>)
