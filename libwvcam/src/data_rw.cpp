@@ -180,7 +180,7 @@ int i2c_usb_check_access_done(wvcam_handle *h, uint16_t n)
 int crc16_cmp(const uint8_t *packet, size_t hl, size_t len)
 {
     const uint16_t field = uvc::le16(packet + hl - 4);
-    const uint16_t crc = crc16_xmodem(packet + hl, len - hl);
+    const uint16_t crc = vq::crc16_xmodem(packet + hl, len - hl);
     if (field != crc) {
         WVCAM_LOGE_AS("wvcam_crc16_cmp", "short command read datas CRC16 compared failed!");
         return WVCAM_ERR_CRC;

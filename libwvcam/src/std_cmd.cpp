@@ -67,7 +67,7 @@ int write_packets(const char *fn, StdHeader header, uint32_t length, const uint8
     for (uint32_t done = 0; done < length;) {
         const uint32_t chunk = std::min<uint32_t>(kStdChunk, length - done);
         header.chunk_length = uint16_t(chunk);
-        header.chunk_crc = crc16_xmodem(data + done, chunk);
+        header.chunk_crc = vq::crc16_xmodem(data + done, chunk);
         header.header_crc = header_crc(header);
         encode_header(header, packet);
         std::memcpy(packet + kStdHeader, data + done, chunk);
@@ -122,7 +122,7 @@ uint16_t header_crc(const StdHeader &h)
 {
     uint8_t bytes[kStdHeader];
     encode_header(h, bytes);
-    return crc16_xmodem(bytes, 16);
+    return vq::crc16_xmodem(bytes, 16);
 }
 
 int standard_cmd_write(wvcam_handle *h, const StdHeader &header, uint32_t length, const uint8_t *data)
@@ -273,7 +273,7 @@ extern "C" int wvbus_usb_firmware_download(wvcam_handle *h, const char *file_nam
             WVCAM_LOGE("wvbus_usb_nor_flash_write failed!\n");
             return rc;
         }
-        const uint32_t file_crc = crc32_mpeg2(image + offset, block);
+        const uint32_t file_crc = vq::crc32_mpeg2(image + offset, block);
         uint32_t fw_crc = 0;
         rc = nor_flash_read_crc(h, param, block, offset, &fw_crc);
         if (rc != WVCAM_OK) {

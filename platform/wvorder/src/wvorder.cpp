@@ -2,6 +2,7 @@
 // control table's data slots.
 #include "wvorder.h"
 
+#include "crc.h"
 #include "standin_log.h"
 
 #include <algorithm>
@@ -88,43 +89,6 @@ enum Action : uint32_t {
 // ---- logging ----------------------------------------------------------------------------------------
 StandinLog g_log{"libwvorder"};
 
-// ---- CRCs (same definitions as the camera's: XMODEM and MPEG-2) ------------------------------------------
-const std::array<uint16_t, 256> kCrc16 = [] {
-    std::array<uint16_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint16_t c = uint16_t(i << 8);
-        for (int b = 0; b < 8; ++b)
-            c = (c & 0x8000) ? uint16_t((c << 1) ^ 0x1021) : uint16_t(c << 1);
-        t[i] = c;
-    }
-    return t;
-}();
-const std::array<uint32_t, 256> kCrc32 = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i << 24;
-        for (int b = 0; b < 8; ++b)
-            c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
-        t[i] = c;
-    }
-    return t;
-}();
-
-uint16_t crc16(const uint8_t *p, size_t n)
-{
-    uint16_t c = 0;
-    for (size_t i = 0; i < n; ++i)
-        c = uint16_t((c << 8) ^ kCrc16[((c >> 8) ^ p[i]) & 0xFF]);
-    return c;
-}
-uint32_t crc32(const uint8_t *p, size_t n)
-{
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i)
-        c = (c << 8) ^ kCrc32[((c >> 24) ^ p[i]) & 0xFF];
-    return c;
-}
-
 void put16(uint8_t *p, uint32_t v)
 {
     p[0] = uint8_t(v);
@@ -180,8 +144,8 @@ int send_write(wvorder_handle *h, const Header &hdr, const uint8_t *data, uint32
     std::vector<uint8_t> packet(kHeader + length);
     std::memcpy(packet.data(), hdr.bytes, kHeader);
     put16(packet.data() + 12, length);
-    put16(packet.data() + 14, length ? crc16(data, length) : 0);
-    put16(packet.data() + 16, crc16(packet.data(), 16));
+    put16(packet.data() + 14, length ? vq::crc16_xmodem(data, length) : 0);
+    put16(packet.data() + 16, vq::crc16_xmodem(packet.data(), 16));
     if (length)
         std::memcpy(packet.data() + kHeader, data, length);
     ChannelParam param;
@@ -199,7 +163,7 @@ int send_read(wvorder_handle *h, const Header &hdr, uint8_t *out, uint32_t lengt
     std::memcpy(packet.data(), hdr.bytes, kHeader);
     put16(packet.data() + 12, length);
     put16(packet.data() + 14, 0);
-    put16(packet.data() + 16, crc16(packet.data(), 16));
+    put16(packet.data() + 16, vq::crc16_xmodem(packet.data(), 16));
     ChannelParam param;
     int rc = h->table->data_read(h->table->handle, &param, packet.data(), uint32_t(packet.size()));
     if (rc != 0) {
@@ -716,7 +680,7 @@ int adv_cfg_file_modify_crc(wvorder_handle *h, int32_t file_id, const uint8_t *d
         if (!file_size(h, file_id, &size) || (size && !data))
             return int(WVORDER_ERR_PARAM);
         uint8_t b[4];
-        put32(b, crc32(data, size));
+        put32(b, vq::crc32_mpeg2(data, size));
         return send_write(h, Header(kFile, 0xC3, uint32_t(file_id)), b, 4);
     });
 }
@@ -788,7 +752,7 @@ int basic_firmware_download(wvorder_handle *h, const char *name, const uint8_t *
             if (rc == 0)
                 rc = write_pieces(h, Header(kFirmware, 0xC2), image, size, 0, size);
             if (rc == 0)
-                rc = send_write(h, Header(kFirmware, 0x43, crc32(image, size)), nullptr, 0);
+                rc = send_write(h, Header(kFirmware, 0x43, vq::crc32_mpeg2(image, size)), nullptr, 0);
             if (rc != 0) {
                 g_log.line(true, "firmware download of %s failed: %d", name, rc);
                 return rc;

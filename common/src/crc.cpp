@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace wvcam
+namespace vq
 {
 namespace
 {
@@ -50,4 +50,4 @@ uint32_t crc32_mpeg2(const uint8_t *data, size_t length, uint32_t crc)
     return crc;
 }
 
-} // namespace wvcam
+} // namespace vq

@@ -7,10 +7,10 @@
 TEST(Crc, CheckValuesAndBlocks)
 {
     const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    EXPECT_EQ(wvcam::crc16_xmodem(digits, 9), 0x31C3);
-    EXPECT_EQ(wvcam::crc32_mpeg2(digits, 9), 0x0376E6E7u);
-    EXPECT_EQ(wvcam::crc16_xmodem(nullptr, 0), 0);
-    EXPECT_EQ(wvcam::crc32_mpeg2(nullptr, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(vq::crc16_xmodem(digits, 9), 0x31C3);
+    EXPECT_EQ(vq::crc32_mpeg2(digits, 9), 0x0376E6E7u);
+    EXPECT_EQ(vq::crc16_xmodem(nullptr, 0), 0);
+    EXPECT_EQ(vq::crc32_mpeg2(nullptr, 0), 0xFFFFFFFFu);
     // 4096-byte blocks: an erased flash sector and a zeroed one (values from a bitwise reference).
     std::vector<uint8_t> zeros(4096, 0), ones(4096, 0xFF);
     auto ref16 = [](const std::vector<uint8_t> &v) {
@@ -31,12 +31,12 @@ TEST(Crc, CheckValuesAndBlocks)
         }
         return c;
     };
-    EXPECT_EQ(wvcam::crc16_xmodem(zeros.data(), zeros.size()), 0); // zeros keep an initial 0
-    EXPECT_EQ(wvcam::crc16_xmodem(ones.data(), ones.size()), ref16(ones));
-    EXPECT_EQ(wvcam::crc32_mpeg2(zeros.data(), zeros.size()), ref32(zeros));
-    EXPECT_EQ(wvcam::crc32_mpeg2(ones.data(), ones.size()), ref32(ones));
-    EXPECT_NE(wvcam::crc32_mpeg2(zeros.data(), zeros.size()), wvcam::crc32_mpeg2(ones.data(), ones.size()));
+    EXPECT_EQ(vq::crc16_xmodem(zeros.data(), zeros.size()), 0); // zeros keep an initial 0
+    EXPECT_EQ(vq::crc16_xmodem(ones.data(), ones.size()), ref16(ones));
+    EXPECT_EQ(vq::crc32_mpeg2(zeros.data(), zeros.size()), ref32(zeros));
+    EXPECT_EQ(vq::crc32_mpeg2(ones.data(), ones.size()), ref32(ones));
+    EXPECT_NE(vq::crc32_mpeg2(zeros.data(), zeros.size()), vq::crc32_mpeg2(ones.data(), ones.size()));
     // Chained over two halves equals one pass.
-    EXPECT_EQ(wvcam::crc32_mpeg2(ones.data() + 2048, 2048, wvcam::crc32_mpeg2(ones.data(), 2048)),
-              wvcam::crc32_mpeg2(ones.data(), 4096));
+    EXPECT_EQ(vq::crc32_mpeg2(ones.data() + 2048, 2048, vq::crc32_mpeg2(ones.data(), 2048)),
+              vq::crc32_mpeg2(ones.data(), 4096));
 }
