@@ -833,17 +833,6 @@ bool UvcTransferAsic_384_640::camera_list(DeviceEntry_t *list)
         log_echo(4, "func_cam_list error:%d", rc);
         return false;
     }
-    for (int i = 0; i < QB417_LIST_CAPACITY && i < kDeviceListSize; ++i) {
-        const qb417_dev_cfg &d = devices[i];
-        if (!d.name || !d.name[0] || d.pid == 0 || d.vid == 0)
-            continue;
-        DeviceEntry_t &e = list[i];
-        e.valid = 1;
-        e.pid = uint16_t(d.pid);
-        e.vid = uint16_t(d.vid);
-        std::memset(e.name, 0, sizeof e.name);
-        std::strncpy(e.name, d.name, sizeof e.name - 1);
-    }
-    UvcTransferBasic::number_same_devices(list, kDeviceListSize);
+    UvcTransferBasic::take_listed(devices, list, true);
     return true;
 }

@@ -77,9 +77,16 @@ bool UvcTransferBasic::camera_list(DeviceEntry_t *list)
         log_echo(4, "func_cam_list error:%d", rc);
         return false;
     }
+    take_listed(devices, list, false);
+    release(devices, QB417_LIST_CAPACITY);
+    return true;
+}
+
+void UvcTransferBasic::take_listed(const qb417_dev_cfg *devices, DeviceEntry_t *list, bool nameRequired)
+{
     for (int i = 0; i < QB417_LIST_CAPACITY && i < kDeviceListSize; ++i) {
         const qb417_dev_cfg &d = devices[i];
-        if (d.pid == 0 || d.vid == 0)
+        if (d.pid == 0 || d.vid == 0 || (nameRequired && (!d.name || !d.name[0])))
             continue;
         DeviceEntry_t &e = list[i];
         e.valid = 1;
@@ -91,8 +98,6 @@ bool UvcTransferBasic::camera_list(DeviceEntry_t *list)
     }
     // Counted among all listed devices, as the camera libraries count when they open by index.
     number_same_devices(list, kDeviceListSize);
-    release(devices, QB417_LIST_CAPACITY);
-    return true;
 }
 
 int UvcTransferBasic::probe(uint8_t *reply)

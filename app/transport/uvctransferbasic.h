@@ -42,6 +42,10 @@ public:
     // The same-device index of each valid entry: its position among all listed entries with the
     // same product and vendor ID.
     static void number_same_devices(DeviceEntry_t *list, int count);
+    // Turns the camera libraries' device records into the listed entries, then numbers them. A
+    // record without a product or vendor ID is left out, and one without a name when
+    // `nameRequired`.
+    static void take_listed(const qb417_dev_cfg *devices, DeviceEntry_t *list, bool nameRequired);
 
 private:
     // The probe on the open camera: 0 and the reply, or the failure code (logged).
