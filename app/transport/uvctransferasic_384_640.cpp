@@ -540,11 +540,11 @@ bool UvcTransferAsic_384_640::tpd_word(const TpdParams &p, uint16_t *word)
     default:
         return false;
     }
-    // Nearest device unit; a value the 16-bit word cannot hold is refused, not wrapped.
-    const double rounded = std::floor(v + 0.5);
-    if (!(rounded >= 0.0 && rounded <= 65535.0))
+    // The camera takes the whole device units below the value (30.6 °C is sent as 303 K); a value the
+    // 16-bit word cannot hold is refused, not wrapped.
+    if (!(v >= 0.0 && v < 65536.0))
         return false;
-    *word = uint16_t(rounded);
+    *word = uint16_t(std::floor(v));
     return true;
 }
 

@@ -1756,7 +1756,7 @@ TEST_F(TransferSim, W6MaxDispatchersReachTheCamera)
         // C to the nearest kelvin; D in 1/128 (kind 4).
         {"A", tpdSet(t, 0, 0.5), "param_23", 64, tpdGet(t, 0), 0.5, tpd},
         {"B", tpdSet(t, 1, 25.0), "param_22", 298, tpdGet(t, 1), 24.85f, tpd},
-        {"C", tpdSet(t, 2, 30.6), "param_21", 304, tpdGet(t, 2), 30.85f, tpd},
+        {"C", tpdSet(t, 2, 30.6), "param_21", 303, tpdGet(t, 2), 29.85f, tpd},
         {"D", tpdSet(t, 3, 2.0), "param_24", 256, tpdGet(t, 3), 2.0, tpd},
         {"shutter temperature", nullptr, "param_30", 3012, statusGet(t), 3012,
          Fails{{}, {"test_cur_vtemp_get() failed:%d"}}},

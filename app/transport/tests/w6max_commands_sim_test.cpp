@@ -281,9 +281,9 @@ TEST(W6MaxDeviceCommands, TemperatureParameterWords)
         bool ok;
         uint16_t word;
     } cases[] = {
-        {1, 30.6, true, 304},    {1, 25.0, true, 298}, {2, -273.15, true, 0},    {2, -274.0, false, 0},
-        {0, 0.5, true, 64},      {0, -1.0, false, 0},  {3, 511.99, true, 65535}, {3, 512.0, false, 0},
-        {0, 1.0 / 256, true, 1}, {4, 1.0, false, 0},
+        {1, 30.6, true, 303},  {1, 25.0, true, 298},    {2, -273.15, true, 0},    {2, -274.0, false, 0},
+        {2, -273.5, false, 0}, {0, 0.5, true, 64},      {0, -1.0, false, 0},      {3, 511.999, true, 65535},
+        {3, 512.0, false, 0},  {0, 1.0 / 256, true, 0}, {0, 1.99 / 128, true, 1}, {4, 1.0, false, 0},
     };
     for (const Case &c : cases) {
         UvcTransferAsic_384_640::TpdParams p;
