@@ -49,8 +49,9 @@ int transfer(wvcam_handle *h, uint8_t type, uint8_t request, uint16_t value, uin
 
 // Deadline of one status poll. The poll count bounds the reads, but a device that stops answering
 // would let every read wait its whole time-out with the command lock held (thousands of seconds
-// for the command library's counts). All reads together therefore get the poll count in
-// milliseconds (what the 1 ms waits between busy answers add up to) plus one read's time-out.
+// for the command library's counts). Reads that go unanswered therefore share a budget of the poll
+// count in milliseconds plus one read's time-out; a poll the device answers, busy or not, adds its
+// own time to the deadline, so a slow but answering device always gets its whole count.
 class PollDeadline
 {
 public:
@@ -60,31 +61,38 @@ public:
     {
     }
     // Time-out of the next read: the read time-out or what is left, whichever is smaller; 0 once
-    // the deadline has passed (never handed to libusb, where 0 means no time-out).
-    uint32_t next_timeout() const
+    // the deadline has passed (never handed to libusb, where 0 means no time-out). Starts the
+    // poll's clock.
+    uint32_t next_timeout()
     {
+        poll_start_ = Clock::now();
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - poll_start_).count();
         return left <= 0 ? 0 : uint32_t(std::min<int64_t>(left, read_timeout_ms_));
     }
+    // The device answered the poll begun by the last next_timeout(): its time is not taken from
+    // the budget.
+    void answered() { deadline_ += Clock::now() - poll_start_; }
 
 private:
     using Clock = std::chrono::steady_clock;
     uint32_t read_timeout_ms_;
     Clock::time_point deadline_;
+    Clock::time_point poll_start_;
 };
 
-// One status read; a failed read keeps the previous value.
-void get_usb_status(wvcam_handle *h, uint8_t *status, uint32_t timeout_ms)
+// One status read; a failed read keeps the previous value and returns false.
+bool get_usb_status(wvcam_handle *h, uint8_t *status, uint32_t timeout_ms)
 {
     WVCAM_LOGD_AS("get_usb_status", "enter usb status check");
     uint8_t value = *status;
     int rc = transfer(h, 0xC1, 0x22, 0, 0, &value, 1, timeout_ms);
     if (rc != WVCAM_OK) {
         WVCAM_LOGE_AS("get_usb_status", "get usb status failed(%d)", rc);
-        return;
+        return false;
     }
     *status = value;
+    return true;
 }
 
 int usb_status_check_done(wvcam_handle *h, uint16_t poll_count)
@@ -92,15 +100,17 @@ int usb_status_check_done(wvcam_handle *h, uint16_t poll_count)
     const char *fn = "usb_status_check_done";
     WVCAM_LOGD_AS(fn, "enter usb status check done!");
     const uint32_t polls = poll_count ? poll_count : 65536u;
-    const PollDeadline deadline(polls, kUsbTimeoutMs);
+    PollDeadline deadline(polls, kUsbTimeoutMs);
     uint8_t status = 255;
     for (uint32_t i = 0; i < polls; ++i) {
         const uint32_t timeout = deadline.next_timeout();
         if (timeout == 0)
             break;
-        get_usb_status(h, &status, timeout);
+        const bool answered = get_usb_status(h, &status, timeout);
         if (status == 1) {
             wait_1ms();
+            if (answered)
+                deadline.answered();
             continue;
         }
         if (status == 2) {
@@ -152,17 +162,21 @@ int i2c_usb_check_access_done(wvcam_handle *h, uint16_t n)
 {
     const char *fn = "i2c_usb_check_access_done";
     const uint32_t polls = n ? n : 65536u;
-    const PollDeadline deadline(polls, n ? n : kUsbTimeoutMs);
+    PollDeadline deadline(polls, n ? n : kUsbTimeoutMs);
     uint8_t status = 255;
     for (uint32_t i = 0; i < polls; ++i) {
         const uint32_t timeout = deadline.next_timeout();
         if (timeout == 0)
             break;
         uint8_t value = status;
-        if (transfer(h, 0xC1, 0x44, kI2cTarget, kI2cStatusRegister, &value, 1, timeout) == WVCAM_OK)
+        const bool answered =
+            transfer(h, 0xC1, 0x44, kI2cTarget, kI2cStatusRegister, &value, 1, timeout) == WVCAM_OK;
+        if (answered)
             status = value;
         if (status & 0x01) {
             wait_1ms();
+            if (answered)
+                deadline.answered();
             continue;
         }
         if ((status & 0x03) == 0)
@@ -172,6 +186,8 @@ int i2c_usb_check_access_done(wvcam_handle *h, uint16_t n)
             return WVCAM_ERR_I2C_POLL;
         }
         wait_1ms(); // exactly 2: access still pending
+        if (answered)
+            deadline.answered();
     }
     WVCAM_LOGE_AS(fn, "check done timeout!");
     return WVCAM_ERR_I2C_POLL;

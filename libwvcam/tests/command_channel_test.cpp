@@ -74,6 +74,15 @@ bool is_i2c_command_write(const Entry &x)
            x.e.setup.wIndex == 0x1D00;
 }
 
+// A status script: n busy answers, then the given ones.
+std::string busy_then(int n, const char *rest)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "1,";
+    return s + rest;
+}
+
 std::vector<uint8_t> std_header(uint8_t cls, uint8_t cmd, uint8_t param, uint32_t length, uint32_t address,
                                 const uint8_t *chunk = nullptr, uint16_t chunk_len = 0)
 {
@@ -235,12 +244,14 @@ TEST_F(Channels, UsbStatusTable)
     struct Case {
         bool read;
         uint16_t polls;
-        const char *script;
+        std::string script;
         int result;
         const char *text;
-        size_t status_reads; // -1: not checked
+        size_t status_reads;
     };
     const Case cases[] = {
+        // A slow but healthy camera, busy for 2600 polls of its 3000, gets its whole count.
+        {false, 3000, busy_then(2600, "3"), 0, nullptr, 2601},
         {false, 10, "1,1,3", 0, nullptr, 3},
         {false, 10, "2", WVCAM_ERR_STATUS_ERROR, "usb status error", 1},
         {false, 1, "1", WVCAM_ERR_NO_STATUS, "usb status get failed", 1},
@@ -254,9 +265,9 @@ TEST_F(Channels, UsbStatusTable)
         {true, 10, "2,stall", WVCAM_ERR_NO_STATUS, "usb data read status failed", 2},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.read ? "read " : "write ") + c.script);
+        SCOPED_TRACE(std::string(c.read ? "read " : "write ") + c.script.substr(0, 40));
         clear_logs();
-        ASSERT_EQ(velquor_sim_command_status_script(device, c.script), 0);
+        ASSERT_EQ(velquor_sim_command_status_script(device, c.script.c_str()), 0);
         usb_cmd_param param{c.polls};
         auto read = version_read_packet();
         std::vector<uint8_t> pkt = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
@@ -280,11 +291,12 @@ TEST_F(Channels, I2cStatusTable)
     struct Case {
         bool read;
         uint16_t n;
-        const char *script;
+        std::string script;
         int result;
         const char *text;
     };
     const Case cases[] = {
+        {false, 3000, busy_then(2600, "0"), 0, nullptr},
         {false, 100, "4", 0, nullptr},
         {false, 100, "6", WVCAM_ERR_I2C_POLL, "vdcmd status error:6"},
         {false, 100, "2,2,0", 0, nullptr},
@@ -301,9 +313,9 @@ TEST_F(Channels, I2cStatusTable)
         {true, 100, "0", 0, nullptr},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.read ? "read " : "write ") + c.script);
+        SCOPED_TRACE(std::string(c.read ? "read " : "write ") + c.script.substr(0, 40));
         clear_logs();
-        ASSERT_EQ(velquor_sim_command_status_script(device, c.script), 0);
+        ASSERT_EQ(velquor_sim_command_status_script(device, c.script.c_str()), 0);
         i2c_usb_cmd_param param{c.n};
         auto read = version_read_packet();
         std::vector<uint8_t> pkt = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
