@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -25,6 +26,8 @@ namespace
 // Everything the handler reads is prepared at install time.
 char g_pathPrefix[PATH_MAX];           // "<folder>/crash_"
 long g_utcOffset = 0;                  // seconds east of UTC when installed
+char g_logPath[PATH_MAX];              // the program log, appended to by the handler
+int g_logFd = -1;                      // the program log opened at install time
 char g_terminateReason[256];           // set by the terminate handler before it aborts
 std::atomic<long> g_handlingThread{0}; // thread id of the handler writing the report, 0 before
 alignas(16) char g_altStack[256 * 1024];
@@ -178,7 +181,13 @@ void writeRegisters(int fd, const void *context)
 #endif
 }
 
-void writeDump(int sig, const siginfo_t *info, const void *context)
+// The local time of now, from the offset fixed at install time (no time-zone lookup).
+struct LocalTime {
+    long year;
+    unsigned month, day, hour, minute, second, millisecond;
+};
+
+LocalTime localNow()
 {
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -189,21 +198,62 @@ void writeDump(int sig, const siginfo_t *info, const void *context)
         secs += 86400;
         --days;
     }
-    long year;
-    unsigned month, day;
-    civilFromDays(days, year, month, day);
+    LocalTime t;
+    civilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<unsigned>(secs / 3600);
+    t.minute = static_cast<unsigned>(secs / 60 % 60);
+    t.second = static_cast<unsigned>(secs % 60);
+    t.millisecond = static_cast<unsigned>(now.tv_nsec / 1000000);
+    return t;
+}
 
+// One debug record in the program log's own layout ("[%D %H:%M:%S.%e][%t][%l] %v "). The file is
+// opened again by its path, so the record lands in the current file after a rotation; the
+// descriptor opened at install time serves when that open fails (no descriptors left).
+void writeLogRecord(const LocalTime &t)
+{
+    int fd = g_logPath[0] ? ::open(g_logPath, O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+    const bool own = fd >= 0;
+    if (!own)
+        fd = g_logFd;
+    if (fd < 0)
+        return;
+    Text line;
+    line.add("[");
+    line.dec(t.month, 2);
+    line.add("/");
+    line.dec(t.day, 2);
+    line.add("/");
+    line.dec(static_cast<unsigned long>(t.year % 100), 2);
+    line.add(" ");
+    line.dec(t.hour, 2);
+    line.add(":");
+    line.dec(t.minute, 2);
+    line.add(":");
+    line.dec(t.second, 2);
+    line.add(".");
+    line.dec(t.millisecond, 3);
+    line.add("][");
+    line.dec(static_cast<unsigned long>(::syscall(SYS_gettid)));
+    line.add("][debug] ApplicationCrashHandler \r\n");
+    line.flush(fd);
+    if (own)
+        ::close(fd);
+}
+
+void writeDump(int sig, const siginfo_t *info, const void *context, const LocalTime &when)
+{
     Text name;
     name.add(g_pathPrefix);
-    name.dec(static_cast<unsigned long>(year), 4);
-    name.dec(month, 2);
-    name.dec(day, 2);
+    name.dec(static_cast<unsigned long>(when.year), 4);
+    name.dec(when.month, 2);
+    name.dec(when.day, 2);
     name.add("_");
-    name.dec(static_cast<unsigned long>(secs / 3600), 2);
-    name.dec(static_cast<unsigned long>(secs / 60 % 60), 2);
-    name.dec(static_cast<unsigned long>(secs % 60), 2);
+    name.dec(when.hour, 2);
+    name.dec(when.minute, 2);
+    name.dec(when.second, 2);
     name.add("_");
-    name.dec(static_cast<unsigned long>(now.tv_nsec / 1000000), 3);
+    name.dec(when.millisecond, 3);
     name.add(".dmp");
     name.buf[name.len] = '\0';
 
@@ -285,8 +335,10 @@ void crashSignalHandler(int sig, siginfo_t *info, void *context)
     static const char notice[] = "ApplicationCrashHandler\n";
     ssize_t ignored = ::write(STDERR_FILENO, notice, sizeof notice - 1);
     (void)ignored;
+    const LocalTime now = localNow();
+    writeLogRecord(now);
 
-    writeDump(sig, info, context);
+    writeDump(sig, info, context, now);
     dieOf(sig);
 }
 
@@ -303,8 +355,20 @@ void terminateHandler()
 
 } // namespace
 
-bool installCrashHandler(const QString &dumpFolder)
+bool installCrashHandler(const QString &dumpFolder, const QString &logPath)
 {
+    const QString log =
+        logPath.isEmpty() ? documentsDataDir() + QStringLiteral("logs/rotating-log.txt") : logPath;
+    const QByteArray logName = QFile::encodeName(log);
+    if (logName.size() >= static_cast<int>(sizeof g_logPath))
+        return false;
+    QDir().mkpath(QFileInfo(log).absolutePath());
+    std::memcpy(g_logPath, logName.constData(), static_cast<size_t>(logName.size()));
+    g_logPath[logName.size()] = '\0';
+    if (g_logFd >= 0)
+        ::close(g_logFd);
+    g_logFd = ::open(g_logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+
     QString folder = dumpFolder.isEmpty() ? documentsDataDir() : dumpFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

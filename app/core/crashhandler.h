@@ -9,4 +9,6 @@
 // dumpFolder defaults to documentsDataDir(); it is created here if missing. The folder and the local
 // time offset are fixed now, so the handler needs no allocation, lock or time-zone lookup.
 // The handler runs on an alternate stack on the installing thread (stack overflows included).
-bool installCrashHandler(const QString &dumpFolder = QString());
+// It also appends an "ApplicationCrashHandler" record to the program log at logPath (default the
+// rotating log in the data folder), a file opened now and again by write(2) from the handler.
+bool installCrashHandler(const QString &dumpFolder = QString(), const QString &logPath = QString());

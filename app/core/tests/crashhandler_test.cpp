@@ -58,7 +58,8 @@ bool prepareFaultInsideHandler()
 
 int runChild(const std::string &mode, const char *folder)
 {
-    if (!installCrashHandler(QString::fromLocal8Bit(folder)))
+    const QString dumps = QString::fromLocal8Bit(folder);
+    if (!installCrashHandler(dumps, dumps + "/logs/rotating-log.txt"))
         return 3;
     if (mode == "nested" && !prepareFaultInsideHandler())
         return 4;
@@ -127,6 +128,16 @@ TEST_P(CrashReport, ChildLeavesNamedDump)
     EXPECT_TRUE(text.contains(c.mustContain)) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains("backtrace:\n  #00 0x"));
     EXPECT_TRUE(text.contains("maps:\n"));
+
+    // The program log shows the crash as well, in its own record layout.
+    QFile log(folder + "/logs/rotating-log.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray records = log.readAll();
+    EXPECT_TRUE(QRegularExpression(R"(^\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}\]\[\d+\]\[debug\] )"
+                                   R"(ApplicationCrashHandler \r\n$)")
+                    .match(QString::fromLatin1(records))
+                    .hasMatch())
+        << records.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashReport,
