@@ -158,11 +158,7 @@ void Controller::onFwProgress(int bytesSend, int bytesTotal)
     emit downloadProcess(bytesSend, bytesTotal);
     if (bytesTotal != bytesSend && bytesTotal != -1)
         return;
-    // A configuration write that failed (-1, -1) takes the waiting firmware with it.
-    if (bytesSend == -1 && bytesTotal == -1) {
-        m_pendingFwUrl.clear();
-        m_pendingFwDigest.clear();
-    }
+    // The end of a write, successful or failed (-1, -1): a waiting firmware follows either way.
     QTimer::singleShot(200, this, &Controller::onSystemCfgWritten);
     m_isFwUprading.store(false);
     emit isFwUpradingChanged();

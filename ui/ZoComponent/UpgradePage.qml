@@ -5,7 +5,7 @@ import "../BasicComponent"
 // camera's firmware and configuration file, project "fw"): asks the update service for the latest
 // versions, offers "Download" for what is newer and shows the progress of the download and of the
 // camera write. The Controller downloads and installs; the page only passes it the addresses (an
-// empty one for what is not newer) and the digests the service sent.
+// empty one where the service offered no version) and the digests the service sent.
 //
 // Accessible name: "btn_upgrade".
 Item {
@@ -143,11 +143,13 @@ Item {
         var data = reply && reply.code === 200 && reply.data ? reply.data : null
         if (data && data.version !== undefined && data.version !== null) {
             var version = String(data.version)
-            var newer = isNewer(version, currentVersion[versions.length])
+            // An address is kept for every version that sorts after the query's "0.0.0.0" as text,
+            // newer than the current one or not: a firmware check passes both on together.
+            var offered = version > "0.0.0.0"
             versions.push(version)
             notes.push(data.description !== undefined ? String(data.description) : "")
-            urls.push(newer && data.downloadUrl ? String(data.downloadUrl) : "")
-            digests.push(newer && data.sha256 ? String(data.sha256) : "")
+            urls.push(offered && data.downloadUrl ? String(data.downloadUrl) : "")
+            digests.push(offered && data.sha256 ? String(data.sha256) : "")
         } else if (isFirmware) {
             versions.push("0.0.0.0")
             notes.push("")

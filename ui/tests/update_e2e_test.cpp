@@ -275,20 +275,16 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
         const char *name;
         QString cfgUrl, cfgSha;
         const char *notice;
-        const char *fault; // the camera's file store cannot open the configuration file
     };
     const QString https = QStringLiteral("https://127.0.0.1:%1/files/cfg.bin").arg(g_https.port);
     const Case cases[] = {
-        {"404", httpUrl("files/none.bin"), cfgSha, "Error:", nullptr},
+        {"404", httpUrl("files/none.bin"), cfgSha, "Error:"},
         {"redirect to plain http elsewhere", httpUrl("redirect?to=http://updates.example/cfg.bin"), cfgSha,
-         "Error:", nullptr},
-        {"self-signed https", https, cfgSha, "Error:", nullptr},
+         "Error:"},
+        {"self-signed https", https, cfgSha, "Error:"},
         {"1000-byte file", httpUrl("files/small.bin"), smallSha,
-         "The downloaded file is too small and was not used", nullptr},
-        {"digest mismatch", httpUrl("files/cfg.bin"), smallSha, "The downloaded file could not be verified",
-         nullptr},
-        {"failed configuration write", httpUrl("files/cfg.bin"), cfgSha, "Single file write failed",
-         "file_open"},
+         "The downloaded file is too small and was not used"},
+        {"digest mismatch", httpUrl("files/cfg.bin"), smallSha, "The downloaded file could not be verified"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -298,29 +294,16 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
         EXPECT_EQ(current, evalOn(page, "currentVersion.join('-')").toString());
         ASSERT_TRUE(check(page));
         ASSERT_EQ("Download", buttonText());
-        if (k.fault) {
-            ASSERT_EQ(velquor_sim_command_fault(simDevice(), k.fault, -1, 0), 0);
-        }
-        PropertyLog progress(page, "processingStr");
         click(byName("btn_upgrade"));
         ASSERT_TRUE(messageShown(k.notice)) << str("msgPopup.message").toStdString();
         // Long enough for a wrongly accepted file, or the firmware 200 ms after a write's end, to
         // have reached the camera.
         QTest::qWait(1500);
-        if (k.fault) {
-            velquor_sim_command_fault(simDevice(), k.fault, 0, 0);
-        }
         EXPECT_TRUE(simStoredFile("system_cfg.bin").isEmpty());
         EXPECT_TRUE(simStoredFile("firmware image").isEmpty());
         EXPECT_FALSE(QFile::exists(fwDownload)) << "the waiting firmware was downloaded";
         EXPECT_FALSE(eval("controller.isFwUprading").toBool());
         EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
-        // No size but real ones: a failed write's end shows the resting text.
-        for (const QVariant &text : progress.values)
-            EXPECT_FALSE(text.toString().contains('-')) << text.toString().toStdString();
-        if (k.fault) {
-            EXPECT_EQ("0/0B", page->property("processingStr").toString());
-        }
         eval("msgPopup.close()");
     }
     answer(kFwKey, info("fw"), httpUrl("files/fw.bin"), QString());
@@ -398,36 +381,65 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     EXPECT_FALSE(texts.join(" ").contains("NaN"));
 }
 
-// After the full update: a newer configuration file alone is written, and no firmware follows.
-TEST_F(UpdatePage, OnlyTheConfigurationNewerWritesNoFirmware)
+// A firmware image the simulated camera reports as version <major>.<minor>.0.0.
+QByteArray firmwareVersion(const char *version)
+{
+    QByteArray image = updateFirmwareImage();
+    std::memcpy(image.data() + 4, version, 11);
+    return image;
+}
+
+// After the full update: only the configuration file is newer, yet "Download" passes both
+// addresses on, so the firmware of the same version follows the configuration file.
+TEST_F(UpdatePage, OnlyTheConfigurationNewerPassesBothFilesOn)
 {
     const QString fw = info("fw");
-    const QByteArray storedFirmware = simStoredFile("firmware image");
     const QByteArray cfg = configFileVersion("-v02.08");
     answer(kCfgKey, "0.0.2.8", httpUrl("files/cfg28.bin"), serve("cfg28.bin", cfg));
-    // The same firmware version, at an address whose image would show if it were written.
-    QByteArray other = updateFirmwareImage();
-    std::memcpy(other.data() + 4, "02.05.00.00", 11);
-    answer(kFwKey, fw, httpUrl("files/fw25.bin"), serve("fw25.bin", other));
+    // The same firmware version in the reply; the image itself says 2.5, so its write shows.
+    const QByteArray image = firmwareVersion("02.05.00.00");
+    answer(kFwKey, fw, httpUrl("files/fw25.bin"), serve("fw25.bin", image));
     ASSERT_NE("0.0.2.8", info("sysVersion"));
+    ASSERT_NE("2.5.0.0", fw);
 
     QObject *page = openDeviceBox();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(check(page));
     EXPECT_EQ(fw + "-0.0.2.8", evalOn(page, "newVersion.join('-')").toString());
     ASSERT_EQ("Download", buttonText());
-    QFile::remove(documentsDataDir() + "fw.bin");
     click(byName("btn_upgrade"));
     ASSERT_TRUE(waitFor([&] { return simStoredFile("system_cfg.bin") == cfg; }, kWait));
-    ASSERT_TRUE(waitFor([&] { return info("sysVersion") == "0.0.2.8"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return simStoredFile("firmware image") == image; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return info("fw") == "2.5.0.0"; }, kWait));
     ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
-    // Past the 200 ms after the write's end, when a waiting firmware would start.
-    QTest::qWait(1500);
-    // The camera's file store still holds the firmware written before, not the image offered.
-    EXPECT_EQ(storedFirmware, simStoredFile("firmware image"));
-    EXPECT_FALSE(QFile::exists(documentsDataDir() + "fw.bin"));
-    EXPECT_TRUE(eval("window.isConnected").toBool());
-    EXPECT_EQ(fw, info("fw"));
+    EXPECT_EQ("0.0.2.8", info("sysVersion"));
+}
+
+// A configuration write the camera fails ends with its notice and the resting progress text; the
+// writing state ends and the waiting firmware follows 200 ms later.
+TEST_F(UpdatePage, FailedConfigurationWriteLetsTheFirmwareFollow)
+{
+    const QString sysVersion = info("sysVersion");
+    answer(kCfgKey, "99.0.0.0", httpUrl("files/cfg.bin"), serve("cfg.bin", configFileVersion("-v02.09")));
+    const QByteArray image = firmwareVersion("02.06.00.00");
+    answer(kFwKey, "99.0.0.0", httpUrl("files/fw26.bin"), serve("fw26.bin", image));
+    QObject *page = openDeviceBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(check(page));
+    ASSERT_EQ("Download", buttonText());
+    // The camera's file store cannot open the configuration file.
+    ASSERT_EQ(velquor_sim_command_fault(simDevice(), "file_open", 1, 0), 0);
+    PropertyLog progress(page, "processingStr");
+    click(byName("btn_upgrade"));
+    ASSERT_TRUE(messageShown("Single file write failed")) << str("msgPopup.message").toStdString();
+    eval("msgPopup.close()");
+    ASSERT_TRUE(waitFor([&] { return simStoredFile("firmware image") == image; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return info("fw") == "2.6.0.0"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
+    EXPECT_EQ(sysVersion, info("sysVersion"));
+    // No size but real ones: the failed write's end shows the resting text.
+    for (const QVariant &text : progress.values)
+        EXPECT_FALSE(text.toString().contains('-')) << text.toString().toStdString();
 }
 
 // The About box: "develop" is no version, so nothing is offered; a newer program is downloaded,

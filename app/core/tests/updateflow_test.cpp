@@ -142,8 +142,6 @@ TEST_F(UpdateFlow, RefusedDownloadsWriteNothing)
          "The downloaded file could not be verified", nullptr},
         {"no digest over http", url("fw.bin"), url("cfg.bin"), fwSha, QString(), false, false,
          "The downloaded file could not be verified", nullptr},
-        {"failed configuration write", url("fw.bin"), url("cfg.bin"), fwSha, cfgSha, false, false,
-         "Single file write failed", "file_open"},
         {"only the configuration newer", QString(), url("cfg.bin"), QString(), cfgSha, true, false, nullptr,
          nullptr},
     };
@@ -177,6 +175,25 @@ TEST_F(UpdateFlow, RefusedDownloadsWriteNothing)
         velquor_sim_command_fault(ids[0], "file_open", 0, 0);
         ASSERT_TRUE(c->transfer()->isConnected());
     }
+}
+
+// A configuration write that fails still ends the writing state, and the waiting firmware follows.
+TEST_F(UpdateFlow, FailedConfigurationWriteStillLetsTheFirmwareFollow)
+{
+    const QByteArray fw = updateFirmwareImage();
+    const QString cfgSha = serve("cfg.bin", updateConfigFile());
+    const QString fwSha = serve("fw.bin", fw);
+    int ids[4] = {};
+    ASSERT_EQ(velquor_sim_device_ids(ids, 4), 1);
+    ASSERT_EQ(velquor_sim_command_fault(ids[0], "file_open", 1, 0), 0);
+    c->upgradeFW(url("fw.bin"), url("cfg.bin"), fwSha, cfgSha);
+    ASSERT_TRUE(waitFor([&] { return messages.contains("Single file write failed"); }))
+        << messages.join("|").toStdString();
+    ASSERT_TRUE(waitFor(
+        [] { return Transfer::deviceInfoMap().value("W6_S6").fw == QStringLiteral("2.4.0.0"); }, 60000));
+    EXPECT_EQ(simStoredFile("firmware image"), fw);
+    EXPECT_TRUE(simStoredFile("system_cfg.bin").isEmpty());
+    EXPECT_FALSE(c->isFwUprading());
 }
 
 TEST_F(UpdateFlow, VerifiedInstallerStartsAndTheProgramEnds)

@@ -183,6 +183,17 @@ Item {
             controller.isFwUprading = false
             verify(findChild(page, "upgradeButton").enabled)
 
+            // The firmware's address goes along although its version is not newer.
+            findChild(page, "upgradeButton").clicked()
+            compare(controller.calls, [["fw", "https://d/fw.bin", "https://d/cfg.bin", "f1", "c1"]])
+        }
+
+        function test_firmwareReplyOfNoVersionHasNoAddress() {
+            page.projectName = "fw"
+            page.productName = "W6"
+            page.currentVersion = ["1.2.0.0", "0.0.2.6"]
+            page.handleReply("systemcfg", reply("0.0.0.0", "https://d/fw.bin", "f1"))
+            page.handleReply("systemcfg", reply("0.0.2.7", "https://d/cfg.bin", "c1"))
             findChild(page, "upgradeButton").clicked()
             compare(controller.calls, [["fw", "", "https://d/cfg.bin", "", "c1"]])
         }
