@@ -132,7 +132,10 @@ Rectangle {
                         width: 28
                         height: 28
                         sourceSize: Qt.size(28, 28)
-                        source: "qrc:/image/" + modelData.icon + (button.selected || mouse.containsMouse ? "_l" : "_d") + ".svg"
+                        // A page button: "_l" while its page is open, else "_d". An action
+                        // button: its plain icon, "_l" only while active (recording, report).
+                        source: "qrc:/image/" + modelData.icon
+                                + (button.selected ? "_l" : modelData.page === true ? "_d" : "") + ".svg"
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter

@@ -67,6 +67,20 @@ protected:
                 return folder + "/" + name;
         return {};
     }
+    // The file name of the icon a tool bar button shows.
+    QString iconOf(const QString &name)
+    {
+        QList<QQuickItem *> items{byName(name)};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (!item)
+                continue;
+            if (item->inherits("QQuickImage"))
+                return item->property("source").toUrl().fileName();
+            items += item->childItems();
+        }
+        return QString();
+    }
     // The save dialog as shown: Qt's own file dialog (the desktop offers no native one here).
     QFileDialog *fileDialog()
     {
@@ -82,9 +96,17 @@ TEST_F(ToolBarEndToEnd, RecordingButtonRecordsUntilTheStopButton)
     ASSERT_TRUE(streaming());
     const QString folder = str("recording.capturePath");
     const QStringList before = QDir(folder).entryList({"*.mp4"}, QDir::Files);
+    // Action buttons show their plain icon, hovered or not; a page button its "_d" icon.
+    QTest::mouseMove(view, byName("btn_recording")->mapToScene(QPointF(40, 20)).toPoint());
+    settle();
+    EXPECT_EQ("recording.svg", iconOf("btn_recording"));
+    EXPECT_EQ("capture.svg", iconOf("btn_capture"));
+    EXPECT_EQ("palette_d.svg", iconOf("btn_palette"));
     ASSERT_TRUE(press("btn_recording"));
     ASSERT_TRUE(waitFor([&] { return eval("window.isRecording").toBool(); }, 10000));
     EXPECT_TRUE(eval("bottomMenu.buttonSelected(5)").toBool()) << "drawn selected while recording";
+    EXPECT_EQ("recording_l.svg", iconOf("btn_recording")) << "the active variant while recording";
+    EXPECT_EQ("capture.svg", iconOf("btn_capture"));
 
     // The red box beside the stop button shows the recorded time.
     QQuickItem *stop = nullptr;
@@ -106,6 +128,7 @@ TEST_F(ToolBarEndToEnd, RecordingButtonRecordsUntilTheStopButton)
     click(stop);
     ASSERT_TRUE(waitFor([&] { return !eval("window.isRecording").toBool(); }, 20000));
     EXPECT_EQ(byName("btn_record_stop"), nullptr) << "the recording bar stayed";
+    EXPECT_EQ("recording.svg", iconOf("btn_recording"));
     EXPECT_EQ(shown.texts.mid(0, 3), (QStringList{"00:00:01", "00:00:02", "00:00:03"}))
         << shown.texts.join(" | ").toStdString();
 
