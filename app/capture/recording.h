@@ -12,6 +12,7 @@
 // Signals emitted on the recorder and photo threads reach QML queued.
 
 #include "datatype.h"
+#include "framesink.h"
 #include "qrapho.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@
 
 class VideoEncoder;
 
-class Recording : public QThread
+class Recording : public QThread, public PhotoSink
 {
     Q_OBJECT
     Q_PROPERTY(QString capturePath READ capturePath WRITE setCapturePath NOTIFY capturePathChanged)
@@ -65,12 +66,12 @@ public:
                                     int frameRate, int maxSeconds, int bufferCount = kDefaultBufferCount);
     // flip and rotate are not used: the frame is recorded as the screen shows it.
     Q_INVOKABLE void addOneFrame(const QVariant &image, int flip, int rotate);
-    Q_INVOKABLE void stopRecording();
+    Q_INVOKABLE void stopRecording() override;
 
     // Saves one photo on a thread of its own; false (and nothing started) for a null picture, an
     // empty record or a name that would leave the folder.
     Q_INVOKABLE bool saveOnePhoto(const QString &folder, const QString &name, const QImage &picture,
-                                  const QRapho &photo);
+                                  const QRapho &photo) override;
     // Names are relative to the capture folder; true only when every file was removed.
     Q_INVOKABLE bool removeFiles(const QStringList &names);
     // Renames inside the capture folder (with a video's thumbnail); never replaces a file.

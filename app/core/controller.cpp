@@ -37,23 +37,6 @@ int64_t tickCount()
 
 // The 3-D view and the recorder are reached through their meta-objects, so the Controller does not
 // depend on how their classes are built; a method they do not offer is simply not called.
-bool invokeDirect(QObject *target, const char *signature, QGenericReturnArgument result,
-                  QGenericArgument a0 = QGenericArgument(), QGenericArgument a1 = QGenericArgument(),
-                  QGenericArgument a2 = QGenericArgument(), QGenericArgument a3 = QGenericArgument())
-{
-    if (!target)
-        return false;
-    const int index = target->metaObject()->indexOfMethod(signature);
-    if (index < 0)
-        return false;
-    return target->metaObject()->method(index).invoke(target, Qt::DirectConnection, result, a0, a1, a2, a3);
-}
-bool invokeDirect(QObject *target, const char *signature, QGenericArgument a0 = QGenericArgument(),
-                  QGenericArgument a1 = QGenericArgument(), QGenericArgument a2 = QGenericArgument())
-{
-    return invokeDirect(target, signature, QGenericReturnArgument(), a0, a1, a2);
-}
-
 // A photo's environment as the environment box can show and edit it: a value that is not a number
 // takes the default, an infinite one the end of the box's range, an emissivity below 0.01 (which
 // would divide the reading by almost nothing) 0.01.
@@ -136,7 +119,7 @@ Controller::Controller(QObject *parent) : QObject(parent)
 
     initUpdates();
 
-    QMetaObject::invokeMethod(m_transfer, "scan");
+    QMetaObject::invokeMethod(m_transfer, [t = m_transfer] { t->scan(); });
     m_scanTimer.start(3000);
     initPaletteTables();
     log_echo(1, "Controller");
@@ -160,7 +143,8 @@ void Controller::shutdown()
     // Frames already queued are handled first (the close is queued behind them); after the close
     // the frame thread has been joined and no frame is fetched any more.
     if (m_transfer->isConnected())
-        QMetaObject::invokeMethod(m_transfer, "closeDevice", Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_transfer, [t = m_transfer] { t->closeDevice(); }, Qt::BlockingQueuedConnection);
     m_shutDown.store(true);
     // Nothing from Transfer reaches the handlers any more (the destructor's close included), so
     // QML may destroy Recording, Temperature and the 3-D view in any order. Wait for a handler that
@@ -257,6 +241,7 @@ void Controller::setIsoColorSpan(const QVariantList &span)
 
 void Controller::setRecording(QObject *recording)
 {
+    m_photoSink.store(dynamic_cast<PhotoSink *>(recording));
     m_recording.store(recording);
 }
 
@@ -274,6 +259,7 @@ void Controller::setOpenglRender(QObject *render)
 {
     if (m_openglRender.load() == render)
         return;
+    m_frameSink.store(dynamic_cast<FrameSink *>(render));
     m_openglRender.store(render);
     if (render && render->metaObject()->indexOfSignal("initialized()") >= 0)
         connect(render, SIGNAL(initialized()), this, SLOT(onOpenglInitialized()), Qt::UniqueConnection);
@@ -372,7 +358,7 @@ void Controller::setRgbEraserEnable(bool value)
 
 void Controller::connectDevice(QString _index)
 {
-    QMetaObject::invokeMethod(m_transfer, "openDevice", Q_ARG(QString, _index));
+    QMetaObject::invokeMethod(m_transfer, [t = m_transfer, _index] { t->openDevice(_index); });
 }
 
 void Controller::connectAndStream(QString _index)
@@ -386,7 +372,7 @@ void Controller::connectAndStream(QString _index)
 
 void Controller::disConnectDevice()
 {
-    QMetaObject::invokeMethod(m_transfer, "closeDevice");
+    QMetaObject::invokeMethod(m_transfer, [t = m_transfer] { t->closeDevice(); });
 }
 
 void Controller::startStreaming()
@@ -399,12 +385,12 @@ void Controller::startStreaming()
 
 void Controller::stopStreaming()
 {
-    QMetaObject::invokeMethod(m_transfer, "stopStreaming");
+    QMetaObject::invokeMethod(m_transfer, [t = m_transfer] { t->stopStreaming(); });
 }
 
 void Controller::manualFFC()
 {
-    QMetaObject::invokeMethod(m_transfer, "ffc_manual");
+    QMetaObject::invokeMethod(m_transfer, [t = m_transfer] { t->ffc_manual(); });
 }
 
 bool Controller::saveOneFrame(QImage _image, QString _path, QString _fileName)
@@ -447,11 +433,8 @@ bool Controller::saveOneFrame(QImage _image, QString _path, QString _fileName)
                          .transformed(QTransform().rotate(m_rotate.load()), Qt::FastTransformation);
     imageStore::put(QStringLiteral("mainThumnail"), picture);
 
-    bool started = false;
-    invokeDirect(m_recording.load(), "saveOnePhoto(QString,QString,QImage,QRapho)",
-                 Q_RETURN_ARG(bool, started), Q_ARG(QString, _path), Q_ARG(QString, _fileName),
-                 Q_ARG(QImage, picture), Q_ARG(QRapho, photo));
-    return started;
+    PhotoSink *recorder = m_photoSink.load();
+    return recorder && recorder->saveOnePhoto(_path, _fileName, picture, photo);
 }
 
 void Controller::openRphxFile(QString file_name)
@@ -766,7 +749,8 @@ void Controller::onStreamStatusChanged(bool streaming)
         m_gain.store(int(value));
         emit gainChanged();
     } else {
-        invokeDirect(m_recording.load(), "stopRecording()");
+        if (PhotoSink *recorder = m_photoSink.load())
+            recorder->stopRecording();
         if (!m_isRapho.load()) {
             // The ring keeps its buffers after a stop, but the next start frees them.
             QMutexLocker lock(&m_frameMutex);
@@ -836,8 +820,8 @@ void Controller::refreshPhoto()
 
 void Controller::setViewImageSize(int width, int height, int factor)
 {
-    invokeDirect(m_openglRender.load(), "setImageSize(int,int,int)", Q_ARG(int, width), Q_ARG(int, height),
-                 Q_ARG(int, factor));
+    if (FrameSink *view = m_frameSink.load())
+        view->setImageSize(width, height, factor);
 }
 
 bool Controller::view3dWanted() const
@@ -859,8 +843,8 @@ void Controller::feed3dView()
     const QByteArray colour(reinterpret_cast<const char *>(m_mainImage.constBits()),
                             int(m_mainImage.sizeInBytes()));
     const int bytesPerPixel = m_mainImage.format() == QImage::Format_RGB888 ? 3 : 4;
-    invokeDirect(m_openglRender.load(), "setData(QByteArray,QByteArray,int)", Q_ARG(QByteArray, grey),
-                 Q_ARG(QByteArray, colour), Q_ARG(int, bytesPerPixel));
+    if (FrameSink *view = m_frameSink.load())
+        view->setData(grey, colour, bytesPerPixel);
 }
 
 void Controller::clearFrameBuffersLocked()

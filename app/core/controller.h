@@ -3,6 +3,7 @@
 #include "datatype.h"
 #include "eraser.h"
 #include "framepipeline.h"
+#include "framesink.h"
 #include "gainpolicy.h"
 #include "imageprocessor.h"
 #include "installer.h"
@@ -250,9 +251,12 @@ private:
     QString checkPhoto(const QRapho &photo, const FrameParams_t &frame) const;
 
     Transfer *m_transfer = nullptr;
+    // The objects QML handed over, and their sink interfaces (null when an object has none).
     std::atomic<QObject *> m_recording{nullptr};
+    std::atomic<PhotoSink *> m_photoSink{nullptr};
     std::atomic<Temperature *> m_temperature{nullptr};
     std::atomic<QObject *> m_openglRender{nullptr};
+    std::atomic<FrameSink *> m_frameSink{nullptr};
     QImage m_mainImage;
     QImage m_vlImage;
     QVariantMap m_refreshInfo;

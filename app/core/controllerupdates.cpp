@@ -138,15 +138,20 @@ void Controller::onDownloadFinished(const QString &fileName, int type)
     case HttpManager::Firmware:
         m_isFwUprading.store(true);
         emit isFwUpradingChanged();
-        QMetaObject::invokeMethod(m_transfer, "fw_upgrade", Qt::QueuedConnection, Q_ARG(QString, fileName),
-                                  Q_ARG(int, int(info.size())));
+        QMetaObject::invokeMethod(
+            m_transfer,
+            [t = m_transfer, fileName, size = int(info.size())] { t->fw_upgrade(fileName, size); },
+            Qt::QueuedConnection);
         return;
     case HttpManager::Configuration:
         m_isFwUprading.store(true);
         emit isFwUpradingChanged();
-        QMetaObject::invokeMethod(m_transfer, "fw_upgrade", Qt::QueuedConnection, Q_ARG(QString, fileName),
-                                  Q_ARG(int, int(info.size())),
-                                  Q_ARG(QString, QStringLiteral("system_cfg.bin")));
+        QMetaObject::invokeMethod(
+            m_transfer,
+            [t = m_transfer, fileName, size = int(info.size())] {
+                t->fw_upgrade(fileName, size, QStringLiteral("system_cfg.bin"));
+            },
+            Qt::QueuedConnection);
         return;
     default:
         return;

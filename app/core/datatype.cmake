@@ -1,5 +1,6 @@
 velquor_component(datatype SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/datatype.h
+    ${CMAKE_CURRENT_LIST_DIR}/framesink.h
     ${CMAKE_CURRENT_LIST_DIR}/datatype.cpp)
 
 if(VELQUOR_BUILD_TESTS)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datatype.h"
+#include "framesink.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -27,7 +28,7 @@ class QQuickWindow;
 // or the GUI thread; the camera calls from the GUI thread. m_lock guards the renderer pointer, the
 // retired renderers, the image size and factor, and the renderer's arrays and matrices. A renderer
 // being dropped leaves m_renderer at once and is freed on the render thread with its context current.
-class OpenGlRender : public QQuickItem
+class OpenGlRender : public QQuickItem, public FrameSink
 {
     Q_OBJECT
     Q_PROPERTY(double frame READ frame WRITE setFrame NOTIFY frameChanged)
@@ -45,8 +46,8 @@ public:
     Q_INVOKABLE void cameraZoom(float zoom_scale);
     Q_INVOKABLE void changeDirection(DataType::Viewpoint direction);
     // From the Controller: the point grid, rebuilt on change; the picture of each frame (copied).
-    Q_INVOKABLE void setImageSize(int width, int height, int factor);
-    Q_INVOKABLE void setData(const QByteArray &grey, const QByteArray &colour, int bytesPerPixel);
+    Q_INVOKABLE void setImageSize(int width, int height, int factor) override;
+    Q_INVOKABLE void setData(const QByteArray &grey, const QByteArray &colour, int bytesPerPixel) override;
 
     // Runs `f` on the current renderer under the item's lock; false when there is none.
     template <typename F> bool withRenderer(F &&f)
@@ -89,7 +90,7 @@ private:
     QSize m_imageSize{1280, 960};
     int m_factor = 1;
     double m_frame = 0;
-    bool m_software = false;                    // set on the GUI thread with the window
+    bool m_software = false;                      // set on the GUI thread with the window
     std::unique_ptr<QOffscreenSurface> m_surface; // software scene graph: made on the GUI thread
     std::atomic<bool> m_unsupported{false};
     QImage m_image; // software scene graph: the last drawn picture (m_lock)

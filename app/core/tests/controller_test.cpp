@@ -56,14 +56,14 @@ public:
 };
 
 // Stands in for Recording: writes the photo at once on the calling thread.
-class PhotoWriter : public QObject
+class PhotoWriter : public QObject, public PhotoSink
 {
     Q_OBJECT
 public:
     int started = 0;
     QString lastPath;
-    Q_INVOKABLE bool saveOnePhoto(const QString &folder, const QString &name, const QImage &picture,
-                                  const QRapho &photo)
+    bool saveOnePhoto(const QString &folder, const QString &name, const QImage &picture,
+                      const QRapho &photo) override
     {
         if (picture.isNull() || photo.isEmpty())
             return false;
@@ -71,6 +71,7 @@ public:
         lastPath = folder + "/" + (name.isEmpty() ? QStringLiteral("auto") : name) + ".jpg";
         return photo.saveToFile(lastPath, picture);
     }
+    void stopRecording() override {}
 };
 
 namespace
@@ -153,7 +154,8 @@ protected:
     void detachTemperature()
     {
         c->setTemperature(nullptr);
-        QMetaObject::invokeMethod(c->transfer(), [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            c->transfer(), [] {}, Qt::BlockingQueuedConnection);
     }
     std::unique_ptr<Controller> c;
 };
