@@ -90,11 +90,11 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
         eval("recording.startRecording(recording.capturePath, '', Qt.size(768, 576), 25, 3)").toBool());
     ASSERT_TRUE(waitFor([&] { return ended.count() >= 2; }, 30000));
     QTest::qWait(1100); // photo names carry the time down to the millisecond; keep them apart from the video
-    QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+    SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
     for (int i = 0; i < 2; ++i) {
         eval("centralModule.displayImage.grabToImage(function (r) {"
              " controller.saveOneFrame(r.image, recording.capturePath, '') })");
-        ASSERT_TRUE(waitFor([&] { return saved.count() > i; }, 20000)) << "photo " << i;
+        ASSERT_TRUE(waitFor([&] { return saved.count > i; }, 20000)) << "photo " << i;
         QTest::qWait(1100); // distinct modification seconds, so newest first is certain
     }
     const QStringList videos = QDir(capture()).entryList({"*.mp4"}, QDir::Files);

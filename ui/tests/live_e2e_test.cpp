@@ -70,8 +70,8 @@ protected:
     // Waits for frames drawn after now, so a screenshot shows the state just set.
     bool freshFrames(int count = 3)
     {
-        QSignalSpy refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
-        if (!waitFor([&] { return refreshed.count() >= count; }, 5000))
+        SignalCount refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
+        if (!waitFor([&] { return refreshed.count >= count; }, 5000))
             return false;
         QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
         view->update();

@@ -28,9 +28,9 @@ protected:
     QString save(const QString &folder)
     {
         const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
-        QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
         eval("global.savePicture()");
-        if (!saved.wait(20000) && saved.isEmpty())
+        if (!waitFor([&] { return saved.count > 0; }, 20000))
             return {};
         const QStringList after = QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Time);
         for (const QString &name : after)
@@ -40,8 +40,8 @@ protected:
     }
     bool freshFrames(int count = 3)
     {
-        QSignalSpy refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
-        if (!waitFor([&] { return refreshed.count() >= count; }, 5000))
+        SignalCount refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
+        if (!waitFor([&] { return refreshed.count >= count; }, 5000))
             return false;
         QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
         view->update();
@@ -96,9 +96,9 @@ TEST_F(PhotoEndToEnd, W6PhotoKeepsEverySettingAndBadFilesAreRefused)
     eval("controller.paletteColor = 301");
     eval("controller.rotate = 0");
     eval("controller.flip = 0");
-    QSignalSpy opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
+    SignalCount opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
     eval(QString("global.openPhoto('%1')").arg(photo));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(waitFor([&] { return opened.count > 0; }, 20000));
     const QString base = QFileInfo(photo).completeBaseName();
     EXPECT_TRUE(eval("controller.isRapho").toBool());
     EXPECT_EQ(str("controller.connectedDevice"), base);
@@ -181,10 +181,10 @@ TEST_F(PhotoEndToEnd, ToolBarCapturesAndTheStripChoosesPaletteAndShapes)
     eval("leftMenu.showMode = 0");
     const QString folder = str("recording.capturePath");
     const QStringList before = QDir(folder).entryList({"VQ*.jpg"}, QDir::Files);
-    QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+    SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
     ASSERT_TRUE(waitFor([&] { return byName("btn_capture") != nullptr; }, 5000));
     click(byName("btn_capture"));
-    ASSERT_TRUE(saved.wait(20000) || !saved.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return saved.count > 0; }, 20000));
     QStringList added = QDir(folder).entryList({"VQ*.jpg"}, QDir::Files);
     for (const QString &name : before)
         added.removeAll(name);

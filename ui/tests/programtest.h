@@ -46,6 +46,24 @@ private:
     QPointer<QObject> m_toast;
 };
 
+// Counts a signal of the program as the test's thread receives it. The program emits many of its
+// signals on its worker threads, often before the test would start to wait; a QSignalSpy's wait()
+// misses such a signal, and the spy is appended to on the emitting thread. Here the signal is queued
+// to the test's thread, so one sent before the wait still counts, and `count` is touched by this
+// thread only: wait with waitFor([&] { return seen.count > before; }).
+class SignalCount : public QObject
+{
+    Q_OBJECT
+public:
+    SignalCount(QObject *sender, const char *signal)
+    {
+        connect(sender, signal, this, SLOT(record()), Qt::QueuedConnection);
+    }
+    int count = 0;
+public slots:
+    void record() { ++count; }
+};
+
 // A photo as tools/rapho_read.py reads it (its JSON form).
 inline QJsonObject raphoRead(const QString &path)
 {

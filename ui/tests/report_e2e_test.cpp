@@ -54,9 +54,9 @@ protected:
     {
         const QString folder = str("recording.capturePath");
         const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
-        QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
         eval("global.savePicture()");
-        if (!saved.wait(20000) && saved.isEmpty())
+        if (!waitFor([&] { return saved.count > 0; }, 20000))
             return {};
         for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Time))
             if (!before.contains(name))
@@ -75,10 +75,10 @@ protected:
             ADD_FAILURE() << "no photo saved";
             return {};
         }
-        QSignalSpy openedPhoto(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
+        SignalCount openedPhoto(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
         // Opened from the photos tab, as the album opens it.
         eval(QString("leftMenu.openAlbumFile('%1')").arg(QFileInfo(photo).fileName()));
-        if (!openedPhoto.wait(20000) && openedPhoto.isEmpty()) {
+        if (!waitFor([&] { return openedPhoto.count > 0; }, 20000)) {
             ADD_FAILURE() << "the photo did not open";
             return {};
         }

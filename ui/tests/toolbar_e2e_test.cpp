@@ -44,8 +44,8 @@ protected:
     // The picture area of the centre once fresh frames are drawn and no notice lies over it.
     QImage picture()
     {
-        QSignalSpy refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
-        waitFor([&] { return refreshed.count() >= 3 || !eval("window.isStreaming").toBool(); }, 5000);
+        SignalCount refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
+        waitFor([&] { return refreshed.count >= 3 || !eval("window.isStreaming").toBool(); }, 5000);
         waitFor([&] { return !eval("toast.visible").toBool(); }, 10000);
         settle();
         const QImage whole = view->grabWindow();
@@ -59,8 +59,8 @@ protected:
     {
         const QString folder = str("recording.capturePath");
         const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
-        QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
-        if (!press("btn_capture") || (!saved.wait(20000) && saved.isEmpty()))
+        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+        if (!press("btn_capture") || !waitFor([&] { return saved.count > 0; }, 20000))
             return {};
         for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files))
             if (!before.contains(name))
@@ -161,9 +161,9 @@ TEST_F(ToolBarEndToEnd, AnOpenedPhotoIsSavedSavedAsACopyAndReported)
     ASSERT_FALSE(photo.isEmpty());
     const QString folder = QFileInfo(photo).absolutePath();
 
-    QSignalSpy opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
+    SignalCount opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
     eval(QString("leftMenu.openAlbumFile('%1')").arg(QFileInfo(photo).fileName()));
-    ASSERT_TRUE(opened.wait(20000) || !opened.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return opened.count > 0; }, 20000));
     ASSERT_TRUE(waitFor([&] { return byName("btn_save") != nullptr; }, 5000));
 
     // Save writes the shown photo, repainted, back to its own file.
@@ -171,9 +171,9 @@ TEST_F(ToolBarEndToEnd, AnOpenedPhotoIsSavedSavedAsACopyAndReported)
     ASSERT_TRUE(press("btn_palette_1300"));
     ASSERT_TRUE(press("btn_palette"));
     const QStringList files = QDir(folder).entryList({"*.jpg"}, QDir::Files);
-    QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+    SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
     ASSERT_TRUE(press("btn_save"));
-    ASSERT_TRUE(saved.wait(20000) || !saved.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return saved.count > 0; }, 20000));
     EXPECT_EQ(QDir(folder).entryList({"*.jpg"}, QDir::Files), files) << "no other file";
     const QJsonObject rewritten = raphoRead(photo);
     EXPECT_EQ(rewritten["camera"].toObject()["ir_sn"].toString(), serial);
@@ -192,9 +192,9 @@ TEST_F(ToolBarEndToEnd, AnOpenedPhotoIsSavedSavedAsACopyAndReported)
     auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
     ASSERT_NE(name, nullptr);
     name->setText(other + "/copy.jpg");
-    saved.clear();
+    const int savedBefore = saved.count;
     QTest::keyClick(name, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !saved.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return saved.count > savedBefore; }, 20000));
     EXPECT_EQ(QDir(other).entryList(QDir::Files), QStringList{"copy.jpg"});
     EXPECT_EQ(raphoRead(other + "/copy.jpg")["camera"].toObject()["ir_sn"].toString(), serial);
     EXPECT_EQ(QDir(folder).entryList({"*.jpg"}, QDir::Files), files) << "the opened photo stays";

@@ -622,12 +622,15 @@ TEST_F(ControllerTest, ConnectAndCloseRestoreDefaults)
 // A start that fails on Transfer's thread is reported, so the screens stop waiting for a stream.
 TEST_F(ControllerTest, FailedStreamStartIsReported)
 {
-    QSignalSpy failed(c.get(), &Controller::streamStartFailed);
+    // Counted on this thread: the signal comes from Transfer's, possibly before a wait would start.
+    int failed = 0;
+    QObject here;
+    QObject::connect(c.get(), &Controller::streamStartFailed, &here, [&] { ++failed; }, Qt::QueuedConnection);
     c->connectAndStream(QStringLiteral("no such device"));
-    EXPECT_TRUE(failed.wait(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failed == 1; }, 5000));
     c->startStreaming(); // nothing is connected
-    EXPECT_TRUE(failed.count() == 2 || failed.wait(5000));
-    EXPECT_EQ(failed.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failed == 2; }, 5000));
+    EXPECT_EQ(failed, 2);
 }
 
 // The policy's frame counting is its own test; here the Controller's side: switching only in automatic
