@@ -1,28 +1,12 @@
 #pragma once
 
+#include "cameracommands.h"
 #include "datatype.h"
 #include "framerecord.h"
 
 #include <QString>
 
 #include <cstdint>
-
-// Automatic shutter (W6 MAX) or flat-field (main family) parameter: selector 0 on/off, 1 minimum
-// interval, 2 maximum interval, 4 temperature threshold.
-struct AutoShutterParams {
-    int32_t selector = 0;
-    uint16_t value = 0;
-};
-
-// Temperature-measurement parameters: selector 0 a (1/128 units), 1 b and 2 c (degrees Celsius),
-// 3 d (1/128 units).
-struct TpdParams {
-    int32_t selector = 0;
-    double a = 0;
-    float b = 0;
-    float c = 0;
-    double d = 0;
-};
 
 // The camera families Transfer tells apart; the value is the device type the program reports
 // (Transfer::deviceType) and keeps in its index table.
@@ -89,26 +73,11 @@ public:
     // The system version after a successful configuration write.
     virtual QString sys_version() { return QStringLiteral("0.0.0.0"); }
 
-    // Device commands of the family's vocabulary, not called by the program; a family that does not
-    // serve one returns false. Image parameter codes: 1 brightness, 2 contrast, 3 spatial and 4
-    // temporal noise reduction, 5 detail enhancement, 6 automatic gain control, 7 zoom, 8 gamma,
-    // 9 automatic gain control switch, 10 mirror, 11 flip.
-    virtual bool restore_default() { return false; }
-    virtual bool save_algorithm_params() { return false; }
-    virtual bool shutter_manual_switch() { return false; }
-    virtual bool enter_reboot_mode() { return false; }
-    virtual bool auto_shutter_params_get(AutoShutterParams &) { return false; }
-    virtual bool auto_shutter_params_set(const AutoShutterParams &) { return false; }
-    // A code the family does not serve logs "wrong parameter!". Code 7 (zoom) is a factor, read
-    // through zoom_get only.
-    virtual bool image_param_get(int code, unsigned *value);
-    virtual bool image_param_set(int code, double value);
-    virtual bool zoom_get(double *factor);
-    virtual bool palette_get(unsigned *) { return false; }
-    virtual bool palette_set(unsigned) { return false; }
-    // Appends the family's realtime status value to text.
-    virtual bool realtime_status_get(QString &) { return false; }
-    virtual bool log_level_set(int) { return false; }
-    virtual bool tpd_params_get(TpdParams &) { return false; }
-    virtual bool tpd_params_set(const TpdParams &) { return false; }
+    // The stereo calibration of a dual-sensor camera by device name; false where the family has
+    // none.
+    virtual bool stereo_calib_get(const QString &, StereoCalib *) { return false; }
+
+    // The family's device-command vocabulary, which the program does not call; null for a family
+    // without one.
+    virtual CameraCommands *commands() { return nullptr; }
 };

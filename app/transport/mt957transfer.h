@@ -15,8 +15,9 @@
 #include <mutex>
 
 // Back-end of the main camera family (vendor 0x3474): lists, opens, streams and commands a camera
-// through the QB428 libraries.
-class MT957Transfer : public CameraBackend
+// through the QB428 libraries. The live path is in mt957transfer.cpp, the file writes in
+// mt957files.cpp, the device-command vocabulary in mt957commands.cpp.
+class MT957Transfer : public CameraBackend, public CameraCommands
 {
 public:
     // The handles of one opened camera, in the order they are made.
@@ -61,6 +62,12 @@ public:
         return system_cfg_write(path, deviceFileName, progress);
     }
     QString sys_version() override { return sys_version_get(); }
+    CameraCommands *commands() override { return this; }
+    bool stereo_calib_get(const QString &deviceName, StereoCalib *out) override
+    {
+        calib_data_get(deviceName, out);
+        return true;
+    }
 
     // Device commands of the command library (Transfer's dispatchers; not called by the program).
     bool restore_default() override;
@@ -172,6 +179,9 @@ public:
     static QString sys_version_text(const QString &reply, int cfgVersion);
 
 private:
+    // Room for one device-information reply; the library writes a zero-ended text into it.
+    static constexpr int kInfoTextSize = 256;
+    static QString text_of(const char *buffer, int size);
     bool frameGet(uint8_t *buffer, uint64_t size, int32_t *selector, bool visible);
     bool readCalibration(void *command, uint8_t *buffer);
 

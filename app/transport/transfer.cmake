@@ -8,17 +8,21 @@ velquor_component(transfer SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.h
     ${CMAKE_CURRENT_LIST_DIR}/mjpegdecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/camerabackend.h
-    ${CMAKE_CURRENT_LIST_DIR}/camerabackend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cameracommands.h
+    ${CMAKE_CURRENT_LIST_DIR}/cameracommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/calibcache.h
     ${CMAKE_CURRENT_LIST_DIR}/calibcache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/librarybinding.h
     ${CMAKE_CURRENT_LIST_DIR}/librarybinding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/mt957transfer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mt957commands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mt957files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uvctransferbasic.h
     ${CMAKE_CURRENT_LIST_DIR}/uvctransferbasic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uvctransferasic_384_640.h
     ${CMAKE_CURRENT_LIST_DIR}/uvctransferasic_384_640.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uvctransferasic_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/w6maxbackend.h
     ${CMAKE_CURRENT_LIST_DIR}/w6maxbackend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transfer.h

@@ -45,12 +45,26 @@ QString hex(uint16_t v)
 
 } // namespace
 
-Transfer::Transfer()
+namespace
+{
+
+std::vector<std::unique_ptr<CameraBackend>> programFamilies()
+{
+    std::vector<std::unique_ptr<CameraBackend>> families;
+    families.push_back(std::make_unique<W6MaxBackend>());
+    families.push_back(std::make_unique<MT957Transfer>());
+    return families;
+}
+
+} // namespace
+
+Transfer::Transfer() : Transfer(programFamilies()) {}
+
+Transfer::Transfer(std::vector<std::unique_ptr<CameraBackend>> families) : m_families(std::move(families))
 {
     for (auto &busy : m_slotBusy)
         busy.store(false);
-    m_families[m_familyCount++] = &m_w6max;
-    m_families[m_familyCount++] = &m_mt957;
+    m_familyCount = std::min(int(m_families.size()), kMaxFamilies);
     std::memset(m_lists, 0, sizeof m_lists);
     moveToThread(&m_thread);
     // Marks the end of the thread's work where the destructor can see it: QThread::wait is no join
@@ -70,6 +84,9 @@ Transfer::~Transfer()
     closeDevice();
     log_echo(1, "~Transfer");
     releaseRing();
+    // The last family first, as members would go.
+    while (!m_families.empty())
+        m_families.pop_back();
 }
 
 void Transfer::notify(DataType::UiSigType_e type, const QString &text)
@@ -152,7 +169,7 @@ int Transfer::scan()
         };
 
         for (int f = 0; f < m_familyCount; ++f) {
-            CameraBackend &backend = *m_families[f];
+            CameraBackend &backend = *m_families[size_t(f)];
             DeviceEntry_t *list = lists[f];
             const int deviceType = int(backend.family());
             // Only a family whose listing makes the whole scan fail returns false here (the main
@@ -204,7 +221,7 @@ bool Transfer::identifyDevice(CameraBackend &backend, IndexRow &row, DeviceInfo 
 int Transfer::familyIndex(int deviceType) const
 {
     for (int f = 0; f < m_familyCount; ++f)
-        if (int(m_families[f]->family()) == deviceType)
+        if (int(m_families[size_t(f)]->family()) == deviceType)
             return f;
     return -1;
 }
@@ -212,7 +229,7 @@ int Transfer::familyIndex(int deviceType) const
 CameraBackend *Transfer::backend(int deviceType) const
 {
     const int f = familyIndex(deviceType);
-    return f < 0 ? nullptr : m_families[f];
+    return f < 0 ? nullptr : m_families[size_t(f)].get();
 }
 
 // ---- open, stream, close ------------------------------------------------------------------------
@@ -278,7 +295,7 @@ bool Transfer::startStreaming()
         return false;
     }
     resize();
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     const bool started = b && b->stream_start(m_ring[0]);
     if (!started) {
         // Whatever the start left behind is stopped (harmless when nothing runs), so no transfer
@@ -309,7 +326,7 @@ void Transfer::stopStreaming()
     m_streaming.store(false);
     if (m_frameThread.joinable() && m_frameThread.get_id() != std::this_thread::get_id())
         m_frameThread.join();
-    if (CameraBackend *b = backend(m_deviceType.load()))
+    if (CameraBackend *b = active())
         b->stream_stop();
     emit streamStatusChanged(false);
     log_echo(1, "stop streaming");
@@ -322,7 +339,7 @@ bool Transfer::closeDevice()
         notify(DataType::UI_SIG_MSG, tr("Disconnect device failed: invalid status"));
         return false;
     }
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     const bool closed = !b || b->camera_close();
     m_connected.store(false);
     emit connectStatusChanged(false, QString(), QVariantMap());
@@ -360,7 +377,7 @@ bool Transfer::fw_upgrade(QString file_path, int size)
         notify(DataType::UI_SIG_MSG, tr("Device is not connected"));
         return false;
     }
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     const bool ok = b && b->firmware_download(file_path, WriteProgress{&Transfer::fwProgressCallback, this});
     if (ok) {
         emit fwProgress(size, size);
@@ -382,7 +399,7 @@ bool Transfer::fw_upgrade(QString file_path, int size, QString deviceFileName)
         notify(DataType::UI_SIG_MSG, tr("Device is not connected"));
         return false;
     }
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     const bool ok = b && b->config_file_write(file_path, deviceFileName,
                                               WriteProgress{&Transfer::fwProgressCallback, this});
     if (ok) {
@@ -411,7 +428,7 @@ bool Transfer::ffc_manual()
 {
     if (!m_connected.load())
         return false;
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     const bool result = b && b->ffc_manual();
     log_echo(4, "set manual ffc result:%d", int(result));
     return result;
@@ -419,7 +436,7 @@ bool Transfer::ffc_manual()
 
 bool Transfer::getGain(unsigned *out)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     return b && b->gain_get(out);
 }
 
@@ -427,13 +444,15 @@ bool Transfer::setGain(int gain)
 {
     if (!m_connected.load())
         return false;
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     return b && b->gain_set(gain);
 }
 
 void Transfer::getCalibData(QString deviceName, StereoCalib *out)
 {
-    m_mt957.calib_data_get(deviceName, out);
+    for (int f = 0; f < m_familyCount; ++f)
+        if (m_families[size_t(f)]->stereo_calib_get(deviceName, out))
+            return;
 }
 
 QVariantMap Transfer::gainParams()
@@ -460,7 +479,7 @@ bool Transfer::resize()
 {
     releaseRing();
     FrameParams_t &head = m_ring[0];
-    if (CameraBackend *b = backend(m_deviceType.load()))
+    if (CameraBackend *b = active())
         b->stream_geometry(m_selected, head);
     log_echo(1, "resize:%s,%u,%u,%u,%u,%u,%u,%u", frame_format_name(head.format), unsigned(head.width),
              unsigned(head.height), unsigned(head.fps), unsigned(head.tempFrame), unsigned(head.imageBytes),
@@ -510,7 +529,7 @@ void Transfer::frameThread(quint64 generation)
 {
     log_echo(1, "frame thread");
     // The device type does not change while the camera streams.
-    CameraBackend *const source = backend(m_deviceType.load());
+    CameraBackend *const source = active();
     if (!source)
         return;
     source->frames_begin(m_ring[0]);
@@ -555,51 +574,57 @@ void Transfer::frameThread(quint64 generation)
 
 // ---- further device commands --------------------------------------------------------------------
 
+CameraCommands *Transfer::commands() const
+{
+    CameraBackend *b = active();
+    return b ? b->commands() : nullptr;
+}
+
 bool Transfer::restoreDefault()
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->restore_default();
 }
 
 bool Transfer::saveAlgorithmParams()
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->save_algorithm_params();
 }
 
 bool Transfer::shutterManualSwitch()
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->shutter_manual_switch();
 }
 
 bool Transfer::enterRebootMode()
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->enter_reboot_mode();
 }
 
 bool Transfer::autoShutterParamsGet(AutoShutterParams *params)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && params && b->auto_shutter_params_get(*params);
 }
 
 bool Transfer::autoShutterParamsSet(const AutoShutterParams &params)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->auto_shutter_params_set(params);
 }
 
 bool Transfer::imageParamGet(int code, unsigned *value)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && value && b->image_param_get(code, value);
 }
 
 bool Transfer::imageParamGet(int code, double *value)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     if (!b || !value)
         return false;
     if (code == 7)
@@ -613,49 +638,49 @@ bool Transfer::imageParamGet(int code, double *value)
 
 bool Transfer::imageParamSet(int code, double value)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->image_param_set(code, value);
 }
 
 bool Transfer::paletteGet(unsigned *index)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && index && b->palette_get(index);
 }
 
 bool Transfer::paletteSet(unsigned index)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->palette_set(index);
 }
 
 bool Transfer::realtimeStatusGet(QString *text)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && text && b->realtime_status_get(*text);
 }
 
 bool Transfer::logLevelSet(int value)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->log_level_set(value);
 }
 
 bool Transfer::tpdParamsGet(TpdParams *params)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && params && b->tpd_params_get(*params);
 }
 
 bool Transfer::tpdParamsSet(const TpdParams &params)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraCommands *b = commands();
     return b && b->tpd_params_set(params);
 }
 
 bool Transfer::frameGetOnce(FrameParams_t *slot)
 {
-    CameraBackend *b = backend(m_deviceType.load());
+    CameraBackend *b = active();
     // While the frame thread streams it alone fetches: a second fetcher would share the back-end's
     // fetch state and the camera's frames with it.
     if (!b || !slot || !m_connected.load() || m_streaming.load())

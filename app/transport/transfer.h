@@ -13,7 +13,9 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 // The one door to the cameras. Lives on a thread of its own; the Controller queues the invokable
 // operations onto it and learns of results through the signals.
@@ -28,8 +30,11 @@ public:
     static constexpr int kRingSize = 10;
     static constexpr int kMaxDevices = 64;
 
-    // Moves itself into its own thread and starts it.
+    // Moves itself into its own thread and starts it, with the program's camera families.
     Transfer();
+    // The same with the given back-ends, in scan order (at most kMaxFamilies; the rest are not
+    // driven); a test hands in fakes this way.
+    explicit Transfer(std::vector<std::unique_ptr<CameraBackend>> families);
     // Ends the thread (GUI thread), then closes the device on the destroying thread.
     ~Transfer() override;
 
@@ -110,6 +115,9 @@ private:
     bool identifyDevice(CameraBackend &backend, IndexRow &row, DeviceInfo &info, DeviceEntry_t *list);
     // The back-end of a device type and its place in m_families; null and -1 for none.
     CameraBackend *backend(int deviceType) const;
+    // The back-end of the selected camera's device type, and its command vocabulary; null for none.
+    CameraBackend *active() const { return backend(m_deviceType.load()); }
+    CameraCommands *commands() const;
     int familyIndex(int deviceType) const;
     // Sizes the ring from the selected device's geometry and emits frameSizeChanged.
     bool resize();
@@ -140,11 +148,9 @@ private:
     std::atomic<quint64> m_generation{0};
     std::atomic<quint64> m_dropped{0};
     std::atomic<bool> m_threadEnded{false};
-    W6MaxBackend m_w6max;
-    MT957Transfer m_mt957;
     // The families in the order a scan lists them; m_lists[f] is family f's list of the last scan.
     static constexpr int kMaxFamilies = 2;
-    CameraBackend *m_families[kMaxFamilies] = {};
+    std::vector<std::unique_ptr<CameraBackend>> m_families;
     int m_familyCount = 0;
     DeviceEntry_t m_lists[kMaxFamilies][kDeviceListSize];
     QThread m_thread;

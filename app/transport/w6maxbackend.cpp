@@ -65,7 +65,7 @@ bool W6MaxBackend::image_param_get(int code, unsigned *value)
 {
     if ((code >= 1 && code <= 6) || (code >= 9 && code <= 11))
         return m_stream.image_param_get(code, value);
-    return CameraBackend::image_param_get(code, value);
+    return CameraCommands::image_param_get(code, value);
 }
 
 bool W6MaxBackend::image_param_set(int code, double value)
@@ -74,5 +74,5 @@ bool W6MaxBackend::image_param_set(int code, double value)
         return m_stream.zoom_set(value);
     if ((code >= 1 && code <= 6) || (code >= 9 && code <= 11))
         return m_stream.image_param_set(code, value < 0 ? 0u : unsigned(value));
-    return CameraBackend::image_param_set(code, value);
+    return CameraCommands::image_param_set(code, value);
 }

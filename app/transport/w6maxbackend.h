@@ -6,7 +6,7 @@
 
 // The W6 MAX family as Transfer drives it: the basic back-end lists and probes, one asic back-end
 // identifies cameras during scans (so a scan never touches the stream), the other streams.
-class W6MaxBackend : public CameraBackend
+class W6MaxBackend : public CameraBackend, public CameraCommands
 {
 public:
     // Sets the streaming back-end's log level (0).
@@ -36,6 +36,7 @@ public:
     {
         return m_stream.firmware_download(path);
     }
+    CameraCommands *commands() override { return this; }
 
     bool restore_default() override { return m_stream.restore_default(); }
     bool save_algorithm_params() override { return m_stream.algorithm_param_save(); }

@@ -1,20 +1,20 @@
-#include "camerabackend.h"
+#include "cameracommands.h"
 
 #include "log.h"
 
-bool CameraBackend::image_param_get(int, unsigned *)
+bool CameraCommands::image_param_get(int, unsigned *)
 {
     log_echo(4, "wrong parameter!");
     return false;
 }
 
-bool CameraBackend::image_param_set(int, double)
+bool CameraCommands::image_param_set(int, double)
 {
     log_echo(4, "wrong parameter!");
     return false;
 }
 
-bool CameraBackend::zoom_get(double *)
+bool CameraCommands::zoom_get(double *)
 {
     log_echo(4, "wrong parameter!");
     return false;
