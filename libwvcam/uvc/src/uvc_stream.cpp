@@ -240,13 +240,16 @@ void LIBUSB_CALL stream_done(libusb_transfer *xfer)
     if (resubmit && running && libusb_submit_transfer(xfer) == 0)
         return;
     auto it = std::find(s->transfers.begin(), s->transfers.end(), xfer);
-    if (it != s->transfers.end()) {
-        s->transfers.erase(it);
-        --s->live;
-    }
-    s->cond.notify_all();
+    const bool listed = it != s->transfers.end();
+    if (listed)
+        s->transfers.erase(it); // a stop no longer cancels it
+    // Freed before it stops counting as live: a stop that returns has no transfer left allocated.
     lock.unlock();
     libusb_free_transfer(xfer); // LIBUSB_TRANSFER_FREE_BUFFER frees the data too
+    lock.lock();
+    if (listed)
+        --s->live;
+    s->cond.notify_all();
 }
 
 void callback_thread(Stream *s)
