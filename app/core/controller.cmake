@@ -1,5 +1,13 @@
 # The screens' door to the camera: properties, the transport thread and the live frame pipeline
 # with the eraser and the automatic gain policy.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+# The update publisher's Ed25519 public key (PEM), installed beside the program as
+# "update-key.pem"; without one, no downloaded installer verifies until the settings key
+# updatePublicKey names a key.
+set(VELQUOR_UPDATE_PUBLIC_KEY "" CACHE FILEPATH "PEM public key that signs the program's installers")
+if(VELQUOR_UPDATE_PUBLIC_KEY)
+    configure_file(${VELQUOR_UPDATE_PUBLIC_KEY} ${VELQUOR_RUNTIME_DIR}/update-key.pem COPYONLY)
+endif()
 velquor_component(controller SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
@@ -13,7 +21,7 @@ velquor_component(controller SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.h
     ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.cpp
     LIBS vq_transfer vq_imageprocessor vq_palette vq_temperature vq_qrapho vq_window vq_applogger
-         vq_uiinteration vq_datatype vq_download vq_waitwithevents vq_appdirs)
+         vq_uiinteration vq_datatype vq_download vq_waitwithevents vq_appdirs OpenSSL::Crypto)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(controller_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/controller_test.cpp

@@ -144,7 +144,8 @@ public:
     // Downloads the installer ("setup.exe") and starts it once verified; the program then ends.
     // A digest (SHA-256, hex) from the update service must match; without one only a file that came
     // over verified https counts.
-    Q_INVOKABLE void upgradeApp(QString _url, QString _sha256 = QString());
+    // `_signature`: the base64 of the installer's detached signature, as the update service sent it.
+    Q_INVOKABLE void upgradeApp(QString _url, QString _sha256 = QString(), QString _signature = QString());
     // Configuration file first, firmware 200 ms after its write ended; an empty address is skipped.
     Q_INVOKABLE void upgradeFW(QString _urlFW, QString _urlSysver, QString _sha256FW = QString(),
                                QString _sha256Sysver = QString());
@@ -309,6 +310,7 @@ private:
     QString m_pendingFwUrl;
     QString m_pendingFwDigest;
     QMap<int, QString> m_expectedDigest; // by download type
+    QByteArray m_installerSignature;     // of the installer being downloaded
     HttpManager *m_httpManager = nullptr;
     std::unique_ptr<InstallerVerifier> m_installerVerifier;
     std::unique_ptr<InstallerLauncher> m_installerLauncher;

@@ -39,7 +39,7 @@ QString sha256Of(const QString &path)
 void Controller::initUpdates()
 {
     m_httpManager = new HttpManager(this);
-    m_installerVerifier = std::make_unique<RefusingInstallerVerifier>();
+    m_installerVerifier = std::make_unique<SignedInstallerVerifier>();
     m_installerLauncher = std::make_unique<ProcessInstallerLauncher>();
     connect(
         m_httpManager, &HttpManager::downloadProcess, this,
@@ -67,8 +67,11 @@ bool Controller::startDownload(const QString &url, const QString &digest, const 
     return m_httpManager->download_file(url, documentsDataDir() + name, HttpManager::DownloadTaskType(type));
 }
 
-void Controller::upgradeApp(QString _url, QString _sha256)
+void Controller::upgradeApp(QString _url, QString _sha256, QString _signature)
 {
+    const auto signature = QByteArray::fromBase64Encoding(_signature.trimmed().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+    m_installerSignature = signature ? *signature : QByteArray();
     startDownload(_url, _sha256, QStringLiteral("setup.exe"), HttpManager::Installer);
 }
 
@@ -124,16 +127,20 @@ void Controller::onDownloadFinished(const QString &fileName, int type)
     switch (type) {
     case HttpManager::Installer:
         waitWithEvents(1000);
-        if (!m_installerVerifier || !m_installerVerifier->verify(fileName)) {
+        if (!m_installerVerifier || !m_installerVerifier->verify(fileName, m_installerSignature)) {
             log_echo(4, "installer %s not verified, not started", fileName.toUtf8().constData());
             QFile::remove(fileName);
             emit UiInteration::instance()->signal_message(
                 DataType::UI_SIG_MSG, tr("The installer could not be verified and was not started"));
             return;
         }
+        if (!m_installerLauncher || !m_installerLauncher->start(info.absoluteFilePath())) {
+            log_echo(4, "installer %s could not be started", fileName.toUtf8().constData());
+            emit UiInteration::instance()->signal_message(DataType::UI_SIG_MSG,
+                                                          tr("The installer could not be started"));
+            return;
+        }
         QTimer::singleShot(1000, this, &Controller::quitForInstaller);
-        if (m_installerLauncher)
-            m_installerLauncher->start(info.absoluteFilePath());
         return;
     case HttpManager::Firmware:
         m_isFwUprading.store(true);

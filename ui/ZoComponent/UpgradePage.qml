@@ -18,6 +18,8 @@ Item {
     property var newVersionUrl: []
     // Parallel to newVersionUrl: the service's SHA-256 of each file, empty where none came.
     property var newVersionSha256: []
+    // Parallel to newVersionUrl: the base64 signature of each file (the program's installer), or "".
+    property var newVersionSignature: []
     // Release notes as received: kept, not shown.
     property var newVersionDescription: []
     property real processedRate: 0
@@ -102,6 +104,7 @@ Item {
         newVersion = []
         newVersionUrl = []
         newVersionSha256 = []
+        newVersionSignature = []
         newVersionDescription = []
         resetProgress()
     }
@@ -139,6 +142,7 @@ Item {
         var versions = newVersion.slice()
         var urls = newVersionUrl.slice()
         var digests = newVersionSha256.slice()
+        var signatures = newVersionSignature.slice()
         var notes = newVersionDescription.slice()
         var data = reply && reply.code === 200 && reply.data ? reply.data : null
         if (data && data.version !== undefined && data.version !== null) {
@@ -150,15 +154,18 @@ Item {
             notes.push(data.description !== undefined ? String(data.description) : "")
             urls.push(offered && data.downloadUrl ? String(data.downloadUrl) : "")
             digests.push(offered && data.sha256 ? String(data.sha256) : "")
+            signatures.push(offered && data.signature ? String(data.signature) : "")
         } else if (isFirmware) {
             versions.push("0.0.0.0")
             notes.push("")
             urls.push("")
             digests.push("")
+            signatures.push("")
             global.showMessage(global.escapeHtml(qsTr("Check update failed")))
         }
         newVersionUrl = urls
         newVersionSha256 = digests
+        newVersionSignature = signatures
         newVersionDescription = notes
         newVersion = versions
         if (project === "fw")
@@ -171,12 +178,14 @@ Item {
                 controller.upgradeFW(newVersionUrl[0] || "", newVersionUrl[1] || "",
                                      newVersionSha256[0] || "", newVersionSha256[1] || "")
             else
-                controller.upgradeApp(newVersionUrl[0] || "", newVersionSha256[0] || "")
+                controller.upgradeApp(newVersionUrl[0] || "", newVersionSha256[0] || "",
+                                      newVersionSignature[0] || "")
             return
         }
         newVersion = []
         newVersionUrl = []
         newVersionSha256 = []
+        newVersionSignature = []
         newVersionDescription = []
         get_if_has_upgrade(projectName, "0.0.0.0")
     }

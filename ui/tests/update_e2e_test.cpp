@@ -7,8 +7,7 @@
 #include "programtest.h"
 
 #include "appdirs.h"
-#include "controller.h"
-#include "installer.h"
+#include "signing_key.h"
 #include "update_files.h"
 
 #include <QDir>
@@ -100,6 +99,7 @@ private:
 };
 
 QTemporaryDir *g_served = nullptr;
+SigningKey *g_publisher = nullptr; // its public half is the settings key updatePublicKey
 HttpFixture g_http, g_https;
 
 QString httpUrl(const QString &path)
@@ -113,11 +113,14 @@ QString serve(const QString &name, const QByteArray &bytes)
 }
 
 // The service's reply for one key.
-void answer(const QString &key, const QString &version, const QString &url, const QString &sha256)
+void answer(const QString &key, const QString &version, const QString &url, const QString &sha256,
+            const QByteArray &signature = QByteArray())
 {
     QJsonObject data{{"version", version}, {"description", "<i>release notes</i>"}, {"downloadUrl", url}};
     if (!sha256.isEmpty())
         data.insert("sha256", sha256);
+    if (!signature.isEmpty())
+        data.insert("signature", QString::fromLatin1(signature.toBase64()));
     QFile f(g_served->filePath("v/" + key));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
@@ -140,21 +143,6 @@ QByteArray configFileVersion(const char *version)
     std::memcpy(cfg.data() + 16, version, 7);
     return cfg;
 }
-
-// Records the installer's start instead of running it.
-struct RecordingLauncher : InstallerLauncher {
-    QStringList started;
-    QElapsedTimer since;
-    bool start(const QString &path) override
-    {
-        started << path;
-        since.start();
-        return true;
-    }
-};
-struct AcceptingVerifier : InstallerVerifier {
-    bool verify(const QString &) override { return true; }
-};
 
 // Repeater delegates are visual children only: QObject::findChild does not reach them.
 QQuickItem *itemByObjectName(QQuickItem *item, const QString &name)
@@ -442,12 +430,13 @@ TEST_F(UpdatePage, FailedConfigurationWriteLetsTheFirmwareFollow)
         EXPECT_FALSE(text.toString().contains('-')) << text.toString().toStdString();
 }
 
-// The About box: "develop" is no version, so nothing is offered; a newer program is downloaded,
-// verified and started, and the program ends with 0. Last, as it ends the program's event loop.
-TEST_F(UpdatePage, AboutBoxStartsAVerifiedInstallerAndTheProgramEnds)
+// The About box: "develop" is no version, so nothing is offered. A newer program whose installer
+// is unsigned, signed by another key or changed after signing is refused with its notice and never
+// runs; one signed by the publisher is started by its full path and the program ends with 0. Last,
+// as it ends the program's event loop.
+TEST_F(UpdatePage, AboutBoxStartsOnlyASignedInstallerAndTheProgramEnds)
 {
-    const QString sha = serve("setup.exe", QByteArray(5000, 's'));
-    answer(kProgramKey, "9.9.9.9", httpUrl("files/setup.exe"), sha);
+    answer(kProgramKey, "9.9.9.9", httpUrl("files/setup.exe"), serve("setup.exe", QByteArray(5000, 's')));
     ASSERT_EQ("develop", str("window.softVersion"));
     QObject *page = openAboutBox();
     ASSERT_NE(page, nullptr);
@@ -455,25 +444,65 @@ TEST_F(UpdatePage, AboutBoxStartsAVerifiedInstallerAndTheProgramEnds)
     EXPECT_EQ("9.9.9.9", evalOn(page, "newVersion.join('-')").toString());
     EXPECT_EQ("Check", buttonText());
 
-    auto *controller = qobject_cast<Controller *>(eval("controller").value<QObject *>());
-    ASSERT_NE(controller, nullptr);
-    auto launcher = std::make_unique<RecordingLauncher>();
-    RecordingLauncher *started = launcher.get();
-    controller->setInstallerHandlers(std::make_unique<AcceptingVerifier>(), std::move(launcher));
+    // The installer leaves a mark where the test can see that it ran.
+    QTemporaryDir marks;
+    const QString mark = marks.filePath("installer-ran");
+    QByteArray installer = "#!/bin/sh\necho \"$0\" > '" + mark.toUtf8() + "'\n";
+    installer += QByteArray(3000 - installer.size(), '#') + "\n";
+    QByteArray tampered = installer;
+    tampered.replace("echo", "true");
+    SigningKey other;
+    ASSERT_TRUE(other.valid());
+    const QString setup = QDir(documentsDataDir()).absoluteFilePath("setup.exe");
 
+    struct Case {
+        const char *name;
+        QByteArray served, signature;
+    };
+    const Case cases[] = {
+        {"unsigned", installer, QByteArray()},
+        {"another key", installer, other.sign(installer)},
+        {"tampered", tampered, g_publisher->sign(installer)},
+    };
     eval("window.softVersion = \"2.1.0.2\"");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        answer(kProgramKey, "9.9.9.9", httpUrl("files/setup.sh"), serve("setup.sh", k.served), k.signature);
+        page = openAboutBox();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(check(page, 1));
+        ASSERT_EQ("Download", buttonText());
+        click(byName("btn_upgrade"));
+        ASSERT_TRUE(messageShown("The installer could not be verified and was not started"))
+            << str("msgPopup.message").toStdString();
+        eval("msgPopup.close()");
+        EXPECT_FALSE(QFile::exists(setup));
+        EXPECT_FALSE(QFile::exists(mark));
+    }
+
+    answer(kProgramKey, "9.9.9.9", httpUrl("files/setup.sh"), serve("setup.sh", installer),
+           g_publisher->sign(installer));
     page = openAboutBox();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(check(page, 1));
     ASSERT_EQ("Download", buttonText());
     click(byName("btn_upgrade"));
     // The program's own exit ends this loop as well, with the program's exit code.
+    QElapsedTimer since;
+    since.start();
     QEventLoop loop;
     QTimer::singleShot(kWait, &loop, [&] { loop.exit(99); });
     EXPECT_EQ(0, loop.exec());
-    ASSERT_EQ(1, started->started.size());
-    EXPECT_EQ(QDir(documentsDataDir()).absoluteFilePath("setup.exe"), started->started.first());
-    EXPECT_GE(started->since.elapsed(), 900) << "the program ends about 1 s after the start";
+    // Started detached by its full path, with no arguments; executable for its owner only.
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(mark); }, kWait));
+    QFile ran(mark);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(setup.toUtf8() + "\n", ran.readAll());
+    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
+              QFile::permissions(setup) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    EXPECT_GE(since.elapsed(), 1900) << "1000 ms of events, then the program ends 1000 ms after the start";
 }
 
 int main(int argc, char **argv)
@@ -482,6 +511,8 @@ int main(int argc, char **argv)
     freshHome();
     QTemporaryDir served;
     g_served = &served;
+    SigningKey publisher;
+    g_publisher = &publisher;
     QDir(served.path()).mkpath("v");
     // The camera starts with an older configuration file than the one the service offers.
     int ids[4] = {};
@@ -499,6 +530,7 @@ int main(int argc, char **argv)
         QDir().mkpath(appConfigDir());
         QSettings settings(appConfigDir() + "settings.ini", QSettings::IniFormat);
         settings.setValue("updateServiceUrl", QStringLiteral("http://127.0.0.1:%1/svc").arg(g_http.port));
+        settings.setValue("updatePublicKey", QString::fromLatin1(publisher.publicPem()));
     }
     const int rc = runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
     g_http.stop();

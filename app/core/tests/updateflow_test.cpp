@@ -6,6 +6,7 @@
 #include "uiinteration.h"
 
 #include "ci_skip.h"
+#include "signing_key.h"
 #include "update_files.h"
 
 #include <QCoreApplication>
@@ -57,9 +58,6 @@ struct RecordingLauncher : InstallerLauncher {
         *started << path;
         return true;
     }
-};
-struct AcceptingVerifier : InstallerVerifier {
-    bool verify(const QString &) override { return true; }
 };
 
 class UpdateFlow : public ::testing::Test
@@ -196,13 +194,44 @@ TEST_F(UpdateFlow, FailedConfigurationWriteStillLetsTheFirmwareFollow)
     EXPECT_FALSE(c->isFwUprading());
 }
 
-TEST_F(UpdateFlow, VerifiedInstallerStartsAndTheProgramEnds)
+// The installer is checked against the publisher's key: without a signature, with a damaged one,
+// one of another key or over other bytes it is deleted with its notice and not started; signed,
+// it is started by its full path and the program ends.
+TEST_F(UpdateFlow, OnlyASignedInstallerStartsAndTheProgramEnds)
 {
+    SigningKey publisher, other;
+    ASSERT_TRUE(publisher.valid() && other.valid());
     QStringList started;
-    c->setInstallerHandlers(std::make_unique<AcceptingVerifier>(),
+    c->setInstallerHandlers(std::make_unique<SignedInstallerVerifier>([&] { return publisher.publicPem(); }),
                             std::make_unique<RecordingLauncher>(&started));
-    const QString sha = serve("setup.exe", QByteArray(5000, 's'));
-    c->upgradeApp(url("setup.exe"), sha);
+    const QByteArray installer(5000, 's');
+    const QString sha = serve("setup.exe", installer);
+    QByteArray tampered = installer;
+    tampered[4000] = 't';
+    const QString tamperedSha = serve("tampered.exe", tampered);
+    struct Case {
+        const char *name;
+        QString file, sha;
+        QByteArray signature;
+    };
+    const Case cases[] = {
+        {"unsigned", "setup.exe", sha, QByteArray()},
+        {"not base64", "setup.exe", sha, "!!not a signature!!"},
+        {"cut short", "setup.exe", sha, publisher.sign(installer).left(40).toBase64()},
+        {"another key", "setup.exe", sha, other.sign(installer).toBase64()},
+        {"tampered", "tampered.exe", tamperedSha, publisher.sign(installer).toBase64()},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        c->upgradeApp(url(k.file), k.sha, QString::fromLatin1(k.signature));
+        ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
+        EXPECT_EQ(messages.first(), "The installer could not be verified and was not started");
+        EXPECT_FALSE(QFile::exists(documentsDataDir() + "setup.exe"));
+        EXPECT_TRUE(started.isEmpty());
+    }
+
+    c->upgradeApp(url("setup.exe"), sha, QString::fromLatin1(publisher.sign(installer).toBase64()));
     QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
     QElapsedTimer t;
     t.start();
@@ -210,16 +239,6 @@ TEST_F(UpdateFlow, VerifiedInstallerStartsAndTheProgramEnds)
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started.first(), QDir(documentsDataDir()).absoluteFilePath("setup.exe"));
     EXPECT_GE(t.elapsed(), 1900); // 1000 ms of events, then 1000 ms to the exit
-
-    // This platform's verifier refuses: the file is deleted and not started.
-    c->setInstallerHandlers(std::make_unique<RefusingInstallerVerifier>(),
-                            std::make_unique<RecordingLauncher>(&started));
-    messages.clear();
-    c->upgradeApp(url("setup.exe"), sha);
-    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
-    EXPECT_EQ(messages.first(), "The installer could not be verified and was not started");
-    EXPECT_FALSE(QFile::exists(documentsDataDir() + "setup.exe"));
-    EXPECT_EQ(started.size(), 1);
 }
 
 int main(int argc, char **argv)

@@ -27,7 +27,7 @@ Item {
         signal downloadProcess(real received, real total)
         signal downloadFinished(string fileName)
         function upgradeFW(fw, cfg, fwSha, cfgSha) { calls = calls.concat([["fw", fw, cfg, fwSha, cfgSha]]) }
-        function upgradeApp(url, sha) { calls = calls.concat([["app", url, sha]]) }
+        function upgradeApp(url, sha, signature) { calls = calls.concat([["app", url, sha, signature]]) }
     }
 
     UpgradePage {
@@ -35,9 +35,9 @@ Item {
         width: 400
     }
 
-    function reply(version, url, sha) {
+    function reply(version, url, sha, signature) {
         return JSON.stringify({ code: 200, data: { version: version, description: "<b>notes</b>",
-                                                   downloadUrl: url, sha256: sha } })
+                                                   downloadUrl: url, sha256: sha, signature: signature } })
     }
 
     TestCase {
@@ -108,7 +108,7 @@ Item {
 
         function test_programReplies_data() {
             return [
-                { tag: "newer", current: "2.1.0.2", body: reply("2.1.0.3", "https://d/setup.exe", "ab"),
+                { tag: "newer", current: "2.1.0.2", body: reply("2.1.0.3", "https://d/setup.exe", "ab", "c2ln"),
                   latest: "2.1.0.3", download: true },
                 { tag: "same", current: "2.1.0.2", body: reply("2.1.0.2", "https://d/setup.exe", "ab"),
                   latest: "2.1.0.2", download: false },
@@ -137,7 +137,7 @@ Item {
             findChild(page, "upgradeButton").clicked()
             if (data.download)
                 compare(controller.calls, [["app", "https://d/" + (data.tag === "newer" ? "setup.exe" : "s"),
-                                            data.tag === "newer" ? "ab" : ""]])
+                                            data.tag === "newer" ? "ab" : "", data.tag === "newer" ? "c2ln" : ""]])
             else
                 compare(controller.calls, [])
         }
