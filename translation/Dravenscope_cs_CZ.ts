@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>Stažený soubor je příliš malý a nebyl použit</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Instalační program nelze spustit</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>Uživatel odmítl oprávnění správce</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Ovladač %1 nelze odebrat</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>Die heruntergeladene Datei ist zu klein und wurde nicht verwendet</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Das Installationsprogramm konnte nicht gestartet werden</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>Der Benutzer hat Administratorrechte verweigert</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Der Treiber %1 konnte nicht entfernt werden</translation>
     </message>
 </context>
 <context>

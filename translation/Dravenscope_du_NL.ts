@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>Het gedownloade bestand is te klein en is niet gebruikt</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Het installatieprogramma kan niet worden gestart</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>De gebruiker heeft beheerdersrechten geweigerd</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Het stuurprogramma %1 kan niet worden verwijderd</translation>
     </message>
 </context>
 <context>

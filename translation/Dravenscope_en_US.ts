@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>The downloaded file is too small and was not used</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>The installer could not be started</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>User refuses administrator privileges</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>The driver %1 could not be removed</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>El archivo descargado es demasiado pequeño y no se ha utilizado</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>No se pudo iniciar el instalador</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>El usuario ha denegado los privilegios de administrador</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>No se pudo quitar el controlador %1</translation>
     </message>
 </context>
 <context>

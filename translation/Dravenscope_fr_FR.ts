@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>Le fichier téléchargé est trop petit et n'a pas été utilisé</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Impossible de lancer le programme d'installation</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>L'utilisateur a refusé les droits d'administrateur</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Impossible de supprimer le pilote %1</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>Il file scaricato è troppo piccolo e non è stato utilizzato</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Impossibile avviare il programma di installazione</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>L'utente ha negato i privilegi di amministratore</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Impossibile rimuovere il driver %1</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>ダウンロードしたファイルが小さすぎるため、使用しませんでした</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>インストーラーを起動できませんでした</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>管理者権限が拒否されました</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>ドライバー %1 を削除できませんでした</translation>
     </message>
 </context>
 <context>

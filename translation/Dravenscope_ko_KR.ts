@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>다운로드한 파일이 너무 작아 사용하지 않았습니다</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>설치 프로그램을 실행할 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>사용자가 관리자 권한을 거부했습니다</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>드라이버 %1을(를) 제거할 수 없습니다</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>Pobrany plik jest za mały i nie został użyty</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Nie można uruchomić instalatora</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>Użytkownik odmówił uprawnień administratora</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Nie można usunąć sterownika %1</translation>
     </message>
 </context>
 <context>

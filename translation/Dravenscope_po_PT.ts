@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>O ficheiro transferido é demasiado pequeno e não foi utilizado</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Não foi possível iniciar o instalador</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>O utilizador recusou os privilégios de administrador</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Não foi possível remover o controlador %1</translation>
     </message>
 </context>
 <context>

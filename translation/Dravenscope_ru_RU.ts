@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>Загруженный файл слишком мал и не был использован</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>Не удалось запустить установщик</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>Пользователь отказал в правах администратора</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>Не удалось удалить драйвер %1</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>下载的文件太小，未使用</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>无法启动安装程序</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>用户拒绝了管理员权限</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>无法删除驱动程序 %1</translation>
     </message>
 </context>
 <context>

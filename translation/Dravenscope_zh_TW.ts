@@ -97,6 +97,10 @@
         <source>The downloaded file is too small and was not used</source>
         <translation>下載的檔案太小，未使用</translation>
     </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>無法啟動安裝程式</translation>
+    </message>
 </context>
 <context>
     <name>DisplaySubMenu</name>
@@ -253,6 +257,10 @@
     <message>
         <source>User refuses administrator privileges</source>
         <translation>使用者拒絕了系統管理員權限</translation>
+    </message>
+    <message>
+        <source>The driver %1 could not be removed</source>
+        <translation>無法移除驅動程式 %1</translation>
     </message>
 </context>
 <context>

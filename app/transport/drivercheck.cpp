@@ -68,15 +68,14 @@ DriverCheckPlan planDriverCheck(const QByteArray &toolOutput, bool complete)
     QList<CheckedRow> rows;
     for (const QByteArray &block : splitBlocks(toolOutput, complete)) {
         for (const vqdriver::DriverTableRow &row : vqdriver::kDriverTable) {
-            // The composite parent carries the same IDs; only its functions ("&MI_nn") are rows.
+            // The composite parent carries the same IDs as its functions and is no row; a camera
+            // that is not a composite device is a row of its own.
             if (!block.contains(row.hardwareId) || block.contains("USB Composite Device"))
                 continue;
             const QList<QByteArray> fields = block.split(':');
             if (fields.size() < 5)
                 continue;
             const QString instanceId = field(fields, 1);
-            if (!instanceId.contains(QLatin1String("&MI_"), Qt::CaseInsensitive))
-                continue;
             const QString classGuid = field(fields, 4);
             const QString driverName = fields.size() > 7 ? field(fields, 7) : QString();
 

@@ -120,17 +120,18 @@ bool DriverManager::UninstallDriverAsAdmin(const QString &driverName, const QStr
         return false;
     case Elevation::Failed:
         log_echo(4, "DriverManager: the elevated driver tool could not be started");
-        return false;
-    case Elevation::Started:
         break;
-    }
-    if (!run.finished || run.exitCode != 0) {
+    case Elevation::Started:
+        if (run.finished && run.exitCode == 0)
+            return true;
         log_echo(4, "DriverManager: removing %s %s", qUtf8Printable(driverName),
                  run.finished ? qUtf8Printable(QStringLiteral("failed, exit code %1").arg(run.exitCode))
                               : "did not end in time");
-        return false;
+        break;
     }
-    return true;
+    emit UiInteration::instance()->signal_message(DataType::UI_SIG_MSG,
+                                                  tr("The driver %1 could not be removed").arg(driverName));
+    return false;
 }
 
 bool DriverManager::UninstallDriver(const QString &driverName, const QString &instanceId)

@@ -49,13 +49,15 @@ public:
     Q_INVOKABLE void installDriver(const QString &displayName);
 
     // Removes a driver package through the elevated tool; true only when the tool ran to its end
-    // within the wait and succeeded. Blocks the calling thread (the check calls it on its own).
+    // within the wait and succeeded. A declined elevation and a removal that failed are told to the
+    // user. Blocks the calling thread (the check calls it on its own).
     bool UninstallDriverAsAdmin(const QString &driverName, const QString &instanceId);
     // The same without elevation, waiting up to kToolTimeoutMs. Nothing calls it.
     bool UninstallDriver(const QString &driverName, const QString &instanceId);
 
     static constexpr int kToolTimeoutMs = 30000;
-    static constexpr int kRemovalWaitMs = 2000;
+    // The elevation prompt is part of the wait: the user is given time to answer it.
+    static constexpr int kRemovalWaitMs = 120000;
 
 signals:
     void deviceItemsChanged();

@@ -106,6 +106,12 @@ VELQUOR_SIM_API size_t velquor_sim_describe(char *buf, size_t size);
  * "oversize_frame" (next frames), "unplug_mid_stream", "busy" (interface claims).
  * count = how many times it fires, -1 = until cleared. */
 VELQUOR_SIM_API int velquor_sim_fault(int device_id, const char *kind, int count);
+
+/* Unbinds the kernel driver that holds an interface, as writing the interface to that driver's
+ * sysfs "unbind" file does: the interface stays free until the device is plugged again. In a
+ * process that mirrors another's bus, the serving process is asked. 0, or a libusb error
+ * (LIBUSB_ERROR_NOT_FOUND when no such device or no kernel driver holds the interface). */
+VELQUOR_SIM_API int velquor_sim_unbind_kernel_driver(int device_id, int interface_number);
 VELQUOR_SIM_API int velquor_sim_clear_faults(int device_id);
 
 /* Setting a gradient scene replaces the room scene. A device showing the room scene gives the

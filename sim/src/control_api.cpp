@@ -117,6 +117,27 @@ API int velquor_sim_fault(int id, const char *kind, int count)
     return 0;
 }
 
+API int velquor_sim_unbind_kernel_driver(int id, int iface)
+{
+    ensureConfigured();
+    if (bus().mirror) {
+        std::string reply;
+        if (!controlRequest(bus().socketPath, "unbind " + std::to_string(id) + " " + std::to_string(iface),
+                            &reply))
+            return LIBUSB_ERROR_IO;
+        return reply.find("\"ok\"") != std::string::npos ? 0 : LIBUSB_ERROR_NOT_FOUND;
+    }
+    auto d = findDevice(id);
+    if (!d)
+        return LIBUSB_ERROR_NOT_FOUND;
+    std::lock_guard<std::mutex> lock(d->mtx);
+    if (d->configuredDriver(iface).empty())
+        return LIBUSB_ERROR_NOT_FOUND;
+    d->kernelDriver[static_cast<size_t>(iface)].clear();
+    d->detached.erase(iface);
+    return 0;
+}
+
 API int velquor_sim_clear_faults(int id)
 {
     auto d = findDevice(id);

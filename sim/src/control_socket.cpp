@@ -124,6 +124,12 @@ std::string handleCommand(const std::string &line)
             return jsonError("usage: fault <id> <kind> [count]");
         return result(velquor_sim_fault(static_cast<int>(id), kind.c_str(), static_cast<int>(n)));
     }
+    if (cmd == "unbind") {
+        std::string ids = word(rest);
+        if (!parseInt(ids, &id) || !parseInt(rest, &n))
+            return jsonError("usage: unbind <id> <interface>");
+        return result(velquor_sim_unbind_kernel_driver(static_cast<int>(id), static_cast<int>(n)));
+    }
     if (cmd == "clear") {
         if (!parseInt(rest, &id))
             return jsonError("usage: clear <id>");
@@ -191,7 +197,7 @@ std::string handleCommand(const std::string &line)
         return s + "]";
     }
     return jsonError(
-        "unknown command; use list, plug, unplug, fault, clear, scene, pace, step, reset, counters, "
+        "unknown command; use list, plug, unplug, fault, unbind, clear, scene, pace, step, reset, counters, "
         "log");
 }
 

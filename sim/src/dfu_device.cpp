@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace vqsim
@@ -16,7 +17,15 @@ namespace vqsim
 namespace
 {
 
-enum : uint8_t { kDetach = 0, kDnload = 1, kUpload = 2, kGetStatus = 3, kClrStatus = 4, kGetState = 5, kAbort = 6 };
+enum : uint8_t {
+    kDetach = 0,
+    kDnload = 1,
+    kUpload = 2,
+    kGetStatus = 3,
+    kClrStatus = 4,
+    kGetState = 5,
+    kAbort = 6
+};
 
 enum : uint8_t {
     kAppIdle = 0,
@@ -86,6 +95,12 @@ DfuConfig DfuConfig::fromJson(const void *cjson)
     c.flashFile = jsonString(o, "flash_file", "");
     c.camera = jsonString(o, "camera", c.camera);
     c.serial = jsonString(o, "serial", "");
+    // A number, or hex text as the bus describes its devices ("4281").
+    const cJSON *pid = o ? cJSON_GetObjectItemCaseSensitive(o, "pid") : nullptr;
+    if (cJSON_IsNumber(pid))
+        c.pid = uint16_t(pid->valueint);
+    else if (cJSON_IsString(pid))
+        c.pid = uint16_t(strtoul(pid->valuestring, nullptr, 16));
     return c;
 }
 
@@ -94,7 +109,7 @@ DfuDevice::DfuDevice(const DfuConfig &dfuConfig)
 {
     model = "dfu";
     vid = 0x3474;
-    pid = 0x0010;
+    pid = cfg.pid;
     manufacturer = "Calvenda";
     product = "DFU loader";
     serial = cfg.serial.empty() ? "DFU0001" : cfg.serial;
@@ -103,8 +118,24 @@ DfuDevice::DfuDevice(const DfuConfig &dfuConfig)
     cfg.flashSize -= cfg.flashSize % kPage;
     state = cfg.initialState;
 
-    deviceDescriptor = {18, LIBUSB_DT_DEVICE, 0x00, 0x02, 0, 0, 0, cfg.maxPacket0, 0x74, 0x34, 0x10, 0x00,
-                        0x00, 0x02, 1, 2, 3, 1};
+    deviceDescriptor = {18,
+                        LIBUSB_DT_DEVICE,
+                        0x00,
+                        0x02,
+                        0,
+                        0,
+                        0,
+                        cfg.maxPacket0,
+                        0x74,
+                        0x34,
+                        uint8_t(pid),
+                        uint8_t(pid >> 8),
+                        0x00,
+                        0x02,
+                        1,
+                        2,
+                        3,
+                        1};
 
     // DfuSe names the flash layout in the interface string: 4 KiB pages, readable, erasable, writable.
     char layout[64];
@@ -467,16 +498,16 @@ void DfuDevice::onReset()
 std::string DfuDevice::describeJson() const
 {
     char extra[160];
-    snprintf(extra, sizeof extra, ",\"dfu_state\":%u,\"dfu_status\":%u,\"flash_type\":%d,\"manifested\":%s", state,
-             status, flashType, manifested ? "true" : "false");
+    snprintf(extra, sizeof extra, ",\"dfu_state\":%u,\"dfu_status\":%u,\"flash_type\":%d,\"manifested\":%s",
+             state, status, flashType, manifested ? "true" : "false");
     return "{" + baseJson() + extra + "}";
 }
 
 void registerDfuModel()
 {
-    for (const char *kind : {"short_getstatus", "bad_status_erase", "bad_status_write", "bad_status_manifest",
-                             "stuck_error", "dnbusy", "huge_poll", "flashtype_stall", "open_refused", "set_alt_stall",
-                             "unplug_at"})
+    for (const char *kind :
+         {"short_getstatus", "bad_status_erase", "bad_status_write", "bad_status_manifest", "stuck_error",
+          "dnbusy", "huge_poll", "flashtype_stall", "open_refused", "set_alt_stall", "unplug_at"})
         registerFaultKind(kind);
     registerModel("dfu", [](const std::string &, const void *json) -> std::shared_ptr<SimDevice> {
         return std::make_shared<DfuDevice>(DfuConfig::fromJson(json));
@@ -485,8 +516,8 @@ void registerDfuModel()
 
 } // namespace vqsim
 
-extern "C" __attribute__((visibility("default"))) int velquor_sim_dfu_ops(int device_id, velquor_sim_dfu_op *out,
-                                                                          int max)
+extern "C" __attribute__((visibility("default"))) int velquor_sim_dfu_ops(int device_id,
+                                                                          velquor_sim_dfu_op *out, int max)
 {
     auto h = vqsim::dfuHistory(device_id);
     if (!h)
@@ -498,8 +529,8 @@ extern "C" __attribute__((visibility("default"))) int velquor_sim_dfu_ops(int de
     return n;
 }
 
-extern "C" __attribute__((visibility("default"))) long velquor_sim_dfu_flash(int device_id, int which, uint32_t offset,
-                                                                             unsigned char *buf, size_t size)
+extern "C" __attribute__((visibility("default"))) long
+velquor_sim_dfu_flash(int device_id, int which, uint32_t offset, unsigned char *buf, size_t size)
 {
     auto h = vqsim::dfuHistory(device_id);
     if (!h || which < 0 || which > 1 || !buf)

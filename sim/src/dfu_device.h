@@ -24,6 +24,8 @@ struct DfuConfig {
     std::string flashFile; // internal flash, then external, shared with other processes
     std::string camera = "w6";
     std::string serial;
+    // The product ID shown; a camera's own ID makes the loader a single-interface camera to a host.
+    uint16_t pid = 0x0010;
 
     static DfuConfig fromJson(const void *cjson);
 };

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -198,6 +199,68 @@ TEST_F(DriverPage, ListsTheCheckOpensTheInstallerAndStaysResponsive)
     EXPECT_EQ(QStringList({"W8", "velquor-udev.inf"}), rowTexts(page, 1));
     EXPECT_TRUE(byName("btn_refresh_devices")->isEnabled());
     EXPECT_EQ(170 + 100, eval("leftMenu.driverBox.height").toInt());
+}
+
+// A camera whose functions a foreign kernel driver holds: the check asks for its removal through
+// the elevated start (here an elevation program that agrees without asking), the tool releases the
+// interfaces, and the next check shows the camera correctly bound. A dismissed prompt is told.
+TEST_F(DriverPage, RemovesAForeignDriverAndTellsADismissedElevation)
+{
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    const QString log = scripts.filePath("elevated.log");
+    const auto script = [&](const QString &name, const QString &body) {
+        QFile f(scripts.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(("#!/bin/sh\necho \"$@\" >> '" + log + "'\n" + body).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        return QFile::encodeName(f.fileName());
+    };
+    const QByteArray agree = script("agree", "exec \"$@\"\n");
+    const QByteArray dismiss = script("dismiss", "exit 126\n");
+    const auto requests = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count('\n') : 0;
+    };
+    qputenv("VELQUOR_PKEXEC", agree);
+    ASSERT_FALSE(simctl({"reset", R"([{"model":"w8","serial":"F8","kernel_driver":"vqtest"}])"}).isNull());
+
+    if (QQuickItem *close = byName("message_btn_close"))
+        click(close);
+    ASSERT_TRUE(waitFor([&] { return !eval("leftMenu.driverBox.visible").toBool(); }, 5000));
+    QObject *page = openDriverBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(settled(page));
+    ASSERT_EQ(2, page->property("deviceCount").toInt());
+    // The rows show what the tool printed before the removal.
+    EXPECT_EQ(QStringList({"W8", "vqtest.inf"}), rowTexts(page, 0));
+    EXPECT_EQ(2, requests()) << "one removal per camera function";
+
+    click(byName("btn_refresh_devices"));
+    ASSERT_TRUE(waitFor([&] { return rowTexts(page, 0).value(1) == "velquor-udev.inf"; }, 60000))
+        << rowTexts(page, 0).join(",").toStdString();
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(QStringList({"W8", "velquor-udev.inf"}), rowTexts(page, 1));
+    EXPECT_EQ(2, requests()) << "a correctly bound camera is left alone";
+
+    // Another such camera, and the user dismisses the prompt.
+    qputenv("VELQUOR_PKEXEC", dismiss);
+    ASSERT_FALSE(simctl({"plug", R"({"model":"w8","serial":"G8","kernel_driver":"vqtest"})"}).isNull());
+    click(byName("btn_refresh_devices"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return eval("msgPopup.opened").toBool() &&
+                   str("msgPopup.message") == "User refuses administrator privileges";
+        },
+        60000))
+        << str("msgPopup.message").toStdString();
+    ASSERT_TRUE(settled(page));
+    qunsetenv("VELQUOR_PKEXEC");
+    ASSERT_EQ(4, page->property("deviceCount").toInt());
+    EXPECT_EQ(QStringList({"W8", "vqtest.inf"}), rowTexts(page, 2));
+    EXPECT_EQ(4, requests());
+    eval("msgPopup.close()");
 }
 
 int main(int argc, char **argv)

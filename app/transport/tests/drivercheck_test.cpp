@@ -113,11 +113,12 @@ TEST(DriverCheckPlan, GoldenOutputs)
          {{"W5", "oem4.inf", w5fn}, {"W6", "OEM4.INF", w6fn}},
          {},
          {"oem4.inf|" + w5fn}},
-        {"a parent without the English description is still skipped",
-         block(w8 + "\\S8", kUsb, "usb.inf", "Composite (localised)") + block(w8ir, kWinUsb, "a.inf"),
+        {"a camera that is not a composite device is a row of its own",
+         block(w6 + "\\S6", kLibusbK, "velquor-udev.inf", "W6") +
+             block(w5 + "\\S5", kUsb, "vqtest.inf", "W5"),
          true,
-         {{"W8", "a.inf", w8ir}},
-         {},
+         {{"W6", "velquor-udev.inf", w6 + "\\S6"}, {"W5", "vqtest.inf", w5 + "\\S5"}},
+         {"vqtest.inf|" + w5 + "\\S5"},
          {}},
         {"values with extra spaces are trimmed",
          QByteArray("Instance ID:   ") + w5fn.toUtf8() +

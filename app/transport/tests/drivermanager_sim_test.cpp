@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,11 +19,12 @@ namespace
 {
 
 // A W5 bound to uvcvideo, a W6 without access, a W8 whose functions another kernel driver holds,
-// a W6 MAX.
+// a W6 MAX, and a W7 that is no composite device (one interface).
 const char kBus[] = R"([{"model":"w5","kernel_driver":"uvcvideo"},
                         {"model":"w6","access":false},
                         {"model":"w8","kernel_driver":"vqtest"},
-                        {"model":"w6max"}])";
+                        {"model":"w6max"},
+                        {"model":"dfu","pid":"45a2","serial":"S7"}])";
 
 // The real tool, held back until the test lets it run.
 class HeldRunner : public DriverToolRunner
@@ -36,25 +38,68 @@ public:
     QSemaphore gate;
 };
 
+// velquor-runas elevates through VELQUOR_PKEXEC: here a script that records what it was asked to
+// run and either runs it (the user agreed) or exits 126 (the prompt was dismissed).
 class DriverManagerSim : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(logDir.isValid());
-        qputenv("VELQUOR_RUNAS_LOG", QFile::encodeName(runasLog()));
-        qunsetenv("VELQUOR_RUNAS_DECLINE");
+        writeScript("agree", "echo \"$@\" >> '" + log() + "'\nexec \"$@\"\n");
+        writeScript("dismiss", "echo \"$@\" >> '" + log() + "'\nexit 126\n");
+        elevation("agree");
     }
-    QString runasLog() const { return logDir.filePath("runas.log"); }
+    void TearDown() override { qunsetenv("VELQUOR_PKEXEC"); }
+    void writeScript(const QString &name, const QString &body)
+    {
+        QFile f(logDir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\n" + body).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    void elevation(const QString &script)
+    {
+        qputenv("VELQUOR_PKEXEC", QFile::encodeName(logDir.filePath(script)));
+    }
+    QString log() const { return logDir.filePath("elevated.log"); }
     QStringList requests() const
     {
-        QFile f(runasLog());
+        QFile f(log());
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
+    static QList<DeviceItem> check(DriverManager &manager)
+    {
+        QSignalSpy changed(&manager, &DriverManager::deviceItemsChanged);
+        manager.enumAllDevice();
+        changed.wait(60000);
+        QCoreApplication::processEvents(); // the notices were queued before the rows
+        return manager.deviceItems();
+    }
     QTemporaryDir logDir;
 };
+
+struct Row {
+    const char *display, *driver, *path;
+    int vid, pid;
+};
+
+void expectRows(const QList<DeviceItem> &items, const std::vector<Row> &expected)
+{
+    ASSERT_EQ(int(expected.size()), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[size_t(i)].display, items[i].displayName);
+        EXPECT_EQ(expected[size_t(i)].driver, items[i].driverName);
+        EXPECT_TRUE(items[i].devicePath.startsWith(expected[size_t(i)].path))
+            << qPrintable(items[i].devicePath);
+        EXPECT_EQ(expected[size_t(i)].vid, items[i].vid);
+        EXPECT_EQ(expected[size_t(i)].pid, items[i].pid);
+    }
+}
 
 } // namespace
 
@@ -77,50 +122,51 @@ TEST_F(DriverManagerSim, RowsAndRemovalsFromTheToolOffTheGuiThread)
     EXPECT_EQ(1, changed.count());
     EXPECT_FALSE(manager.busy());
 
-    struct Row {
-        const char *display, *driver, *path;
-        int vid, pid;
-    };
-    const Row expected[] = {
-        {"W5", "uvcvideo.inf", "USB\\VID_3474&PID_45C2&MI_00\\", 0x3474, 0x45C2},
-        {"W6", "", "USB\\VID_3474&PID_4281&MI_00\\", 0x3474, 0x4281},
-        {"W8", "vqtest.inf", "USB\\VID_3474&PID_42A1&MI_00\\", 0x3474, 0x42A1},
-        {"W8", "vqtest.inf", "USB\\VID_3474&PID_42A1&MI_02\\", 0x3474, 0x42A1},
-        {"W6Max", "velquor-udev.inf", "USB\\VID_0BDA&PID_5840&MI_00\\", 0x0BDA, 0x5840},
-    };
-    const QList<DeviceItem> items = manager.deviceItems();
-    ASSERT_EQ(int(std::size(expected)), items.size());
-    for (int i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(expected[i].display, items[i].displayName);
-        EXPECT_EQ(expected[i].driver, items[i].driverName);
-        EXPECT_TRUE(items[i].devicePath.startsWith(expected[i].path)) << qPrintable(items[i].devicePath);
-        EXPECT_EQ(expected[i].vid, items[i].vid);
-        EXPECT_EQ(expected[i].pid, items[i].pid);
-    }
-    const QString removal = tools.toolProgram + " /delete-driver vqtest.inf /uninstall /force";
+    expectRows(manager.deviceItems(),
+               {
+                   {"W5", "uvcvideo.inf", "USB\\VID_3474&PID_45C2&MI_00\\", 0x3474, 0x45C2},
+                   {"W6", "", "USB\\VID_3474&PID_4281&MI_00\\", 0x3474, 0x4281},
+                   {"W8", "vqtest.inf", "USB\\VID_3474&PID_42A1&MI_00\\", 0x3474, 0x42A1},
+                   {"W8", "vqtest.inf", "USB\\VID_3474&PID_42A1&MI_02\\", 0x3474, 0x42A1},
+                   {"W6Max", "velquor-udev.inf", "USB\\VID_0BDA&PID_5840&MI_00\\", 0x0BDA, 0x5840},
+                   {"W7", "velquor-udev.inf", "USB\\VID_3474&PID_45A2\\S7", 0x3474, 0x45A2},
+               });
+    // One elevated removal per W8 function; the first releases both, the second finds nothing left.
+    const QString removal =
+        QFileInfo(tools.toolProgram).canonicalFilePath() + " /delete-driver vqtest.inf /uninstall /force";
     EXPECT_EQ(QStringList({removal, removal}), requests());
+
+    // The next check reports the W8 correctly bound and asks for nothing.
+    held->gate.release();
+    const QList<DeviceItem> after = check(manager);
+    ASSERT_EQ(6, after.size());
+    EXPECT_EQ("velquor-udev.inf", after[2].driverName);
+    EXPECT_EQ("velquor-udev.inf", after[3].driverName);
+    EXPECT_EQ(2, requests().size());
 }
 
-TEST_F(DriverManagerSim, DeclinedElevationNoticeOncePerRemoval)
+TEST_F(DriverManagerSim, DismissedElevationNoticeOncePerRemovalAndNothingChanges)
 {
     ASSERT_EQ(0, velquor_sim_reset(kBus));
-    qputenv("VELQUOR_RUNAS_DECLINE", "1");
+    elevation("dismiss");
     DriverManager manager;
-    QSignalSpy changed(&manager, &DriverManager::deviceItemsChanged);
     QStringList notices;
     QObject::connect(UiInteration::instance(), &UiInteration::signal_message, &manager,
                      [&](DataType::UiSigType_e type, QVariant text) {
                          if (type == DataType::UI_SIG_MSG)
                              notices << text.toString();
                      });
-    manager.enumAllDevice();
-    ASSERT_TRUE(changed.wait(60000));
-    QCoreApplication::processEvents(); // the notices were queued before the rows
+    const QList<DeviceItem> items = check(manager);
     EXPECT_EQ(QStringList({"User refuses administrator privileges", "User refuses administrator privileges"}),
               notices);
-    EXPECT_TRUE(requests().isEmpty());
-    EXPECT_EQ(5, manager.deviceItems().size());
+    EXPECT_EQ(2, requests().size());
+    ASSERT_EQ(6, items.size());
+    EXPECT_EQ("vqtest.inf", items[2].driverName);
+
+    // Still held by the foreign driver: asked again on the next check.
+    notices.clear();
+    EXPECT_EQ("vqtest.inf", check(manager).value(3).driverName);
+    EXPECT_EQ(2, notices.size());
 }
 
 TEST_F(DriverManagerSim, EmptyBusGivesAnEmptyListAndOneSignal)

@@ -129,9 +129,9 @@ TEST(DriverManager, RemovalOutcomes)
     };
     const Row rows[] = {
         {"ran to its end with 0", {Elevation::Started, true, 0}, "oem1.inf", true, 1, 0},
-        {"ran to its end with an error", {Elevation::Started, true, 5}, "oem1.inf", false, 1, 0},
-        {"still running after the wait", {Elevation::Started, false, -1}, "oem1.inf", false, 1, 0},
-        {"could not start", {Elevation::Failed, false, -1}, "oem1.inf", false, 1, 0},
+        {"ran to its end with an error", {Elevation::Started, true, 5}, "oem1.inf", false, 1, 1},
+        {"still running after the wait", {Elevation::Started, false, -1}, "oem1.inf", false, 1, 1},
+        {"could not start", {Elevation::Failed, false, -1}, "oem1.inf", false, 1, 1},
         {"declined", {Elevation::Declined, false, -1}, "oem1.inf", false, 1, 1},
         {"not a bare .inf name", {Elevation::Started, true, 0}, "x;rm -rf.inf", false, 0, 0},
         {"empty name", {Elevation::Started, true, 0}, "", false, 0, 0},
@@ -147,7 +147,9 @@ TEST(DriverManager, RemovalOutcomes)
         ASSERT_EQ(row.notices, notices.count());
         if (row.notices) {
             EXPECT_EQ(DataType::UI_SIG_MSG, notices[0][0].value<DataType::UiSigType_e>());
-            EXPECT_EQ("User refuses administrator privileges", notices[0][1].toString());
+            EXPECT_EQ(row.answer.status == Elevation::Declined ? "User refuses administrator privileges"
+                                                               : "The driver oem1.inf could not be removed",
+                      notices[0][1].toString());
         }
     }
 }

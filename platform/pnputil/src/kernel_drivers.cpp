@@ -2,9 +2,12 @@
 
 #include <cJSON.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -14,9 +17,15 @@ namespace vqpnp
 namespace
 {
 
+std::string sysfsRoot()
+{
+    const char *root = std::getenv("VELQUOR_SYSFS_ROOT");
+    return root && *root ? root : "/sys";
+}
+
 std::string sysfsDevice(const std::string &location)
 {
-    return "/sys/bus/usb/devices/" + location;
+    return sysfsRoot() + "/bus/usb/devices/" + location;
 }
 
 class SysfsFacts : public DeviceFacts
@@ -43,6 +52,28 @@ public:
         std::getline(in, s);
         return s;
     }
+
+    // The kernel releases the interface when its name is written to the driver's "unbind".
+    bool unbind(uint8_t, uint8_t, const std::string &location, int configuration, int interfaceNumber,
+                const std::string &driver, std::string *error) const override
+    {
+        const std::string name =
+            location + ":" + std::to_string(configuration) + "." + std::to_string(interfaceNumber);
+        const std::string path = sysfsRoot() + "/bus/usb/drivers/" + driver + "/unbind";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            *error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        const ssize_t n = ::write(fd, name.data(), name.size());
+        const int saved = errno;
+        ::close(fd);
+        if (n != static_cast<ssize_t>(name.size())) {
+            *error = "unbinding " + name + " from " + driver + ": " + std::strerror(n < 0 ? saved : EIO);
+            return false;
+        }
+        return true;
+    }
 };
 
 // The simulator's description, read once: per device its bus position, serial number and the
@@ -64,6 +95,8 @@ public:
                 continue;
             if (cJSON_IsString(serial))
                 d.serial = serial->valuestring;
+            const cJSON *id = cJSON_GetObjectItemCaseSensitive(dev, "id");
+            d.id = cJSON_IsNumber(id) ? id->valueint : -1;
             const cJSON *drivers = cJSON_GetObjectItemCaseSensitive(dev, "kernel_driver");
             const cJSON *drv = nullptr;
             cJSON_ArrayForEach(drv, drivers)
@@ -91,8 +124,23 @@ public:
         return it == m_devices.end() ? std::string() : it->second.serial;
     }
 
+    bool unbind(uint8_t bus, uint8_t address, const std::string &, int, int interfaceNumber,
+                const std::string &driver, std::string *error) const override
+    {
+        using Unbind = int (*)(int, int);
+        auto release = reinterpret_cast<Unbind>(dlsym(RTLD_DEFAULT, "velquor_sim_unbind_kernel_driver"));
+        auto it = m_devices.find(key(bus, address));
+        if (!release || it == m_devices.end() || release(it->second.id, interfaceNumber) != 0) {
+            *error = "the simulated bus did not unbind interface " + std::to_string(interfaceNumber) +
+                     " from " + driver;
+            return false;
+        }
+        return true;
+    }
+
 private:
     struct Device {
+        int id = -1;
         std::string serial;
         std::vector<std::string> drivers;
     };

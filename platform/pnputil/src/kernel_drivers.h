@@ -1,8 +1,9 @@
 #pragma once
 
-// Which kernel driver holds an interface, and the serial number when the device cannot be opened.
-// On a real bus these come from sysfs; on the simulated bus (the loaded libusb exports the
-// simulator's control interface) from the simulator's description of its devices.
+// Which kernel driver holds an interface, the serial number when the device cannot be opened, and
+// releasing an interface from its kernel driver. On a real bus these go through sysfs (below
+// VELQUOR_SYSFS_ROOT, default "/sys"); on the simulated bus (the loaded libusb exports the
+// simulator's control interface) through the simulator.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,9 @@ public:
     virtual std::string interfaceDriver(uint8_t bus, uint8_t address, const std::string &location,
                                         int configuration, int interfaceNumber) const = 0;
     virtual std::string serial(uint8_t bus, uint8_t address, const std::string &location) const = 0;
+    // Unbinds `driver` from the interface; false with the reason in *error when it could not.
+    virtual bool unbind(uint8_t bus, uint8_t address, const std::string &location, int configuration,
+                        int interfaceNumber, const std::string &driver, std::string *error) const = 0;
 };
 
 // The simulator's facts when the simulated bus is loaded, otherwise sysfs.

@@ -1,7 +1,12 @@
 // velquor-pnputil: the driver tool of the Linux build. It lists the connected USB devices in the
-// block format the driver check reads and never changes a driver binding.
+// block format the driver check reads, and removes a kernel driver from the maker's cameras.
 //
 //   velquor-pnputil /enum-devices /connected
+//   velquor-pnputil /delete-driver <driver>.inf [/uninstall] [/force]
+//
+// Removal unbinds the kernel driver <driver> from every interface of the maker's checked cameras
+// it holds (sysfs "unbind"; root is needed on a real bus). It exits 0 when every such interface was
+// released (or none was left), and otherwise non-zero with the reason on standard error.
 //
 // What a block says on Linux: a camera function this user may open and that no other kernel
 // driver holds reports the setup class its table row expects, with "uvcvideo.inf" when uvcvideo
@@ -13,14 +18,17 @@
 // VELQUOR_PNPUTIL_DELAY_MS holds the listing back that long (tests of a slow tool).
 
 #include "driver_table.h"
+#include "kernel_drivers.h"
 #include "usb_scan.h"
 
 #include <libusb.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -128,9 +136,62 @@ std::string listDevices(libusb_context *ctx)
     return out;
 }
 
+// The kernel driver a ".inf" name stands for; empty unless it is a plain driver name, since it
+// becomes part of a sysfs path written to with root's rights.
+std::string kernelDriverOf(const std::string &infName)
+{
+    const std::string suffix = ".inf";
+    if (infName.size() <= suffix.size() ||
+        infName.compare(infName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    const std::string name = infName.substr(0, infName.size() - suffix.size());
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            return {};
+    return name;
+}
+
+int deleteDriver(libusb_context *ctx, const std::string &infName)
+{
+    const std::string driver = kernelDriverOf(infName);
+    if (driver.empty()) {
+        std::fprintf(stderr, "velquor-pnputil: \"%s\" is not a driver name\n", infName.c_str());
+        return 2;
+    }
+    const std::vector<vqpnp::UsbDeviceReport> devices = vqpnp::scanUsbDevices(ctx);
+    // After the listing, which on the simulated bus brings the mirrored devices in.
+    const std::unique_ptr<vqpnp::DeviceFacts> facts = vqpnp::makeDeviceFacts();
+    int released = 0, failed = 0;
+    for (const vqpnp::UsbDeviceReport &dev : devices) {
+        const std::string ids = "USB\\VID_" + hex4(dev.vid) + "&PID_" + hex4(dev.pid);
+        if (dev.vid != vqdriver::kMakerVendorId || !vqdriver::findDriverRow(ids.c_str()))
+            continue;
+        for (const vqpnp::UsbFunction &f : dev.functions)
+            for (size_t i = 0; i < f.interfaceDrivers.size(); ++i) {
+                if (f.interfaceDrivers[i] != driver)
+                    continue;
+                std::string error;
+                if (facts->unbind(dev.bus, dev.address, dev.location, dev.configuration,
+                                  f.firstInterface + static_cast<int>(i), driver, &error)) {
+                    ++released;
+                } else {
+                    ++failed;
+                    std::fprintf(stderr, "velquor-pnputil: %s\n", error.c_str());
+                }
+            }
+    }
+    if (failed)
+        return 3;
+    // Nothing left to release (an earlier removal took every interface) is no failure.
+    if (!released)
+        std::fprintf(stderr, "velquor-pnputil: %s holds no interface of a camera\n", driver.c_str());
+    return 0;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: velquor-pnputil /enum-devices /connected\n");
+    std::fprintf(stderr, "usage: velquor-pnputil /enum-devices /connected\n"
+                         "       velquor-pnputil /delete-driver <driver>.inf [/uninstall] [/force]\n");
     return 1;
 }
 
@@ -138,16 +199,24 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "/enum-devices") != 0)
+    const bool enumerate = argc >= 2 && std::strcmp(argv[1], "/enum-devices") == 0;
+    const bool remove = argc >= 3 && std::strcmp(argv[1], "/delete-driver") == 0;
+    if (!enumerate && !remove)
         return usage();
-    for (int i = 2; i < argc; ++i)
-        if (std::strcmp(argv[i], "/connected") != 0)
+    for (int i = enumerate ? 2 : 3; i < argc; ++i)
+        if (enumerate ? std::strcmp(argv[i], "/connected") != 0
+                      : std::strcmp(argv[i], "/uninstall") != 0 && std::strcmp(argv[i], "/force") != 0)
             return usage();
 
     libusb_context *ctx = nullptr;
     if (libusb_init(&ctx) != 0) {
         std::fprintf(stderr, "velquor-pnputil: USB is not available\n");
         return 1;
+    }
+    if (remove) {
+        const int rc = deleteDriver(ctx, argv[2]);
+        libusb_exit(ctx);
+        return rc;
     }
     const std::string out = listDevices(ctx);
     libusb_exit(ctx);

@@ -22,7 +22,7 @@ void collectAssociations(const unsigned char *extra, int length, std::vector<Usb
         if (len < 2 || at + len > length)
             break;
         if (extra[at + 1] == kInterfaceAssociationType && len >= 4)
-            out.push_back({extra[at + 2], std::max<int>(1, extra[at + 3]), {}});
+            out.push_back({extra[at + 2], std::max<int>(1, extra[at + 3]), {}, {}});
         at += len;
     }
 }
@@ -48,7 +48,7 @@ std::vector<UsbFunction> functionsOf(const libusb_config_descriptor *config)
             return n >= f.firstInterface && n < f.firstInterface + f.interfaceCount;
         });
         if (!covered)
-            functions.push_back({n, 1, {}});
+            functions.push_back({n, 1, {}, {}});
     }
     std::sort(functions.begin(), functions.end(),
               [](const UsbFunction &a, const UsbFunction &b) { return a.firstInterface < b.firstInterface; });
@@ -95,8 +95,8 @@ std::vector<UsbDeviceReport> scanUsbDevices(libusb_context *ctx)
         r.vid = desc.idVendor;
         r.pid = desc.idProduct;
         r.location = locationOf(dev);
-        const uint8_t bus = libusb_get_bus_number(dev);
-        const uint8_t address = libusb_get_device_address(dev);
+        const uint8_t bus = r.bus = libusb_get_bus_number(dev);
+        const uint8_t address = r.address = libusb_get_device_address(dev);
 
         libusb_device_handle *h = nullptr;
         const int opened = libusb_open(dev, &h);
@@ -117,15 +117,16 @@ std::vector<UsbDeviceReport> scanUsbDevices(libusb_context *ctx)
         if (config) {
             r.functions = functionsOf(config);
             r.composite = config->bNumInterfaces > 1 || desc.bDeviceClass == LIBUSB_CLASS_MISCELLANEOUS;
+            r.configuration = config->bConfigurationValue;
             for (UsbFunction &f : r.functions) {
                 // The first interface held by a driver names it; a user-space claim (usbfs) is ours.
                 for (int n = f.firstInterface; n < f.firstInterface + f.interfaceCount; ++n) {
-                    const std::string drv =
-                        facts->interfaceDriver(bus, address, r.location, config->bConfigurationValue, n);
-                    if (!drv.empty() && drv != "usbfs") {
+                    std::string drv = facts->interfaceDriver(bus, address, r.location, r.configuration, n);
+                    if (drv == "usbfs")
+                        drv.clear();
+                    if (f.kernelDriver.empty())
                         f.kernelDriver = drv;
-                        break;
-                    }
+                    f.interfaceDrivers.push_back(drv);
                 }
             }
             libusb_free_config_descriptor(config);
