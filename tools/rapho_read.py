@@ -4,10 +4,14 @@
 An independent reader of the format described in platform/rapho/FORMAT.md, written with the
 standard library only; every offset below is one that document gives.
 
-Default output: a comment line "# width x height, bit depth n", then one line per row of
-comma-separated degrees Celsius with two decimals. With --json: one JSON object holding every
-field of the record, the measure nodes, the calibration, the wipe mask, the tables and the
-temperatures.
+Default output: comment lines "# width x height, bit depth n" and one that says which values
+follow, then one line per row of comma-separated degrees Celsius with two decimals. The values are
+the temperatures the program shows for the photo: the stored ones corrected for the photo's
+emissivity and environment with the program's correction table for the photo's gain (found in
+--tables, by default "tau_bin" in the working folder, as the program finds it). The file does not
+carry that table; without it the reader prints the stored values and says so. --raw prints the
+stored values. With --json: one JSON object holding every field of the record, the measure nodes,
+the calibration, the wipe mask, the tables and the stored temperatures.
 
 Exit status: 0 on success, 1 (message on stderr) when the file is not a readable photo or, without
 --json, carries no temperature data, 2 on a usage error.
@@ -15,6 +19,8 @@ Exit status: 0 on success, 1 (message on stderr) when the file is not a readable
 
 import argparse
 import json
+import math
+import os
 import struct
 import sys
 import zlib
@@ -334,6 +340,154 @@ def read_photo(path):
     return fields
 
 
+# The correction tables ("tau_bin/tau_low_gain.bin" for gain 0, "tau_bin/tau_high_gain.bin" for any
+# other gain): the layout and the model are those of the program's temperature library
+# (platform/wvheat/include/wvheat.h); the arithmetic below follows it step for step, in single
+# precision where the library works in single precision.
+TAU_MAGIC = b"WVHTAU01"
+TAU_HEADER = 48
+ZERO_CELSIUS = 273.15
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def table_name(gain):
+    return "tau_low_gain.bin" if gain == 0 else "tau_high_gain.bin"
+
+
+def read_table(path):
+    """(band constant, distance axis, humidity axis, air-temperature axis, transmittances)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < TAU_HEADER or data[:8] != TAU_MAGIC:
+        raise PhotoError("%s is not a correction table" % path)
+    version, header, band, nd, nh, nt = struct.unpack_from("<IIfIII", data, 8)
+    if version != 1 or header != TAU_HEADER or not band > 0 or min(nd, nh, nt) < 1:
+        raise PhotoError("%s: unknown table format" % path)
+    if len(data) != TAU_HEADER + 4 * (nd + nh + nt + nd * nh * nt):
+        raise PhotoError("%s: table of %d bytes does not match its header" % (path, len(data)))
+    values = struct.unpack_from("<%df" % (nd + nh + nt + nd * nh * nt), data, TAU_HEADER)
+    axes = (values[:nd], values[nd : nd + nh], values[nd + nh : nd + nh + nt])
+    for axis in axes:
+        if any(not b > a for a, b in zip(axis, axis[1:])) or not all(math.isfinite(v) for v in axis):
+            raise PhotoError("%s: axis not strictly increasing" % path)
+    return band, axes, values[nd + nh + nt :]
+
+
+def locate(axis, v):
+    if len(axis) < 2 or not v > axis[0]:
+        return 0, 0.0
+    if v >= axis[-1]:
+        return len(axis) - 1, 0.0
+    lo, hi = 0, len(axis) - 1
+    while hi - lo > 1:
+        mid = lo + (hi - lo) // 2
+        if axis[mid] <= v:
+            lo = mid
+        else:
+            hi = mid
+    return lo, f32(f32(v - axis[lo]) / f32(axis[hi] - axis[lo]))
+
+
+def lerp(a, b, f):
+    return a if f == 0.0 else f32(a + f32(f32(b - a) * f))
+
+
+def transmittance(table, env):
+    _, (dist, hum, ta), tau = table
+    i_d, f_d = locate(dist, env["dist"])
+    i_h, f_h = locate(hum, env["hum"])
+    i_t, f_t = locate(ta, env["ta"])
+    j_d, j_h, j_t = (i + 1 if f > 0 else i for i, f in ((i_d, f_d), (i_h, f_h), (i_t, f_t)))
+
+    def cell(d, h, a):
+        return tau[(d * len(hum) + h) * len(ta) + a]
+
+    def plane(d):
+        near = lerp(cell(d, i_h, i_t), cell(d, i_h, j_t), f_t)
+        far = lerp(cell(d, j_h, i_t), cell(d, j_h, j_t), f_t)
+        return lerp(near, far, f_h)
+
+    a, b = plane(i_d), plane(j_d)
+    r = lerp(a, b, f_d)
+    if not math.isfinite(r):
+        raise PhotoError("the correction table holds a non-finite transmittance")
+    return min(1.0, max(0.0, r))
+
+
+def radiance(band, celsius):
+    k = celsius + ZERO_CELSIUS
+    if k <= 0.0:
+        return 0.0
+    x = band / k
+    return 0.0 if x > 700 else 1.0 / math.expm1(x)
+
+
+def corrector(table, env):
+    """The function from a stored temperature (°C) to the one the program shows."""
+    band = table[0]
+    if not (0.0 < env["ems"] <= 1.0) or env["dist"] < 0.0 or not all(math.isfinite(v) for v in env.values()):
+        raise PhotoError(
+            "the photo's environment cannot be corrected (emissivity %g, distance %g)"
+            % (env["ems"], env["dist"])
+        )
+    tau = transmittance(table, env)
+    if env["ems"] == 1.0 and tau == 1.0:
+        return lambda t: t
+    if tau <= 0.0:
+        raise PhotoError("the transmittance at distance %g is 0" % env["dist"])
+    e = env["ems"]
+    background = tau * (1.0 - e) * radiance(band, env["tu"]) + (1.0 - tau) * radiance(band, env["ta"])
+
+    def correct(t):
+        w = (radiance(band, t) - background) / (tau * e)
+        if not w > 0.0:
+            return f32(-ZERO_CELSIUS)
+        return f32(band / math.log1p(1.0 / w) - ZERO_CELSIUS)
+
+    return correct
+
+
+def photo_env(photo):
+    user = photo["user"]
+    return {
+        "dist": user["dist"],
+        "ems": user["ems"],
+        "hum": user["hum"],
+        "ta": user["env_temp"],
+        "tu": user["ref_temp"],
+    }
+
+
+def shown_rows(photo, tables):
+    """The rows the program shows and a line that says what they are."""
+    rows = photo["temperatures"]
+    gain = photo["ins"]["gain_state"]
+    path = os.path.join(tables, table_name(gain))
+    if not os.path.isfile(path):
+        return rows, "raw temperatures, not corrected: no correction table %s for gain %d" % (path, gain)
+    env = photo_env(photo)
+    correct = corrector(read_table(path), env)
+    # The program corrects each stored temperature as a single-precision value.
+    cache = {}
+    out = []
+    for row in rows:
+        line = []
+        for t in row:
+            if t not in cache:
+                cache[t] = correct(f32(t))
+            line.append(cache[t])
+        out.append(line)
+    what = (
+        "corrected temperatures, as the program shows them: emissivity %.2f, distance %.2f m, humidity %.2f, "
+        "air %.2f °C, reflected %.2f °C, table %s"
+        % (env["ems"], env["dist"], env["hum"], env["ta"], env["tu"], path)
+    )
+    return out, what
+
+
 def main(argv):
     parser = argparse.ArgumentParser(
         prog="rapho_read.py",
@@ -341,6 +495,12 @@ def main(argv):
     )
     parser.add_argument("photo", help="the photo file (.jpg)")
     parser.add_argument("--json", action="store_true", help="print every field of the photo as one JSON object")
+    parser.add_argument("--raw", action="store_true", help="print the stored temperatures, not corrected")
+    parser.add_argument(
+        "--tables",
+        default="tau_bin",
+        help='folder of the correction tables; "tau_bin" of the working folder by default, as the program',
+    )
     args = parser.parse_args(argv[1:])
     try:
         photo = read_photo(args.photo)
@@ -357,7 +517,16 @@ def main(argv):
         sys.stderr.write("rapho_read: %s: the photo carries no temperature data\n" % args.photo)
         return 1
     info = photo["image_info"]
+    if args.raw:
+        what = "raw temperatures: the stored words as degrees Celsius, not corrected"
+    else:
+        try:
+            rows, what = shown_rows(photo, args.tables)
+        except (OSError, PhotoError, struct.error) as e:
+            sys.stderr.write("rapho_read: %s: %s\n" % (args.photo, e))
+            return 1
     out.write("# %d x %d, bit depth %d\n" % (info["temp_width"], info["temp_height"], info["temp_bit_num"]))
+    out.write("# %s\n" % what)
     for row in rows:
         out.write(",".join("%.2f" % t for t in row))
         out.write("\n")
