@@ -16,6 +16,9 @@ Rectangle {
     property string videoSource: ""
     property alias isoSlider: isoSlider
     property bool busyIndicatorVisible: false
+    // Height of what lies over the centre's bottom edge (the sub-menu strip): controls that must
+    // stay usable keep clear of it.
+    property real bottomInset: 0
     property alias zoReport: reportPage
     property alias canvasLayer: canvasLayer
     property alias gainSelector: gainSelector
@@ -299,12 +302,15 @@ Rectangle {
 
         ZoIsoSlider {
             id: isoSlider
+            // 550 high, 30 px above the middle where the centre has room; in a smaller window it
+            // shrinks and moves so that its labels and lock stay inside the free part.
+            readonly property real margin: 15
+            readonly property real freeBottom: parent.height - root.bottomInset - margin
             anchors.right: parent.right
-            anchors.rightMargin: 15
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: -30
+            anchors.rightMargin: margin
             width: 45
-            height: 550
+            height: Math.max(0, Math.min(550, freeBottom - margin))
+            y: Math.max(margin, Math.min(parent.height / 2 - 30 - height / 2, freeBottom - height))
         }
     }
 
@@ -318,6 +324,7 @@ Rectangle {
     ZoReport {
         id: reportPage
         anchors.fill: parent
+        bottomInset: root.bottomInset
         visible: root.displayMode === BasicData.DisplayReport
     }
 }

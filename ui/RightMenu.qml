@@ -197,6 +197,8 @@ Rectangle {
                             id: rowRepeater
                             model: root.items.length
                             delegate: Rectangle {
+                                id: tableRow
+                                readonly property int row: index
                                 readonly property var item: root.items[index]
                                 readonly property var cells: item ? [root.rowName(index), root.tempText(item.maxTemp),
                                                                      root.tempText(item.minTemp), root.tempText(item.avgTemp)]
@@ -215,6 +217,9 @@ Rectangle {
                                             text: parent.parent.cells[index]
                                             color: index === 0 ? "white" : global.accentColor
                                             font: global.textFont
+                                            Accessible.role: Accessible.Cell
+                                            Accessible.name: "measure_" + tableRow.row + "_"
+                                                             + ["name", "max", "min", "avg"][index]
                                         }
                                     }
                                 }
@@ -320,6 +325,8 @@ Rectangle {
             sourceSize: Qt.size(28, 28)
             source: root.contentVisible ? "qrc:/image/arrow_right.svg" : "qrc:/image/arrow_left.svg"
         }
+        Accessible.role: Accessible.Button
+        Accessible.name: "btn_measurements"
         MouseArea {
             anchors.fill: parent
             onClicked: root.contentVisible = !root.contentVisible

@@ -151,6 +151,8 @@ ZoShadowRectangle {
         anchors.bottom: bottomDivider.top
         x: leftMenu.opened ? leftMenu.x + leftMenu.width : 0
         width: (rightMenu.contentVisible ? rightMenu.x : window.width) - x
+        // The sub-menu strip lies over the centre's bottom while it shows.
+        bottomInset: displaySubMenu.visible ? displaySubMenu.height : 0
     }
 
     RightMenu {
@@ -186,6 +188,7 @@ ZoShadowRectangle {
         visible: (pageIndex >= 0 && centralModule.displayMode !== BasicData.DisplayVideo)
                  || centralModule.displayMode === BasicData.DisplayReport || window.isRecording
         pageIndex: bottomMenu.menuPageIndex
+        Accessible.name: "sub_menu_strip"
     }
 
     LeftMenu {

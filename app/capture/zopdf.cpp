@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,9 +21,28 @@ namespace
 {
 constexpr int kDpi = 96;
 constexpr int kPageBottomReserve = 60; // pixels under the content kept free on every page
-constexpr int kLabelPointSize = 11;
+constexpr qreal kLabelPointSize = 11;
+// Smallest size a label is set in to fit its cell, and the steps down to it.
+constexpr qreal kLabelFloorPointSize = 7;
+constexpr qreal kLabelSizeStep = 0.5;
 
 bool isInvisible(const QColor &c) { return c.alpha() == 0; }
+
+// Sets `font` to the largest size from the label size down to the floor at which `text`, broken
+// at word boundaries only, fits `box` on `device`; false when even the floor does not fit.
+bool fitToBox(QFont &font, const QString &text, const QSizeF &box, QPaintDevice *device)
+{
+    for (qreal size = kLabelPointSize; size >= kLabelFloorPointSize; size -= kLabelSizeStep) {
+        font.setPointSizeF(size);
+        const QRectF need =
+            QFontMetricsF(font, device)
+                .boundingRect(QRectF(QPointF(0, 0), box), Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (need.width() <= box.width() && need.height() <= box.height())
+            return true;
+    }
+    font.setPointSizeF(kLabelFloorPointSize);
+    return false;
+}
 } // namespace
 
 ZoPdf::ZoPdf(QObject *parent)
@@ -124,18 +144,22 @@ void ZoPdf::paintRect(const QRectF &rect, const QColor &fill, int borderWidth, c
 }
 
 void ZoPdf::paintLabel(const QString &text, const QRectF &rect, const QColor &textColor, const QFont &font,
-                       const QColor &background, int borderWidth, const QColor &borderColor)
+                       const QColor &background, int borderWidth, const QColor &borderColor, int wrapMode)
 {
     if (!m_painter)
         return;
     const QRectF r = rect.translated(0, -applyPageRule(rect.y()));
-    // The screens' family carries the CJK glyphs; the size is fixed so the PDF reads the same at
-    // any interface scale.
+    // The screens' family carries the CJK glyphs; the size is the PDF's own so the PDF reads the
+    // same at any interface scale.
     QFont pdfFont = m_painter->font();
     if (!font.family().isEmpty())
         pdfFont.setFamily(font.family());
-    pdfFont.setPointSize(kLabelPointSize);
-    qDebug() << "paintLabel" << text << rect << textColor << background << borderWidth << borderColor << pdfFont;
+    pdfFont.setPointSizeF(kLabelPointSize);
+    // A caption's CR LF is one line break.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    qDebug() << "paintLabel" << shown << rect << textColor << background << borderWidth << borderColor
+             << pdfFont;
 
     const bool borderVisible = borderWidth > 0 && !isInvisible(borderColor);
     if (borderVisible || !isInvisible(background))
@@ -143,10 +167,18 @@ void ZoPdf::paintLabel(const QString &text, const QRectF &rect, const QColor &te
 
     m_painter->save();
     m_painter->setPen(QPen(textColor));
-    m_painter->setFont(pdfFont);
     QTextOption option(Qt::AlignCenter);
-    option.setWrapMode(QTextOption::WrapAnywhere);
-    m_painter->drawText(r, text, option);
+    if (wrapMode == QTextOption::WrapAnywhere) {
+        option.setWrapMode(QTextOption::WrapAnywhere);
+    } else {
+        // A text that does not fit even at the floor breaks inside its words there and is cut
+        // at the cell's edges rather than drawn over them.
+        const bool fits = fitToBox(pdfFont, shown, r.size(), m_painter->device());
+        option.setWrapMode(fits ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_painter->setClipRect(r, Qt::IntersectClip);
+    }
+    m_painter->setFont(pdfFont);
+    m_painter->drawText(r, shown, option);
     m_painter->restore();
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QTextOption>
 
 #include <functional>
 #include <memory>
@@ -37,8 +38,12 @@ public:
     // Starts a report at `filePath` on page 0. False (with a notice) when the file cannot be opened.
     Q_INVOKABLE bool initPainter(const QString &filePath);
     Q_INVOKABLE void paintRect(const QRectF &rect, const QColor &fill, int borderWidth, const QColor &borderColor);
+    // The text stays inside `rect`. Wrapped at word boundaries (`wrapMode` a QTextOption::WrapMode
+    // as QML's Text.wrapMode gives it), a text too large for the rectangle is set smaller, down to a
+    // floor; WrapAnywhere texts are set as they come (lines a text area already broke).
     Q_INVOKABLE void paintLabel(const QString &text, const QRectF &rect, const QColor &textColor, const QFont &font,
-                                const QColor &background, int borderWidth, const QColor &borderColor);
+                                const QColor &background, int borderWidth, const QColor &borderColor,
+                                int wrapMode = QTextOption::WordWrap);
     // `source` is "image://ImageProvider/<key>/<nonce>"; an absent key draws nothing.
     Q_INVOKABLE void paintImage(const QRectF &rect, const QString &source);
     // Finishes the file and moves it into place; false when anything of the write failed (the

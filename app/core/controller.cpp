@@ -893,18 +893,24 @@ void Controller::updateIsothermRange(float low, float high, bool enable, bool lo
     if (!temperature)
         return;
     const QList<TempItem> items = temperature->tempItems();
-    if (items.isEmpty())
+    // Before its first measurement the whole image's item holds the placeholder range, which is no
+    // temperature of the scene: the band waits for a real one.
+    const TempItem placeholder;
+    if (items.isEmpty() ||
+        (items.first().minTemp <= placeholder.minTemp && items.first().maxTemp >= placeholder.maxTemp))
         return;
-    const int mn = int(items.first().minTemp);
-    const int mx = int(items.first().maxTemp);
-    const int d = mx - mn;
-    float tLow = float(d) * low + float(mn);
-    float tHigh = float(d) * high + float(mn);
+    // The limits the band control shows: fractions of the whole image's range as measured, not
+    // rounded to whole degrees, so the coloured pixels are exactly those the labels promise.
+    const float mn = items.first().minTemp;
+    const float mx = items.first().maxTemp;
+    const float d = mx - mn;
+    float tLow = d * low + mn;
+    float tHigh = d * high + mn;
     const RAPHO_Env_Params env = envParams();
     tLow = temperature->reverseTemp(tLow, &env);
     tHigh = temperature->reverseTemp(tHigh, &env);
-    m_isoLowRaw.store(FramePipeline::celsiusToWord(tLow, m_bitDepth));
-    m_isoHighRaw.store(FramePipeline::celsiusToWord(tHigh, m_bitDepth));
+    m_isoLowRaw.store(FramePipeline::bandLowWord(tLow, m_bitDepth));
+    m_isoHighRaw.store(FramePipeline::bandHighWord(tHigh, m_bitDepth));
     m_imageProcessor.setIsotherm(uint16_t(m_isoLowRaw.load()), uint16_t(m_isoHighRaw.load()), enable ? 1 : 0);
 }
 

@@ -5,6 +5,7 @@
 #include "palette.h"
 
 #include <algorithm>
+#include <cmath>
 
 void FramePipeline::setSize(int width, int height, int vlWidth, int vlHeight, bool dual)
 {
@@ -137,8 +138,37 @@ void FramePipeline::applyMask(QImage &picture, int fusionMode, const Eraser &era
     eraser.apply(source, reinterpret_cast<uint32_t *>(picture.bits()), n);
 }
 
-int FramePipeline::celsiusToWord(float celsius, int bitDepth)
+namespace
 {
-    const int shift = std::max(0, 16 - bitDepth);
-    return int((uint32_t(int(double(celsius) + 273.15)) & 0xFFFF) << shift);
+// A word's temperature as the measurements read it: its top bits in kelvin, less 273.15, in single
+// precision.
+float wordKelvinCelsius(int kelvin)
+{
+    return float(double(kelvin) - 273.15);
+}
+} // namespace
+
+int FramePipeline::bandLowWord(float celsius, int bitDepth)
+{
+    const int shift = std::clamp(16 - bitDepth, 0, 15);
+    const int top = 0xFFFF >> shift;
+    int k = std::clamp(int(std::ceil(double(celsius) + 273.15)), 0, top);
+    while (k > 0 && wordKelvinCelsius(k - 1) >= celsius)
+        --k;
+    while (k < top && wordKelvinCelsius(k) < celsius)
+        ++k;
+    return k << shift;
+}
+
+int FramePipeline::bandHighWord(float celsius, int bitDepth)
+{
+    const int shift = std::clamp(16 - bitDepth, 0, 15);
+    const int top = 0xFFFF >> shift;
+    int k = std::clamp(int(std::floor(double(celsius) + 273.15)), 0, top);
+    while (k < top && wordKelvinCelsius(k + 1) <= celsius)
+        ++k;
+    while (k > 0 && wordKelvinCelsius(k) > celsius)
+        --k;
+    // The bits below the bit depth do not count: every word of that kelvin is inside.
+    return (k << shift) | ((1 << shift) - 1);
 }

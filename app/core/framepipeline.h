@@ -55,8 +55,12 @@ public:
 
     const QByteArray &y8() const { return m_y8; }
 
-    // A temperature in degrees Celsius as a raw word at this bit depth (the isotherm band's bounds).
-    static int celsiusToWord(float celsius, int bitDepth);
+    // The isotherm band's bounds as raw words at this bit depth: the smallest word whose
+    // temperature is at least `celsius`, and the largest word whose temperature is at most it. A
+    // word's temperature is read as the measurements read it, so the band holds exactly the
+    // pixels whose measured temperature lies between its limits.
+    static int bandLowWord(float celsius, int bitDepth);
+    static int bandHighWord(float celsius, int bitDepth);
 
 private:
     // Folds the grey-span stretch into the grey table (v -> grey after contrast and brightness).

@@ -2,7 +2,7 @@ import QtQuick 2.15
 import QtQuick.Templates 2.15 as T
 import QtGraphicalEffects 1.0
 
-// Vertical bar showing an image (the palette) with two invisible handles.
+// Vertical bar showing an image (the palette) with a grip at each end of the chosen range.
 T.RangeSlider {
     id: control
     property url backgroundSource: ""
@@ -13,20 +13,37 @@ T.RangeSlider {
     property real barFillPadding: 4
 
     orientation: Qt.Vertical
-    implicitWidth: 18
+    implicitWidth: 30
     implicitHeight: 200
 
-    first.handle: Item {
+    // Accessible names of the two handles, for automation tools.
+    property string firstHandleName: ""
+    property string secondHandleName: ""
+
+    // A grip across the bar for each end of the range, so the operator sees what to drag.
+    first.handle: Rectangle {
         x: (control.width - width) / 2
         y: control.topPadding + control.first.visualPosition * (control.availableHeight - height)
-        implicitWidth: 18
-        implicitHeight: 4
+        implicitWidth: 30
+        implicitHeight: 10
+        radius: 3
+        color: control.first.pressed ? Qt.darker("#F8F8F8", 1.1) : "#F8F8F8"
+        border.width: 1
+        border.color: "#1D1D1D"
+        Accessible.role: Accessible.Slider
+        Accessible.name: control.firstHandleName
     }
-    second.handle: Item {
+    second.handle: Rectangle {
         x: (control.width - width) / 2
         y: control.topPadding + control.second.visualPosition * (control.availableHeight - height)
-        implicitWidth: 18
-        implicitHeight: 4
+        implicitWidth: 30
+        implicitHeight: 10
+        radius: 3
+        color: control.second.pressed ? Qt.darker("#F8F8F8", 1.1) : "#F8F8F8"
+        border.width: 1
+        border.color: "#1D1D1D"
+        Accessible.role: Accessible.Slider
+        Accessible.name: control.secondHandleName
     }
 
     background: Rectangle {

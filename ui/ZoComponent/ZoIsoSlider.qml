@@ -16,9 +16,13 @@ Item {
     property bool locked: span.length > 3 && span[3] === true
     property real lockedMin: 0
     property real lockedMax: 0
+    // The whole image's item; until its first measurement it holds the placeholder range
+    // (-273.15 to 500 °C), which is no temperature of the scene.
     readonly property var wholeItem: window.tempItems.length > 0 ? window.tempItems[0] : null
-    readonly property real rangeMin: locked ? lockedMin : (wholeItem ? wholeItem.minTemp : 0)
-    readonly property real rangeMax: locked ? lockedMax : (wholeItem ? wholeItem.maxTemp : 0)
+    readonly property bool measured: wholeItem !== null
+                                     && !(wholeItem.minTemp < -273 && wholeItem.maxTemp >= 500)
+    readonly property real rangeMin: locked ? lockedMin : (measured ? wholeItem.minTemp : 0)
+    readonly property real rangeMax: locked ? lockedMax : (measured ? wholeItem.maxTemp : 0)
     property alias lowFraction: slider.first.value
     property alias highFraction: slider.second.value
     property alias slider: slider
@@ -27,16 +31,15 @@ Item {
     function valueAt(fraction) {
         return rangeMin + (rangeMax - rangeMin) * fraction
     }
-    function labelText(celsius) { return global.tempText(celsius, 2) }
+    function labelText(celsius) { return locked || measured ? global.tempText(celsius, 2) : "--" }
     // A handle move or the lock schedules one update; a drag sends at most one per 200 ms.
     function scheduleUpdate() {
         if (!updateTimer.running)
             updateTimer.start()
     }
     function toggleLock() {
-        var item = wholeItem
-        lockedMin = item ? item.minTemp : 0
-        lockedMax = item ? item.maxTemp : 0
+        lockedMin = measured ? wholeItem.minTemp : 0
+        lockedMax = measured ? wholeItem.maxTemp : 0
         locked = !locked
         scheduleUpdate()
     }
@@ -71,6 +74,8 @@ Item {
         text: root.labelText(root.valueAt(slider.second.value))
         color: "white"
         font: global.textFont
+        Accessible.role: Accessible.StaticText
+        Accessible.name: "iso_label_high"
     }
     ZoRangeSlider {
         id: slider
@@ -86,6 +91,8 @@ Item {
         enabled: !root.locked
         opacity: root.locked ? 0.5 : 1
         backgroundSource: "qrc:/image/palette/" + root.paletteName + ".png"
+        firstHandleName: "iso_handle_low"
+        secondHandleName: "iso_handle_high"
         first.onMoved: root.scheduleUpdate()
         second.onMoved: root.scheduleUpdate()
     }
@@ -97,6 +104,8 @@ Item {
         text: root.labelText(root.valueAt(slider.first.value))
         color: "white"
         font: global.textFont
+        Accessible.role: Accessible.StaticText
+        Accessible.name: "iso_label_low"
     }
     IconButton {
         id: lockButton
@@ -109,6 +118,7 @@ Item {
         iconHeight: 18
         source: root.locked ? "qrc:/image/lock.svg" : "qrc:/image/unlock.svg"
         checked: root.locked
+        Accessible.name: "btn_iso_lock"
         onClicked: root.toggleLock()
     }
 }

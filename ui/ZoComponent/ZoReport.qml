@@ -17,6 +17,8 @@ Item {
     property alias remarks: remarksArea.text
     property string dateTime: ""
     property string fileName: ""
+    // Height of what lies over the bottom of the page's area (the export bar): the page ends above it.
+    property real bottomInset: 0
 
     readonly property color pdfColor: global.pdfColor
     // The PDF's labels use the family that carries CJK glyphs, so any language and any typed text appear.
@@ -94,7 +96,7 @@ Item {
             return
         if (isLabel(item)) {
             zoPdf.paintLabel(item.text, mapped(item), item.color, pdfFont, item.backgroundColor, item.borderWidth,
-                             item.borderColor)
+                             item.borderColor, item.wrapMode)
         } else if (isRectangle(item)) {
             zoPdf.paintRect(mapped(item), item.color, item.border.width, item.border.color)
         } else if (isImage(item)) {
@@ -112,8 +114,10 @@ Item {
     function paintText(item) {
         var r = mapped(item)
         var lines = item.lineCount !== undefined ? item.lineCount : 1
+        // A field without wrapping of its own (the author) fits its box like a label.
+        var wrap = item.wrapMode !== undefined ? item.wrapMode : Text.WordWrap
         if (lines <= 1 || item.text === "") {
-            zoPdf.paintLabel(item.text, r, item.color, pdfFont, "transparent", 0, "transparent")
+            zoPdf.paintLabel(item.text, r, item.color, pdfFont, "transparent", 0, "transparent", wrap)
             return
         }
         var top = item.topPadding
@@ -124,7 +128,7 @@ Item {
             var end = item.positionAt(item.width - item.rightPadding, y)
             var text = item.getText(start, end).replace(/\n$/, "")
             zoPdf.paintLabel(text, Qt.rect(r.x, r.y + top + i * lineHeight, r.width, lineHeight), item.color, pdfFont,
-                             "transparent", 0, "transparent")
+                             "transparent", 0, "transparent", wrap)
         }
     }
 
@@ -143,19 +147,28 @@ Item {
 
     ZoPdf { id: zoPdf }
 
+    // Table texts break between words; one that still does not fit is set smaller, down to a floor
+    // (the PDF writer fits its own texts the same way). The captions and the date do the same.
     component Cell: ZoLabel {
         height: 30
         color: root.pdfColor
         borderWidth: 1
         borderColor: "black"
         elide: Text.ElideNone
-        wrapMode: Text.WrapAnywhere
+        wrapMode: Text.WordWrap
+        fontSizeMode: Text.Fit
+        minimumPointSize: 7
+        clip: true
     }
     component Header: ZoLabel {
         height: 30
         color: root.pdfColor
         backgroundColor: "lightgray"
-        wrapMode: Text.WrapAnywhere
+        elide: Text.ElideNone
+        wrapMode: Text.WordWrap
+        fontSizeMode: Text.Fit
+        minimumPointSize: 7
+        clip: true
     }
     // A table of two columns under a header spanning both.
     component Table: Column {
@@ -173,8 +186,10 @@ Item {
 
     ScrollView {
         id: scroll
+        Accessible.name: "report_page"
         anchors.top: parent.top
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: root.bottomInset
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(root.pageWidth, root.width)
         contentWidth: root.pageWidth
@@ -234,22 +249,34 @@ Item {
                         Accessible.name: "report_vl_image"
                     }
                 }
+                // Captions under the pictures: as high as their lines need (the visible one has two).
                 Row {
+                    id: captions
                     spacing: 20
+                    readonly property real lines: Math.max(30, deviceCaption.implicitHeight,
+                                                           vlCaption.implicitHeight)
                     ZoLabel {
-                        width: column.width / 2 - 10
-                        height: 30
+                        id: deviceCaption
                         color: root.pdfColor
                         elide: Text.ElideNone
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.WordWrap
+                        fontSizeMode: Text.Fit
+                        minimumPointSize: 7
+                        clip: true
+                        width: column.width / 2 - 10
+                        height: captions.lines
                         text: window.connectedDevice
                     }
                     ZoLabel {
-                        width: column.width / 2 - 10
-                        height: 30
+                        id: vlCaption
                         color: root.pdfColor
                         elide: Text.ElideNone
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.WordWrap
+                        fontSizeMode: Text.Fit
+                        minimumPointSize: 7
+                        clip: true
+                        width: column.width / 2 - 10
+                        height: captions.lines
                         text: vlSlot.imageName
                     }
                 }
@@ -336,11 +363,14 @@ Item {
                         background: null
                     }
                     ZoLabel {
-                        width: 120
-                        height: Math.max(30, remarksArea.height)
                         color: root.pdfColor
                         elide: Text.ElideNone
-                        wrapMode: Text.WrapAnywhere
+                        wrapMode: Text.WordWrap
+                        fontSizeMode: Text.Fit
+                        minimumPointSize: 7
+                        clip: true
+                        width: 120
+                        height: Math.max(30, remarksArea.height)
                         text: root.dateTime
                     }
                 }

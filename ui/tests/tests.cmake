@@ -109,3 +109,11 @@ velquor_program_test(update_e2e_test SIM w6 TIMEOUT 300)
 if(TARGET velquor_sim)
     target_link_libraries(update_e2e_test PRIVATE velquor_sim)
 endif()
+
+# The isotherm band on a simulated W6's still gradient: its control inside the centre at every
+# window size, and the pixels it colours against each pixel's temperature.
+velquor_program_test(isotherm_e2e_test SIM ${_live_scene} TIMEOUT 300)
+
+# A simulated W8's photo captured and reopened: its report page and PDF layout, and the photo
+# reader's temperatures against the program's own.
+velquor_program_test(savedphoto_e2e_test SIM w8 TIMEOUT 300)

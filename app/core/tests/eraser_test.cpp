@@ -140,17 +140,23 @@ TEST(Eraser, MaskStepTakesTheOtherHalf)
     EXPECT_FALSE(rubbing.hasWork());
 }
 
-TEST(FramePipeline, CelsiusToWord)
+// The band's words hold exactly the words whose temperature (top bits in kelvin less 273.15, as a
+// float) lies between the limits; the bits below the bit depth never decide.
+TEST(FramePipeline, BandWordsHoldExactlyTheWordsWhoseTemperatureIsInside)
 {
     struct Case {
-        float celsius;
+        float low, high;
         int bitDepth;
-        int word;
+        int lowWord, highWord;
     };
     for (const Case &k :
-         {Case{26.85f, 16, 300}, Case{26.85f, 14, 1200}, Case{-273.15f, 14, 0}, Case{100.0f, 10, 373 << 6}})
-        EXPECT_EQ(FramePipeline::celsiusToWord(k.celsius, k.bitDepth), k.word)
-            << k.celsius << " " << k.bitDepth;
+         {Case{26.85f, 26.85f, 16, 300, 300}, Case{26.85f, 26.85f, 14, 1200, 1203},
+          Case{26.0f, 27.5f, 14, 300 << 2, (300 << 2) | 3},
+          Case{26.86f, 27.84f, 10, 301 << 6, (300 << 6) | 63}, Case{-300.0f, 1000.0f, 10, 0, 0xFFFF},
+          Case{100.0f, 100.0f, 10, 374 << 6, (373 << 6) | 63}}) {
+        EXPECT_EQ(FramePipeline::bandLowWord(k.low, k.bitDepth), k.lowWord) << k.low << " " << k.bitDepth;
+        EXPECT_EQ(FramePipeline::bandHighWord(k.high, k.bitDepth), k.highWord) << k.high << " " << k.bitDepth;
+    }
 }
 
 } // namespace

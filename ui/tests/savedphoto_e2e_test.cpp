@@ -1,0 +1,348 @@
+// A photo of a simulated W8, captured and reopened from the album by its controls: its report
+// page keeps the export bar off the page, its PDF keeps every table text whole inside its cell
+// with the visible picture's caption whole; and tools/rapho_read.py reads from the photo file the
+// temperatures the program shows for it.
+
+#include "programtest.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cmath>
+
+namespace
+{
+
+QString artefacts()
+{
+    const QString dir = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts/savedphoto";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString tool(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    useSystemLibraries(p);
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    if (exitCode)
+        *exitCode = p.exitCode();
+    else
+        EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Records what the program hands the desktop to open, instead of starting a viewer.
+struct Opened : QObject {
+    QStringList paths;
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { paths << url.toLocalFile(); }
+};
+
+struct Word {
+    QString text;
+    QRectF box; // points
+};
+
+// Words of the PDF's first page with their boxes, as poppler places them.
+QList<Word> pdfWords(const QString &pdf)
+{
+    QList<Word> words;
+    const QString xml = tool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // The fi and fl ligatures a PDF font may carry read as their letters.
+        words << Word{m.captured(5)
+                          .replace("&amp;", "&")
+                          .replace(QChar(0xFB01), QLatin1String("fi"))
+                          .replace(QChar(0xFB02), QLatin1String("fl")),
+                      QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))};
+    }
+    return words;
+}
+
+class SavedPhotoEndToEnd : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+    }
+    void TearDown() override { QDesktopServices::unsetUrlHandler("file"); }
+
+    QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    bool press(const QString &name)
+    {
+        if (!waitFor([&] { return byName(name) != nullptr; }, 10000)) {
+            ADD_FAILURE() << "no control " << name.toStdString();
+            return false;
+        }
+        return clickNamed(name);
+    }
+    QString text(const QString &name)
+    {
+        QQuickItem *item = byName(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    // Captures the live picture through the tool bar and opens the photo from the album: the
+    // photo's path.
+    QString captureAndOpen()
+    {
+        const QString folder = str("recording.capturePath");
+        const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
+        if (!press("btn_capture"))
+            return {};
+        QString photo;
+        waitFor(
+            [&] {
+                for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files))
+                    if (!before.contains(name))
+                        photo = folder + "/" + name;
+                return !photo.isEmpty();
+            },
+            20000);
+        if (photo.isEmpty() || !press("btn_album") ||
+            !waitFor([&] { return byName("btn_image0") != nullptr; }, 10000))
+            return {};
+        // The album lists the newest first.
+        settle();
+        QQuickItem *row = byName("btn_image0");
+        const QPoint at = windowPos(row, row->width() / 2, row->height() / 2);
+        // Open once the program has drawn the photo, as the operator sees it.
+        QSignalSpy drawn(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        if (!waitFor([&] { return eval("controller.isRapho").toBool(); }, 20000))
+            return {};
+        // The photo's own frame is drawn after it counts as open (it may already be).
+        const int seen = drawn.count();
+        waitFor([&] { return drawn.count() > seen; }, 3000);
+        if (!waitFor([&] { return byName("btn_report") && byName("btn_report")->isEnabled(); }, 20000))
+            return {};
+        return photo;
+    }
+
+    Opened opened;
+    static QString s_photo;
+};
+QString SavedPhotoEndToEnd::s_photo;
+
+TEST_F(SavedPhotoEndToEnd, PhotoReaderPrintsTheTemperaturesTheProgramShows)
+{
+    ASSERT_TRUE(streamFirstCamera());
+    const QString photo = s_photo = captureAndOpen();
+    ASSERT_FALSE(photo.isEmpty()) << "no photo captured and opened";
+    ASSERT_TRUE(press("btn_measurements"));
+    ASSERT_TRUE(waitFor([&] { return !text("measure_0_max").isEmpty(); }, 10000));
+    // The whole image's row as the measurement panel shows it ("61.5°C").
+    auto shown = [&](const QString &name) {
+        const QRegularExpressionMatch m = QRegularExpression(R"((-?\d+\.\d))").match(text(name));
+        return m.hasMatch() ? m.captured(1).toDouble() : NAN;
+    };
+    const double shownMax = shown("measure_0_max"), shownMin = shown("measure_0_min");
+    ASSERT_TRUE(std::isfinite(shownMax) && std::isfinite(shownMin)) << text("measure_0_max").toStdString();
+
+    const QString reader = QStringLiteral(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py";
+    const QString tables = QStringLiteral(VELQUOR_RUNTIME_DIR) + "/tau_bin";
+    auto grid = [&](const QStringList &options, QString *header) {
+        const QStringList lines =
+            tool("python3", QStringList{reader} + options + QStringList{photo}).split('\n');
+        std::vector<std::vector<double>> rows;
+        for (const QString &line : lines) {
+            if (line.startsWith('#')) {
+                *header += line + "\n";
+                continue;
+            }
+            if (line.isEmpty())
+                continue;
+            rows.emplace_back();
+            for (const QString &v : line.split(','))
+                rows.back().push_back(v.toDouble());
+        }
+        return rows;
+    };
+    QString header, rawHeader;
+    const auto shownRows = grid({"--tables", tables}, &header);
+    ASSERT_FALSE(shownRows.empty()) << header.toStdString();
+    // The reader says what it prints.
+    EXPECT_TRUE(header.contains("corrected")) << header.toStdString();
+    double mx = -1e9, mn = 1e9;
+    for (const auto &row : shownRows)
+        for (double t : row) {
+            mx = std::max(mx, t);
+            mn = std::min(mn, t);
+        }
+    // The panel rounds to one decimal, the reader to two.
+    EXPECT_NEAR(mx, shownMax, 0.056) << header.toStdString();
+    EXPECT_NEAR(mn, shownMin, 0.056) << header.toStdString();
+
+    // Pixel by pixel: the program's own reading of the opened photo at a few places.
+    auto *controller = eval("controller").value<QObject *>();
+    const int h = int(shownRows.size()), w = int(shownRows[0].size());
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(w / 2, h / 2), QPoint(w - 1, h - 1), QPoint(w / 4, 3 * h / 4)}) {
+        float t = 0;
+        QMetaObject::invokeMethod(controller, "getPixelTemp", Qt::DirectConnection, Q_RETURN_ARG(float, t),
+                                  Q_ARG(int, p.x()), Q_ARG(int, p.y()));
+        EXPECT_NEAR(shownRows[size_t(p.y())][size_t(p.x())], double(t), 0.006) << p.x() << "," << p.y();
+    }
+
+    // The stored values stay available, and are said to be what they are.
+    const auto rawRows = grid({"--raw"}, &rawHeader);
+    ASSERT_EQ(rawRows.size(), shownRows.size());
+    EXPECT_TRUE(rawHeader.contains("raw")) << rawHeader.toStdString();
+    // Without the tables the reader cannot correct, and says so rather than passing raw values off.
+    QString missingHeader;
+    grid({"--tables", artefacts() + "/no-such-folder"}, &missingHeader);
+    EXPECT_TRUE(missingHeader.contains("raw") && missingHeader.contains("not corrected"))
+        << missingHeader.toStdString();
+}
+
+TEST_F(SavedPhotoEndToEnd, ReportPageAndPdfKeepEveryTextWholeInsideItsCell)
+{
+    // The photo the reader's test opened, or a new one.
+    if (s_photo.isEmpty()) {
+        ASSERT_TRUE(streamFirstCamera());
+        ASSERT_FALSE((s_photo = captureAndOpen()).isEmpty()) << "no photo captured and opened";
+    }
+    ASSERT_TRUE(press("btn_report"));
+    ASSERT_TRUE(waitFor([&] { return byName("report_page") != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_export_pdf") != nullptr; }, 10000));
+    settle();
+
+    // The export bar lies over none of the page: the page's visible part ends above the strip.
+    QQuickItem *page = byName("report_page");
+    QQuickItem *strip = byName("sub_menu_strip");
+    ASSERT_NE(strip, nullptr);
+    view->grabWindow().save(artefacts() + "/report_page.png");
+    EXPECT_FALSE(sceneRect(page).intersects(sceneRect(strip)))
+        << "the export bar covers the report from y " << sceneRect(strip).top() << ", the page reaches "
+        << sceneRect(page).bottom();
+    // Scrolled by the wheel, the rows stay readable above the bar.
+    const QPoint centre = windowPos(page, page->width() / 2, page->height() / 2);
+    QTest::mouseMove(view, centre);
+    for (int i = 0; i < 30; ++i) {
+        QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(0, -40), QPoint(0, -120), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized);
+        QGuiApplication::sendEvent(view, &wheel);
+        QTest::qWait(20);
+    }
+    settle();
+    view->grabWindow().save(artefacts() + "/report_page_scrolled.png");
+
+    ASSERT_TRUE(press("btn_export_pdf"));
+    ASSERT_TRUE(waitFor([&] { return byName("message_btn_confirm") != nullptr; }, 10000));
+    ASSERT_TRUE(press("message_btn_confirm"));
+    ASSERT_TRUE(waitFor([&] { return !opened.paths.isEmpty(); }, 20000)) << "no PDF written";
+    const QString pdf = opened.paths.last();
+    tool("pdftoppm",
+         {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, artefacts() + "/report_pdf_page1"});
+    const QImage shot(artefacts() + "/report_pdf_page1.png");
+    ASSERT_FALSE(shot.isNull());
+    const double scale = 2.0; // 144 dpi pixels per point
+
+    const QList<Word> words = pdfWords(pdf);
+    QStringList texts;
+    for (const Word &w : words)
+        texts << w.text;
+    // Texts that wrapped inside a word would show here as pieces.
+    for (const char *whole : {"Atmospheric", "Temperature", "Reflection", "Environment", "Information",
+                              "Measurement", "Results", "LastModified", "Aligned", "Visual", "Image"})
+        EXPECT_TRUE(texts.contains(QString(whole)))
+            << whole << " is not whole in the PDF: " << texts.join(' ').toStdString();
+    const QRegularExpression date(R"(^\d{4}-\d{2}-\d{2}$)"), time(R"(^\d{2}:\d{2}:\d{2}$)");
+    EXPECT_GE(texts.filter(date).size(), 1) << "no whole date: " << texts.join(' ').toStdString();
+    EXPECT_GE(texts.filter(time).size(), 1) << "no whole time of day: " << texts.join(' ').toStdString();
+
+    // Every word inside a bordered cell stays inside that cell's borders. A border is a line of
+    // dark pixels longer than any glyph, found from the word's middle outwards.
+    auto dark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && qGray(shot.pixel(x, y)) < 140;
+    };
+    auto verticalLine = [&](int x, int cy, int reach) {
+        for (int y = cy - reach; y <= cy + reach; ++y)
+            if (!dark(x, y) && !dark(x - 1, y) && !dark(x + 1, y))
+                return false;
+        return true;
+    };
+    auto horizontalLine = [&](int y, int x0, int x1) {
+        for (int x = x0; x <= x1; ++x)
+            if (!dark(x, y) && !dark(x, y - 1) && !dark(x, y + 1))
+                return false;
+        return true;
+    };
+    int inCells = 0;
+    QStringList outside;
+    for (const Word &w : words) {
+        const QRectF box(w.box.topLeft() * scale, w.box.bottomRight() * scale);
+        const int cx = int(box.center().x()), cy = int(box.center().y());
+        const int reach = 14; // about a third of a cell's height: more than a glyph's stroke
+        int left = -1, right = -1, top = -1, bottom = -1;
+        for (int x = cx; x >= 0 && left < 0; --x)
+            if (verticalLine(x, cy, reach))
+                left = x;
+        for (int x = cx; x < shot.width() && right < 0; ++x)
+            if (verticalLine(x, cy, reach))
+                right = x;
+        if (left < 0 || right < 0 || right - left > 400)
+            continue; // not in a table cell
+        for (int y = cy; y >= 0 && top < 0; --y)
+            if (horizontalLine(y, left + 3, right - 3))
+                top = y;
+        for (int y = cy; y < shot.height() && bottom < 0; ++y)
+            if (horizontalLine(y, left + 3, right - 3))
+                bottom = y;
+        if (top < 0 || bottom < 0)
+            continue;
+        ++inCells;
+        const QRectF cell(QPointF(left, top), QPointF(right, bottom));
+        if (!cell.adjusted(-1, -1, 1, 1).contains(box))
+            outside << QString("%1 (%2,%3 %4x%5 in the cell %6,%7 %8x%9)")
+                           .arg(w.text)
+                           .arg(box.x())
+                           .arg(box.y())
+                           .arg(box.width())
+                           .arg(box.height())
+                           .arg(cell.x())
+                           .arg(cell.y())
+                           .arg(cell.width())
+                           .arg(cell.height());
+    }
+    EXPECT_GT(inCells, 20) << "table cells not found in the rendered page";
+    EXPECT_TRUE(outside.isEmpty()) << "drawn over their cell's borders: " << outside.join("; ").toStdString();
+
+    // The caption under the visible picture stays whole below the picture, above the tables.
+    auto find = [&](const QString &t) {
+        for (const Word &w : words)
+            if (w.text == t)
+                return w.box;
+        return QRectF();
+    };
+    const QRectF aligned = find("Aligned"), image = find("Image"), device = find("Device");
+    ASSERT_FALSE(aligned.isNull());
+    ASSERT_FALSE(device.isNull());
+    EXPECT_LT(aligned.bottom(), device.top()) << "the caption runs into the tables";
+    EXPECT_NEAR(aligned.center().y(), image.center().y(), 1.0) << "the caption's line is broken";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    freshHome();
+    return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
+}
+
+#include "savedphoto_e2e_test.moc"
