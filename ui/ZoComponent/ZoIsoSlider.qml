@@ -21,8 +21,8 @@ Item {
     readonly property var wholeItem: window.tempItems.length > 0 ? window.tempItems[0] : null
     readonly property bool measured: wholeItem !== null
                                      && !(wholeItem.minTemp < -273 && wholeItem.maxTemp >= 500)
-    readonly property real rangeMin: locked ? lockedMin : (measured ? wholeItem.minTemp : 0)
-    readonly property real rangeMax: locked ? lockedMax : (measured ? wholeItem.maxTemp : 0)
+    readonly property real rangeMin: locked ? lockedMin : (wholeItem ? wholeItem.minTemp : 0)
+    readonly property real rangeMax: locked ? lockedMax : (wholeItem ? wholeItem.maxTemp : 0)
     property alias lowFraction: slider.first.value
     property alias highFraction: slider.second.value
     property alias slider: slider
@@ -31,15 +31,18 @@ Item {
     function valueAt(fraction) {
         return rangeMin + (rangeMax - rangeMin) * fraction
     }
-    function labelText(celsius) { return locked || measured ? global.tempText(celsius, 2) : "--" }
+    function labelText(celsius) { return global.tempText(celsius, 2) }
+    // A limit's label: no number while the range is only the placeholder.
+    function limitText(fraction) { return locked || measured ? labelText(valueAt(fraction)) : "--" }
     // A handle move or the lock schedules one update; a drag sends at most one per 200 ms.
     function scheduleUpdate() {
         if (!updateTimer.running)
             updateTimer.start()
     }
     function toggleLock() {
-        lockedMin = measured ? wholeItem.minTemp : 0
-        lockedMax = measured ? wholeItem.maxTemp : 0
+        var item = wholeItem
+        lockedMin = item ? item.minTemp : 0
+        lockedMax = item ? item.maxTemp : 0
         locked = !locked
         scheduleUpdate()
     }
@@ -71,7 +74,7 @@ Item {
         id: highLabel
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        text: root.labelText(root.valueAt(slider.second.value))
+        text: root.limitText(slider.second.value)
         color: "white"
         font: global.textFont
         Accessible.role: Accessible.StaticText
@@ -101,7 +104,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: lockButton.top
         anchors.bottomMargin: 4
-        text: root.labelText(root.valueAt(slider.first.value))
+        text: root.limitText(slider.first.value)
         color: "white"
         font: global.textFont
         Accessible.role: Accessible.StaticText

@@ -741,7 +741,8 @@ TEST_F(QRaphoTest, ThirdPartyReaderSeesTheSameTemperatures)
     RAPHO_Env_Params e;
     ASSERT_TRUE(p.loadFromFile(path("r.jpg"), f, items, e));
 
-    QString expected = QString("# %1 x %2, bit depth %3\n").arg(f.width).arg(f.height).arg(f.bitDepth);
+    QString expected = QString("# %1 x %2, bit depth %3\n").arg(f.width).arg(f.height).arg(f.bitDepth) +
+                       "# raw temperatures: the stored words as degrees Celsius, not corrected\n";
     for (int y = 0; y < f.height; ++y) {
         QStringList row;
         for (int x = 0; x < f.width; ++x) {
@@ -751,7 +752,7 @@ TEST_F(QRaphoTest, ThirdPartyReaderSeesTheSameTemperatures)
         expected += row.join(',') + '\n';
     }
     QProcess proc;
-    proc.start(python, {QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", path("r.jpg")});
+    proc.start(python, {QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", "--raw", path("r.jpg")});
     ASSERT_TRUE(proc.waitForFinished(20000));
     EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(proc.readAllStandardOutput()), expected);

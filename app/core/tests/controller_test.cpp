@@ -444,8 +444,9 @@ TEST_F(ControllerTest, IsothermBandWithoutCorrectionTables)
     words[5] = uint16_t(283 << 2); // 9.85 °C
     words[9] = uint16_t(323 << 2); // 49.85 °C
     temperature.setTempData(words.data(), words.size() * 2);
-    // Whole degrees of the span 9 .. 49 °C: a quarter in is 19 °C (292 K), three quarters 39 °C.
-    EXPECT_EQ(ControllerTestAccess::isoRaw(*c, 0.25f, 0.75f), std::make_pair(292 << 2, 312 << 2));
+    // A quarter into the span 9.85 .. 49.85 °C is 19.85 °C (293 K), three quarters 39.85 °C
+    // (313 K): both kelvins lie inside, the upper one with every word below the bit depth.
+    EXPECT_EQ(ControllerTestAccess::isoRaw(*c, 0.25f, 0.75f), std::make_pair(293 << 2, (313 << 2) | 3));
     detachTemperature();
 }
 
