@@ -120,14 +120,14 @@ protected:
         QQuickItem *row = byName("btn_image0");
         const QPoint at = windowPos(row, row->width() / 2, row->height() / 2);
         // Open once the program has drawn the photo, as the operator sees it.
-        QSignalSpy drawn(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
+        SignalCount drawn(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
         QTest::mouseDClick(view, Qt::LeftButton, {}, at);
         if (!waitFor([&] { return eval("controller.isRapho").toBool(); }, 20000))
             return {};
         // The photo's own frame is drawn after it counts as open (it may already be).
-        const int seen = drawn.count();
-        waitFor([&] { return drawn.count() > seen; }, 3000);
+        const int seen = drawn.count;
+        waitFor([&] { return drawn.count > seen; }, 3000);
         if (!waitFor([&] { return byName("btn_report") && byName("btn_report")->isEnabled(); }, 20000))
             return {};
         return photo;
