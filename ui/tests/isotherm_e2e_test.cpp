@@ -1,5 +1,6 @@
-// The isotherm band on a simulated W6 that shows a still temperature gradient with a hot spot,
-// every control reached by its accessible name: the band control fits the centre at the smallest
+// The isotherm band on a simulated W6 that shows a still temperature gradient with a hot spot, and
+// on a simulated W8 (whose picture the fusion renderer colours), every control reached by its
+// accessible name: the band control fits the centre at the smallest
 // window and at larger ones, and dragging its handles colours exactly the pixels whose
 // temperature lies inside the band its labels show, leaving every other pixel grey.
 
@@ -12,9 +13,10 @@
 namespace
 {
 
-QString artefacts()
+// Screenshots, one folder per camera model.
+QString artefacts(const QString &model)
 {
-    const QString dir = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts/isotherm";
+    const QString dir = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts/isotherm/" + model;
     QDir().mkpath(dir);
     return dir;
 }
@@ -88,6 +90,8 @@ TEST_F(IsothermEndToEnd, ControlFitsTheCentreAndItsBandColoursExactlyThePixelsIn
     resizeWindow(view->minimumSize());
     ASSERT_EQ(view->size(), QSize(960, 540));
     ASSERT_TRUE(streamFirstCamera());
+    const QString model = str("window.raphoDeviceInfo.productName");
+    ASSERT_FALSE(model.isEmpty());
     ASSERT_TRUE(press("btn_settings"));
     ASSERT_TRUE(press("btn_isothermal"));
     ASSERT_TRUE(waitFor([&] { return byName("iso_handle_high") != nullptr; }, 5000))
@@ -103,7 +107,7 @@ TEST_F(IsothermEndToEnd, ControlFitsTheCentreAndItsBandColoursExactlyThePixelsIn
         if (QQuickItem *strip = byName("sub_menu_strip"))
             free.setBottom(std::min(free.bottom(), sceneRect(strip).top()));
         const QString at = QString("%1x%2").arg(size.width()).arg(size.height());
-        view->grabWindow().save(artefacts() + "/isotherm_page_" + at + ".png");
+        view->grabWindow().save(artefacts(model) + "/isotherm_page_" + at + ".png");
         for (const QString &name : parts) {
             QQuickItem *item = byName(name);
             ASSERT_NE(item, nullptr) << name.toStdString() << " at " << at.toStdString();
@@ -209,7 +213,7 @@ TEST_F(IsothermEndToEnd, ControlFitsTheCentreAndItsBandColoursExactlyThePixelsIn
         return wrongCount == 0;
     };
     const bool matched = waitFor(check, 15000);
-    shot.save(artefacts() + "/isotherm_band.png");
+    shot.save(artefacts(model) + "/isotherm_band.png");
     EXPECT_TRUE(matched) << wrongCount << " pixels on the wrong side of the band " << low << " .. " << high
                          << " °C, e.g. " << wrong.join("; ").toStdString();
     // The band left pixels on both sides: the gradient's cold end and the hot spot are grey.
