@@ -44,14 +44,6 @@ protected:
         EXPECT_NE(item, nullptr);
         return item;
     }
-    bool press(const QString &name)
-    {
-        if (!waitFor([&] { return byName(name) != nullptr; }, 5000)) {
-            ADD_FAILURE() << "no control " << name.toStdString();
-            return false;
-        }
-        return clickNamed(name);
-    }
     // Resizes the window as the window manager would and lets the layout follow.
     void resizeWindow(const QSize &size)
     {
@@ -229,5 +221,3 @@ int main(int argc, char **argv)
     freshHome();
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
-
-#include "isotherm_e2e_test.moc"

@@ -26,6 +26,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,17 @@ public:
     int count = 0;
 public slots:
     void record() { ++count; }
+};
+
+// Records the files the program hands the desktop to open (a finished report), instead of starting
+// a viewer: QDesktopServices::setUrlHandler("file", &opened, "open").
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList paths;
+public slots:
+    void open(const QUrl &url) { paths << url.toLocalFile(); }
 };
 
 // A photo as tools/rapho_read.py reads it (its JSON form).
@@ -176,6 +188,16 @@ protected:
         clickCentre(item);
         return true;
     }
+    // Waits for the named control to show and clicks it.
+    bool press(const QString &name)
+    {
+        if (!waitFor([&] { return byName(name) != nullptr; }, 10000)) {
+            ADD_FAILURE() << "no control " << name.toStdString();
+            return false;
+        }
+        return clickNamed(name);
+    }
+    QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
     void clickCentre(QQuickItem *item)
     {
         QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));

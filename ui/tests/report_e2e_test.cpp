@@ -32,14 +32,6 @@ int pdfPages(const QString &pdf)
     return -1;
 }
 
-// Records what the program hands the desktop to open, instead of starting a viewer.
-struct Opened : QObject {
-    QStringList paths;
-    Q_OBJECT
-public slots:
-    void open(const QUrl &url) { paths << url.toLocalFile(); }
-};
-
 class ReportEndToEnd : public ProgramTest
 {
 protected:
@@ -135,7 +127,7 @@ protected:
     QString reportDir() { return str("centralModule.zoReport.pdf.reportPath"); }
     QString lastReport() { return opened.paths.isEmpty() ? QString() : opened.paths.last(); }
 
-    Opened opened;
+    OpenedFiles opened;
 };
 
 TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
@@ -233,5 +225,3 @@ int main(int argc, char **argv)
     freshHome();
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
-
-#include "report_e2e_test.moc"

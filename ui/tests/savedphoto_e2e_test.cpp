@@ -34,14 +34,6 @@ QString tool(const QString &program, const QStringList &args, int *exitCode = nu
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Records what the program hands the desktop to open, instead of starting a viewer.
-struct Opened : QObject {
-    QStringList paths;
-    Q_OBJECT
-public slots:
-    void open(const QUrl &url) { paths << url.toLocalFile(); }
-};
-
 struct Word {
     QString text;
     QRectF box; // points
@@ -80,14 +72,6 @@ protected:
     QRectF sceneRect(QQuickItem *item)
     {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    }
-    bool press(const QString &name)
-    {
-        if (!waitFor([&] { return byName(name) != nullptr; }, 10000)) {
-            ADD_FAILURE() << "no control " << name.toStdString();
-            return false;
-        }
-        return clickNamed(name);
     }
     QString text(const QString &name)
     {
@@ -133,7 +117,7 @@ protected:
         return photo;
     }
 
-    Opened opened;
+    OpenedFiles opened;
     static QString s_photo;
 };
 QString SavedPhotoEndToEnd::s_photo;
@@ -344,5 +328,3 @@ int main(int argc, char **argv)
     freshHome();
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
-
-#include "savedphoto_e2e_test.moc"

@@ -32,15 +32,6 @@ protected:
         }
         return streamFirstCamera();
     }
-    // Waits for the named control and clicks it.
-    bool press(const QString &name)
-    {
-        if (!waitFor([&] { return byName(name) != nullptr; }, 5000)) {
-            ADD_FAILURE() << "no control " << name.toStdString();
-            return false;
-        }
-        return clickNamed(name);
-    }
     // The picture area of the centre once fresh frames are drawn and no notice lies over it.
     QImage picture()
     {
