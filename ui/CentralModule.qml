@@ -19,6 +19,8 @@ Rectangle {
     // Height of what lies over the centre's bottom edge (the sub-menu strip): controls that must
     // stay usable keep clear of it.
     property real bottomInset: 0
+    // Width of what lies over the centre's right edge (the measurement panel's collapsed strip).
+    property real rightInset: 0
     property alias zoReport: reportPage
     property alias canvasLayer: canvasLayer
     property alias gainSelector: gainSelector
@@ -307,7 +309,7 @@ Rectangle {
             readonly property real margin: 15
             readonly property real freeBottom: parent.height - root.bottomInset - margin
             anchors.right: parent.right
-            anchors.rightMargin: margin
+            anchors.rightMargin: margin + root.rightInset
             width: 45
             height: Math.max(0, Math.min(550, freeBottom - margin))
             y: Math.max(margin, Math.min(parent.height / 2 - 30 - height / 2, freeBottom - height))

@@ -153,6 +153,8 @@ ZoShadowRectangle {
         width: (rightMenu.contentVisible ? rightMenu.x : window.width) - x
         // The sub-menu strip lies over the centre's bottom while it shows.
         bottomInset: displaySubMenu.visible ? displaySubMenu.height : 0
+        // The measurement panel's collapsed strip lies over the centre's right edge.
+        rightInset: rightMenu.contentVisible ? 0 : rightMenu.width
     }
 
     RightMenu {

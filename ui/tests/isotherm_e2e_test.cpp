@@ -88,9 +88,12 @@ TEST_F(IsothermEndToEnd, ControlFitsTheCentreAndItsBandColoursExactlyThePixelsIn
     ASSERT_TRUE(press("btn_isothermal"));
     ASSERT_TRUE(waitFor([&] { return byName("iso_handle_high") != nullptr; }, 5000))
         << "no isotherm band shown";
+    // The labels read numbers once the whole image is first measured; their width counts below.
+    ASSERT_TRUE(waitFor([&] { return std::isfinite(celsiusOf(text("iso_label_high"))); }, 10000))
+        << text("iso_label_high").toStdString();
 
-    // Both handles, both labels and the lock lie inside the part of the centre the strip leaves
-    // free, at the smallest window and larger ones.
+    // Both handles, both labels and the lock lie inside the part of the centre the strip and the
+    // measurement panel leave free, at the smallest window and larger ones.
     const QStringList parts{"iso_label_high", "iso_handle_high", "iso_handle_low", "iso_label_low",
                             "btn_iso_lock"};
     for (const QSize size : {QSize(960, 540), QSize(1280, 720), QSize(1920, 1080)}) {
@@ -98,6 +101,9 @@ TEST_F(IsothermEndToEnd, ControlFitsTheCentreAndItsBandColoursExactlyThePixelsIn
         QRectF free = sceneRect(centre());
         if (QQuickItem *strip = byName("sub_menu_strip"))
             free.setBottom(std::min(free.bottom(), sceneRect(strip).top()));
+        // The measurement panel's open button lies over the centre's right edge.
+        if (QQuickItem *panel = byName("btn_measurements"))
+            free.setRight(std::min(free.right(), sceneRect(panel).left()));
         const QString at = QString("%1x%2").arg(size.width()).arg(size.height());
         view->grabWindow().save(artefacts(model) + "/isotherm_page_" + at + ".png");
         for (const QString &name : parts) {
