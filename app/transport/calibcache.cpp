@@ -43,23 +43,28 @@ bool cacheable(const QString &name)
 Lookup find(const QByteArray &file, const QString &name, StereoCalib *out, QList<QByteArray> *others)
 {
     const QByteArray wanted = key(name);
+    bool unusable = false;
     for (int pos = 0; pos + kRecordBytes <= file.size(); pos += kRecordBytes) {
         const QByteArray record = file.mid(pos, kRecordBytes);
         const QByteArray stored = record.left(kNameBytes);
         const int end = stored.indexOf('\0');
         if ((end < 0 ? stored : stored.left(end)) == wanted) {
+            if (unusable)
+                continue; // a later record of the name goes with the bad one it follows
             StereoCalib calib{};
             decode(record.constData() + kNameBytes, calib);
-            if (!usable(calib))
-                return Lookup::Unusable;
-            if (out)
-                *out = calib;
-            return Lookup::Found;
+            if (usable(calib)) {
+                if (out)
+                    *out = calib;
+                return Lookup::Found;
+            }
+            unusable = true;
+            continue;
         }
         if (others)
             others->append(record);
     }
-    return Lookup::Missing;
+    return unusable ? Lookup::Unusable : Lookup::Missing;
 }
 
 bool usable(const StereoCalib &calib)

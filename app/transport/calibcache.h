@@ -29,7 +29,8 @@ bool cacheable(const QString &name);
 
 // Looks `name` up (by its key) among the whole records of `file`; a trailing partial record is
 // ignored. Every record before the match (all of them when there is none) is appended to
-// `others`, if given.
+// `others`, if given. When the match is unusable, every other record of the file whose name
+// differs is appended too, so that the file can be rewritten with the bad record replaced.
 Lookup find(const QByteArray &file, const QString &name, StereoCalib *out, QList<QByteArray> *others);
 
 // Whether calibration values can reach the fusion maps: all finite and within +-1e6 (rotations,

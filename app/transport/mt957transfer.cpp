@@ -685,11 +685,11 @@ void MT957Transfer::calib_data_get(const QString &deviceName, StereoCalib *out)
         case CalibCache::Lookup::Found:
             return;
         case CalibCache::Lookup::Unusable:
-            // NaN, infinity or absurd values would reach the fusion maps.
-            log_echo(4, "calibration of %s in calic.bin is unusable, built-in values used",
+            // NaN, infinity or absurd values would reach the fusion maps: the camera is read again
+            // and its values replace the bad record.
+            log_echo(4, "calibration of %s in calic.bin is unusable, read from the camera",
                      deviceName.toLocal8Bit().constData());
-            std::memcpy(out->values, kDefaultCalib, sizeof kDefaultCalib);
-            return;
+            break;
         case CalibCache::Lookup::Missing:
             break;
         }

@@ -753,18 +753,27 @@ TEST_F(TransferSim, GainFlatFieldAndCalibration)
     QFile::remove(appConfigDir() + "calic.bin");
 }
 
-// Cached calibrations that are not finite or absurd give the built-in values (the camera is not
-// asked, the file stays as it was); a sound one is used as stored.
-TEST_F(TransferSim, UnusableCachedCalibrationGivesTheBuiltInValues)
+// A cached calibration that is not finite or absurd never reaches the fusion maps: the camera is
+// read again and its values replace the bad record (other cameras' records kept); without a
+// camera that answers, the built-in values are used and the file stays for the next connect. A
+// sound record is used as stored.
+TEST_F(TransferSim, UnusableCachedCalibrationIsReplacedByTheCamera)
 {
     bus(R"([{"model":"w8","serial":"C8"}])");
     const int id = deviceIds().at(0);
     ASSERT_EQ(transfer->scan(), 1);
     ASSERT_TRUE(open(transfer, kW8.left(3) + "C8"));
+    StereoCalib camera{};
+    transfer->getCalibData(QStringLiteral("W8_"), &camera); // a name that is never cached
+    ASSERT_NE(camera.values[0], 0.999587) << "the camera's calibration is read";
+    StereoCalib other{};
+    for (int i = 0; i < 24; ++i)
+        other.values[i] = 200.0 + i;
+    const QByteArray neighbour = CalibCache::record(QStringLiteral("W8_OTHER"), other);
     struct Case {
         const char *name;
         double value; // written into element 5
-        bool builtIn;
+        bool replaced;
     };
     const Case cases[] = {
         {"NaN", std::nan(""), true},
@@ -784,20 +793,48 @@ TEST_F(TransferSim, UnusableCachedCalibrationGivesTheBuiltInValues)
         {
             QFile cache(appConfigDir() + "calic.bin");
             ASSERT_TRUE(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            cache.write(record);
+            cache.write(neighbour + record);
         }
         velquor_sim_command_log_clear();
         StereoCalib got{};
         transfer->getCalibData(QStringLiteral("W8_C8"), &got);
-        EXPECT_DOUBLE_EQ(got.values[0], c.builtIn ? 0.999587 : 1.0);
-        EXPECT_DOUBLE_EQ(got.values[23], c.builtIn ? 192 : 24);
-        EXPECT_EQ(commandsOf(id), 0) << "the camera is not asked";
+        EXPECT_DOUBLE_EQ(got.values[0], c.replaced ? camera.values[0] : 1.0);
+        EXPECT_DOUBLE_EQ(got.values[23], c.replaced ? camera.values[23] : 24);
+        EXPECT_EQ(packetsSent(0x08, 0x89).size(), c.replaced ? 24u : 0u) << "the camera is asked again";
         QFile cache(appConfigDir() + "calic.bin");
         ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
-        EXPECT_EQ(cache.readAll(), record);
+        EXPECT_EQ(cache.readAll(), c.replaced
+                                       ? neighbour + CalibCache::record(QStringLiteral("W8_C8"), camera)
+                                       : neighbour + record);
+        cache.close();
+        if (c.replaced) {
+            velquor_sim_command_log_clear();
+            StereoCalib again{};
+            transfer->getCalibData(QStringLiteral("W8_C8"), &again);
+            EXPECT_DOUBLE_EQ(again.values[0], camera.values[0]);
+            EXPECT_EQ(commandsOf(id), 0) << "the replaced record is used";
+        }
     }
-    QFile::remove(appConfigDir() + "calic.bin");
     EXPECT_TRUE(closeDev(transfer));
+
+    // Without a camera to read, a bad record gives the built-in values and stays for the next try.
+    QByteArray bad = CalibCache::record(QStringLiteral("W8_C8"), camera);
+    const double nan = std::nan("");
+    bad.replace(64 + 5 * 8, 8, QByteArray(reinterpret_cast<const char *>(&nan), 8));
+    {
+        QFile cache(appConfigDir() + "calic.bin");
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cache.write(bad);
+    }
+    StereoCalib builtIn{};
+    transfer->getCalibData(QStringLiteral("W8_C8"), &builtIn);
+    EXPECT_DOUBLE_EQ(builtIn.values[0], 0.999587);
+    EXPECT_DOUBLE_EQ(builtIn.values[23], 192);
+    QFile cache(appConfigDir() + "calic.bin");
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cache.readAll(), bad);
+    cache.close();
+    QFile::remove(appConfigDir() + "calic.bin");
 }
 
 // Every operation in every state, with its result and what it says, in order.
