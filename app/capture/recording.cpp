@@ -252,6 +252,13 @@ void Recording::addOneFrame(const QVariant &image, int, int)
 
 void Recording::stopRecording()
 {
+    // Starts and stops run in one order on this object's thread: a stop asked for elsewhere
+    // (Transfer's thread when the stream stops) is posted there, so it can neither race a start
+    // for m_endMessage nor report "stopped" after a recording that started later.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &Recording::stopRecording, Qt::QueuedConnection);
+        return;
+    }
     if (!m_isRecording.exchange(false))
         return;
     wait();

@@ -5,7 +5,8 @@
 //
 // Threads:
 // - GUI thread: the QML calls, addOneFrame, enqueueCapture, the properties, the folder and file
-//   operations, the starts. stopRecording may also come from Transfer's thread.
+//   operations, the starts and the stops. stopRecording called on another thread (Transfer's,
+//   when the stream stops) is posted to the GUI thread and returns at once.
 // - The recorder thread (run): encodes the newest frame on a fixed grid in video mode, saves the
 //   ring's frames in capture (burst) mode.
 // - One thread per photo save (PhotoSaveTask); the destructor waits for all of them.
@@ -66,6 +67,7 @@ public:
                                     int frameRate, int maxSeconds, int bufferCount = kDefaultBufferCount);
     // flip and rotate are not used: the frame is recorded as the screen shows it.
     Q_INVOKABLE void addOneFrame(const QVariant &image, int flip, int rotate);
+    // Ends the recording and waits for its file; from another thread only posts that.
     Q_INVOKABLE void stopRecording() override;
 
     // Saves one photo on a thread of its own; false (and nothing started) for a null picture, an
@@ -141,7 +143,9 @@ private:
     std::atomic<int> m_remainingCount{0};
     std::atomic<int> m_savedCount{0};
     std::atomic<int> m_recordingTime{0};
-    // Why the thread ended on its own, or the file error; read after the thread has ended.
+    // Why the thread ended on its own, or the file error. Cleared by the starts and read by
+    // stopRecording, both on this object's thread (stopRecording posts itself there); written by
+    // the recorder thread, and read by the others only once that thread has ended.
     QString m_endMessage;
 
     // The rings: slot contents and the vectors' sizes are guarded by m_ringMutex, so an image is

@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -259,6 +261,30 @@ TEST_F(RecordingTest, StopEndsARecordingOnceAndIdleStopsSayNothing)
     ASSERT_TRUE(rec->startRecording(dir.path(), "again", QSize(160, 120), 25, 60));
     rec->stopRecording();
     EXPECT_TRUE(QFile::exists(path("again.mp4")));
+}
+
+// The stream's stop reaches the recorder on Transfer's thread. It is carried out on the recorder
+// object's own thread, in order with the starts: it never races a start for the end message, and
+// a late "stopped" never follows a recording that started after it.
+TEST_F(RecordingTest, AStopFromAnotherThreadRunsInOrderWithTheStarts)
+{
+    ASSERT_TRUE(rec->startRecording(dir.path(), "first", QSize(160, 120), 25, 60));
+    rec->addOneFrame(picture(160, 120, 1), 0, 0);
+    QThread *stoppedOn = nullptr;
+    QObject::connect(rec.get(), &Recording::isRecordingChanged, [&](bool on, const QVariant &) {
+        if (!on)
+            stoppedOn = QThread::currentThread();
+    });
+    std::thread transfer([&] { rec->stopRecording(); });
+    transfer.join();
+    EXPECT_TRUE(rec->isRecording()) << "the stop ran on the caller's thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec->isRecording(); }, 10000));
+    EXPECT_EQ(stoppedOn, QThread::currentThread());
+    ASSERT_TRUE(rec->startRecording(dir.path(), "second", QSize(160, 120), 25, 60));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->states.size() >= 3; }, 10000));
+    EXPECT_EQ(heard->states, (QList<QPair<bool, QString>>{{true, ""}, {false, ""}, {true, ""}}));
+    EXPECT_TRUE(rec->isRecording());
+    rec->stopRecording();
 }
 
 TEST_F(RecordingTest, CapturePathChangesOnlyToANewFolder)
