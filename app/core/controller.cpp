@@ -518,7 +518,14 @@ void Controller::_openRphxFile(const QString &path)
 
     m_isRapho.store(true);
     emit isRaphoChanged();
-    m_photo.correctionData(m_stereoCalib, m_fusionAffine);
+    {
+        StereoCalib calib{};
+        FusionAffine affine{};
+        m_photo.correctionData(calib, affine);
+        QMutexLocker lock(&m_frameMutex);
+        m_stereoCalib = calib;
+        m_fusionAffine = affine;
+    }
     // Runs newSize at once (this is Transfer's thread): buffers, renderer, and the resets.
     emit m_transfer->frameSizeChanged(frame.width, frame.height, frame.bitDepth, frame.vlWidth,
                                       frame.vlHeight, frame.is_doubleInterface != 0);
@@ -717,6 +724,7 @@ void Controller::onConnectStatusChanged(bool connected, const QString &name, con
         m_imageProcessor.setContrast(128);
         emit brightnessChanged();
         emit contrastChanged();
+        QMutexLocker lock(&m_frameMutex);
         m_fusionAffine = FusionAffine::identity();
     } else {
         setViewImageSize(0, 0, 1);
@@ -942,11 +950,17 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
     // The renderer of a previous dual-sensor stream goes with every size change, whatever follows.
     m_imageProcessor.fusionDestroy();
     if (is_doubleInterface) {
-        if (!m_isRapho.load() || m_stereoCalib.values[23] == 0.0)
-            m_transfer->getCalibData(deviceInfo().deviceName, &m_stereoCalib);
-        m_fusionAffine = FusionAffine::identity();
-        m_imageProcessor.dual_align_fusion(QSize(width, height), QSize(vlWidth, vlHeight), m_stereoCalib,
-                                           m_fusionAffine);
+        // Read aside (the cache file or the camera, outside any lock of ours), then stored whole.
+        StereoCalib calib = m_stereoCalib;
+        if (!m_isRapho.load() || calib.values[23] == 0.0)
+            m_transfer->getCalibData(deviceInfo().deviceName, &calib);
+        const FusionAffine affine = FusionAffine::identity();
+        {
+            QMutexLocker lock(&m_frameMutex);
+            m_stereoCalib = calib;
+            m_fusionAffine = affine;
+        }
+        m_imageProcessor.dual_align_fusion(QSize(width, height), QSize(vlWidth, vlHeight), calib, affine);
         m_imageProcessor.setLpyDetail(0);
         m_imageProcessor.setMeanWeight(0);
         m_imageProcessor.setFusionMode(0);

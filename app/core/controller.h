@@ -320,6 +320,10 @@ private:
     GainPolicy m_gainPolicy;
     std::atomic<int> m_wipeWindowIndex{0};
     std::atomic<int> m_alignOffset{0};
+    // The dual camera's calibration and alignment, stored in every photo. Written on Transfer's
+    // thread (size changes, connects, photo opens) under m_frameMutex, so saveOneFrame, which reads
+    // them under it on the GUI thread, never stores a half-written pair; Transfer's thread reads
+    // them without the lock.
     StereoCalib m_stereoCalib{};
     FusionAffine m_fusionAffine{};
 
