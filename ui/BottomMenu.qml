@@ -15,7 +15,10 @@ Rectangle {
 
     readonly property bool cameraTab: leftMenu.showMode === BasicData.ShowCamera
     readonly property bool report: centralModule.displayMode === BasicData.DisplayReport
-    readonly property bool photoShown: centralModule.displayMode === BasicData.DisplayPhoto
+    // A photo is on screen: opened, and its picture not cleared (an open that failed after the
+    // picture was cleared leaves nothing that Save could write truthfully).
+    readonly property bool photoShown: centralModule.displayMode === BasicData.DisplayPhoto && controller.isRapho
+                                       && centralModule.imageSource !== ""
 
     // Whether tool bar button `index` can be used now (the report and recording buttons stay
     // clickable while active).
@@ -62,6 +65,15 @@ Rectangle {
         })
     }
 
+    // The dialog starts in the capture folder; its start folder only takes once the dialog exists,
+    // so it is given before and again after opening.
+    function openSaveDialog() {
+        var start = global.pathToUrl(recording.capturePath)
+        saveDialog.folder = start
+        saveDialog.open()
+        saveDialog.currentFolder = start
+    }
+
     function clicked(index) {
         if (index < 4) {
             menuPageIndex = menuPageIndex === index ? -1 : index
@@ -83,7 +95,7 @@ Rectangle {
             global.savePicture()
             break
         case 15:
-            saveDialog.open()
+            openSaveDialog()
             break
         case 16:
             menuPageIndex = -1

@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import Qt.labs.platform 1.1 as Platform
+import QtQuick.Dialogs 1.3 as Dialogs
 import "BasicComponent"
 import "ZoComponent"
 
@@ -36,19 +36,29 @@ Rectangle {
     function openAlbumFile(name) {
         if (centralModule.busyIndicatorVisible || name === "")
             return
+        var photo = name.endsWith("jpg")
         deviceList.saveGuard(function () {
             if (window.isStreaming)
                 controller.disConnectDevice()
             root.showMode = BasicData.ShowAlbum
             var path = recording.capturePath + "/" + name
-            if (name.endsWith("jpg")) {
+            if (photo) {
                 centralModule.displayMode = BasicData.DisplayPhoto
                 global.openPhoto(path)
             } else {
                 centralModule.displayMode = BasicData.DisplayVideo
                 centralModule.videoSource = path
             }
-        })
+        }, photo)
+    }
+
+    // The folder dialog starts in the capture folder. A dialog's start folder only takes once the
+    // dialog exists, so it is given before and again after opening.
+    function openFolderDialog() {
+        var start = root.pathToUrl(recording.capturePath)
+        folderDialog.folder = start
+        folderDialog.open()
+        folderDialog.folder = start
     }
 
     Item {
@@ -147,10 +157,8 @@ Rectangle {
                     iconWidth: 18
                     iconHeight: 18
                     text: qsTr("Open")
-                    onClicked: {
-                        folderDialog.folder = root.pathToUrl(recording.capturePath)
-                        folderDialog.open()
-                    }
+                    Accessible.name: "btn_album_open"
+                    onClicked: root.openFolderDialog()
                 }
             }
             ZoAlbum {
@@ -163,10 +171,16 @@ Rectangle {
         }
     }
 
-    Platform.FolderDialog {
+    // The chosen folder is the one selected or typed (fileUrl); the folder the dialog shows only
+    // where nothing was selected.
+    Dialogs.FileDialog {
         id: folderDialog
         title: qsTr("Open Folder")
-        onAccepted: recording.capturePath = root.urlToLocalPath(folderDialog.folder)
+        selectFolder: true
+        onAccepted: {
+            var chosen = String(folderDialog.fileUrl) !== "" ? folderDialog.fileUrl : folderDialog.folder
+            recording.capturePath = root.urlToLocalPath(chosen)
+        }
     }
 
     Rectangle {

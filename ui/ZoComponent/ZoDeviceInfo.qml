@@ -50,23 +50,21 @@ Item {
     }
 
     // Before connecting: offer to save an opened photo's changed measurements, else clear it.
-    function saveGuard(action) {
+    // With keepPicture the shown picture stays until the action replaces it (opening another
+    // photo, which may fail and must then leave the shown one as it was).
+    function saveGuard(action, keepPicture) {
+        var proceed = function () {
+            if (!keepPicture)
+                centralModule.imageSource = ""
+            action()
+        }
         if (temperature.isChanged) {
             msgPopup.message = qsTr("Save the changes?")
-            msgPopup.confirmFun = function () {
-                global.savePicture(function () {
-                    centralModule.imageSource = ""
-                    action()
-                })
-            }
-            msgPopup.cancleFun = function () {
-                centralModule.imageSource = ""
-                action()
-            }
+            msgPopup.confirmFun = function () { global.savePicture(proceed) }
+            msgPopup.cancleFun = proceed
             msgPopup.open()
         } else {
-            centralModule.imageSource = ""
-            action()
+            proceed()
         }
     }
 

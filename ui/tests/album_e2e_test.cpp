@@ -7,8 +7,11 @@
 #include "ffmpegdecoder.h"
 #include "programtest.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QQmlProperty>
 #include <QSignalSpy>
 
@@ -32,9 +35,46 @@ int probeFrames(const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt();
 }
 
+// Share of the pixels that are nearly black.
+double darkShare(const QImage &image)
+{
+    if (image.isNull())
+        return 1.0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    qint64 dark = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            dark += qRed(line[x]) + qGreen(line[x]) + qBlue(line[x]) < 24;
+    }
+    return double(dark) / (double(rgb.width()) * rgb.height());
+}
+
 class AlbumEndToEnd : public ProgramTest
 {
 protected:
+    // The picture area of the centre once no notice or flying thumbnail lies over it.
+    QImage picture(const QString &name)
+    {
+        EXPECT_TRUE(waitFor(
+            [&] { return !eval("toast.visible").toBool() && !eval("thumbnail.visible").toBool(); }, 10000));
+        settle();
+        const QImage whole = view->grabWindow();
+        auto *centre = eval("centralModule").value<QQuickItem *>();
+        const QRectF r = centre->mapRectToScene(QRectF(0, 0, centre->width(), centre->height()));
+        const qreal dpr = whole.devicePixelRatio();
+        const QImage shot = whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
+        shot.save(artefacts() + "/album_e2e_" + name + ".png");
+        return shot;
+    }
+    // The desktop's file dialog as shown (Qt's own; the generic theme offers no native one).
+    QFileDialog *fileDialog()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
     QString capture() { return str("recording.capturePath"); }
     QStringList names()
     {
@@ -263,6 +303,111 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     doubleClick(row(photos[0]));
     ASSERT_TRUE(waitFor([&] { return eval("controller.isRapho").toBool(); }, 15000));
     EXPECT_EQ(eval("centralModule.displayMode").toInt(), 2);
+}
+
+// A photo file that cannot be opened leaves the photo shown before as it was: its picture, its
+// buttons, and Save writes that photo with the picture on screen (a cleared view once made Save
+// write a black picture into the good file).
+TEST_F(AlbumEndToEnd, AFailedOpenLeavesTheShownPhotoAndSaveWritesItsPicture)
+{
+    click(byName("btn_camera"));
+    if (!eval("window.isStreaming").toBool()) {
+        ASSERT_TRUE(streamFirstCamera());
+    }
+    const QStringList before = QDir(capture()).entryList({"*.jpg"}, QDir::Files);
+    QSignalSpy saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+    ASSERT_TRUE(clickNamed("btn_capture"));
+    ASSERT_TRUE(waitFor([&] { return !saved.isEmpty(); }, 20000));
+    QString good;
+    for (const QString &name : QDir(capture()).entryList({"*.jpg"}, QDir::Files))
+        if (!before.contains(name))
+            good = name;
+    ASSERT_FALSE(good.isEmpty());
+    const QString goodPath = capture() + "/" + good;
+    ASSERT_LT(darkShare(QImage(goodPath)), 0.5) << "the captured picture itself is dark";
+    {
+        QFile broken(capture() + "/broken.jpg");
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a photo\n");
+    }
+
+    click(byName("btn_album"));
+    ASSERT_TRUE(waitFor([&] { return names().contains(good) && names().contains("broken.jpg"); }, 10000));
+    QSignalSpy opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
+    doubleClick(row(good));
+    ASSERT_TRUE(opened.wait(20000) || !opened.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000));
+    const QImage shown = picture("10_photo_shown");
+
+    doubleClick(row("broken.jpg"));
+    ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 15000));
+    EXPECT_TRUE(str("msgPopup.message").startsWith("Open file failed:"))
+        << str("msgPopup.message").toStdString();
+    ASSERT_TRUE(clickNamed("message_btn_confirm"));
+    ASSERT_TRUE(waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000));
+
+    EXPECT_EQ(changedShare(picture("11_after_failed_open"), shown), 0.0) << "the shown photo stays";
+    EXPECT_EQ(str("window.connectedDevice"), QFileInfo(good).completeBaseName());
+    for (const char *name : {"btn_save", "btn_save_as", "btn_report"}) {
+        QQuickItem *button = byName(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isEnabled()) << name << " of the photo still shown";
+    }
+
+    saved.clear();
+    ASSERT_TRUE(clickNamed("btn_save"));
+    ASSERT_TRUE(waitFor([&] { return !saved.isEmpty(); }, 20000));
+    const QImage written(goodPath);
+    ASSERT_FALSE(written.isNull());
+    written.save(artefacts() + "/album_e2e_12_saved_after_failed_open.png");
+    EXPECT_LT(darkShare(written), 0.5) << "Save wrote a picture that is not the one shown";
+}
+
+// The album's Open dialog and the Save As dialog start in the capture folder; a folder typed into
+// the Open dialog becomes the album's folder; nothing is made in the program's own folder.
+TEST_F(AlbumEndToEnd, DialogsStartInTheCaptureFolderAndATypedFolderIsTaken)
+{
+    // The program runs in its own folder (the one holding its libraries).
+    const QDir program = QDir::current();
+    ASSERT_FALSE(program.exists("thumbnail"));
+    const QString first = capture();
+    const QStringList photos = QDir(first).entryList({"VQ*.jpg"}, QDir::Files);
+    ASSERT_FALSE(photos.isEmpty());
+    const QString other = QDir::homePath() + "/other album";
+    QDir(other).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::copy(first + "/" + photos.first(), other + "/moved.jpg"));
+
+    click(byName("btn_album"));
+    ASSERT_TRUE(clickNamed("btn_album_open"));
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) << "no folder dialog";
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(first).canonicalPath())
+        << "the Open dialog starts elsewhere";
+    auto *typed = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(typed, nullptr);
+    typed->setText(other);
+    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000)) << "the dialog stayed open";
+    EXPECT_TRUE(waitFor([&] { return capture() == other; }, 5000)) << capture().toStdString();
+    EXPECT_TRUE(waitFor([&] { return names() == QStringList{"moved.jpg"}; }, 10000))
+        << names().join(',').toStdString();
+    EXPECT_TRUE(QFileInfo(other + "/thumbnail").isDir());
+
+    // Save As of the photo shown starts in the capture folder too.
+    QQuickItem *moved = row("moved.jpg");
+    ASSERT_NE(moved, nullptr);
+    doubleClick(moved);
+    ASSERT_TRUE(waitFor([&] { return byName("btn_save_as") && byName("btn_save_as")->isEnabled(); }, 20000));
+    ASSERT_TRUE(clickNamed("btn_save_as"));
+    ASSERT_TRUE(waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) << "no save dialog";
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(other).canonicalPath())
+        << "the Save As dialog starts elsewhere";
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000));
+
+    EXPECT_FALSE(program.exists("thumbnail"))
+        << "a folder was made in " << program.absolutePath().toStdString();
 }
 
 } // namespace

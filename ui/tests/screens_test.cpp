@@ -521,7 +521,8 @@ TEST_F(ScreensTest, ToolBarEnableTableAndStripChoices)
     struct Case {
         bool album, connected, streaming, dual, recording;
         int displayMode;
-        const char *enabled; // buttons 0..6, '1' enabled
+        const char *enabled;     // buttons 0..6, '1' enabled
+        bool photoShown = false; // an opened photo's picture on screen
     };
     const int stream = 1, photo = 2, report = 4;
     auto *recording = w->eval("recording").value<QObject *>();
@@ -533,10 +534,15 @@ TEST_F(ScreensTest, ToolBarEnableTableAndStripChoices)
           Case{false, true, true, true, false, report, "0000000"},
           Case{false, true, true, false, true, report, "0000010"},
           Case{true, false, false, false, false, stream, "1101000"},
-          Case{true, false, false, false, false, photo, "1101111"},
+          Case{true, false, false, false, false, photo, "1101111", true},
+          // The photo page without a photo on it (an open that failed after the picture went).
+          Case{true, false, false, false, false, photo, "1101000"},
           Case{true, false, false, true, false, report, "0000001"}}) {
         setState(k.connected, k.connected ? "W6-1" : "", k.streaming);
         recording->setProperty("isRecording", k.recording);
+        controller->setProperty("isRapho", k.photoShown);
+        w->eval(QString("centralModule.imageSource = '%1'")
+                    .arg(k.photoShown ? "image://ImageProvider/main/1" : ""));
         w->eval(
             QString("leftMenu.showMode = %1, window.isDoubleInterface = %2, centralModule.displayMode = %3")
                 .arg(k.album ? 1 : 0)
@@ -545,8 +551,8 @@ TEST_F(ScreensTest, ToolBarEnableTableAndStripChoices)
         QString enabled;
         for (int i = 0; i < 7; ++i)
             enabled += w->eval(QString("bottomMenu.buttonEnabled(%1)").arg(i)).toBool() ? '1' : '0';
-        EXPECT_EQ(enabled, k.enabled) << "album " << k.album << " mode " << k.displayMode << " recording "
-                                      << k.recording;
+        EXPECT_EQ(enabled, k.enabled)
+            << "album " << k.album << " mode " << k.displayMode << " recording " << k.recording;
     }
     // "Report" keeps the report open; "Cancel" of the export bar goes back to the photo.
     w->eval("leftMenu.showMode = 1, centralModule.displayMode = 2, bottomMenu.menuPageIndex = 1");

@@ -93,8 +93,10 @@ velquor_program_test(photo_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
 velquor_program_test(toolbar_e2e_test SIM ${_live_scene} TIMEOUT 300 LABELS slow
     ENV QT_QPA_PLATFORMTHEME=generic)
 
-# The album and the video player: recorded files listed, played, renamed, deleted and opened.
-velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300)
+# The album and the video player: recorded files listed, played, renamed, deleted and opened; a
+# failed open and the folder dialogs. The generic desktop theme offers no native file dialog: the
+# test answers Qt's own.
+velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300 ENV QT_QPA_PLATFORMTHEME=generic)
 
 # The report of an opened photo exported to PDF, on the simulated bus.
 velquor_program_test(report_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
