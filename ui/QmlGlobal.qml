@@ -120,8 +120,11 @@ Item {
     function shapeName(item) { return (shapeLetters[item.shapeType] || "") + item.shapeIndex }
 
     // A measured temperature as shown, in the display unit with one decimal unless told otherwise;
-    // W5 and W7 in the high or automatic gain show temperatures under 150 °C as "<150".
+    // W5 and W7 in the high or automatic gain show temperatures under 150 °C as "<150". An item
+    // not measured yet (no frame since it was made) has no value and shows nothing.
     function tempText(celsius, decimals) {
+        if (typeof celsius !== "number" || !isFinite(celsius))
+            return ""
         if (decimals === undefined)
             decimals = 1
         if (window.isW5 && celsius < 150)

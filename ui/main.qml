@@ -101,6 +101,9 @@ ZoShadowRectangle {
             global.vlTempImageRate = isDouble ? [vlWidth / width, vlHeight / height] : [1, 1]
         }
         function onQmlRefreshImage() {
+            // A frame drawn just before its camera stopped or was lost does not come back on screen.
+            if (!controller.isStreaming && !controller.isRapho)
+                return
             centralModule.imageSource = "image://ImageProvider/main/" + Math.random()
             if (window.isRecording)
                 global.grabForRecording()

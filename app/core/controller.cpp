@@ -112,7 +112,7 @@ Controller::Controller(QObject *parent) : QObject(parent)
             [this] { onDualFusionStrengthChanged(); });
     connect(this, &Controller::alignOffsetChanged, m_transfer, [this] { onAlignOffsetChanged(); });
     c << connect(m_transfer, &Transfer::fwProgress, this, &Controller::onFwProgress);
-    c << connect(m_transfer, &Transfer::lostConnected, this, &Controller::disConnectDevice);
+    c << connect(m_transfer, &Transfer::lostConnected, this, &Controller::onLostConnected);
 
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Controller::shutdown);
@@ -397,6 +397,12 @@ bool Controller::saveOneFrame(QImage _image, QString _path, QString _fileName)
 {
     // What other locks guard is read first: the frame mutex is never held while another is taken.
     const bool photoShown = m_isRapho.load();
+    // The last frame of a camera reported lost is frozen, not live: nothing is saved from it (after
+    // the close the record has no buffers left, and the recorder refuses it).
+    if (!photoShown && m_deviceLost.load()) {
+        log_echo(3, "saveOneFrame: the camera was lost, nothing saved");
+        return false;
+    }
     // A shown photo keeps the camera it was taken with; a live frame takes the connected camera's.
     DeviceInfo camera;
     RAPHO_Env_Params env;
@@ -702,6 +708,19 @@ void Controller::onDeviceInfoChanged(const DeviceInfoMap &map)
     emit deviceInfoMapChanged();
 }
 
+void Controller::onLostConnected()
+{
+    // The close below waits for the frame thread's last fetch and the stream's stop; until it ends
+    // the screens must not offer capture, recording or the shutter on the vanished camera.
+    if (!m_isConnected.load() || m_deviceLost.exchange(true))
+        return;
+    emit isStreamingChanged(false);
+    emit isConnectedChanged();
+    if (PhotoSink *recorder = m_photoSink.load())
+        recorder->stopRecording();
+    disConnectDevice();
+}
+
 void Controller::onConnectStatusChanged(bool connected, const QString &name, const QVariantMap &params)
 {
     Q_UNUSED(params)
@@ -731,6 +750,9 @@ void Controller::onConnectStatusChanged(bool connected, const QString &name, con
         m_gain.store(2);
         emit gainChanged();
     }
+    // A lost camera was already reported disconnected to the screens; its close still resets
+    // the rest.
+    const bool reported = m_deviceLost.exchange(false);
     if (connected != m_isConnected.load()) {
         m_isConnected.store(connected);
         {
@@ -741,7 +763,8 @@ void Controller::onConnectStatusChanged(bool connected, const QString &name, con
         m_isRapho.store(false);
         emit isRaphoChanged();
         emit deviceInfoChanged();
-        emit isConnectedChanged();
+        if (connected || !reported)
+            emit isConnectedChanged();
         emit connectedDeviceChanged();
     }
 }
@@ -768,7 +791,9 @@ void Controller::onStreamStatusChanged(bool streaming)
     log_echo(1, "streamStatusChanged: %d", int(streaming));
     if (streaming != m_isStreaming.load()) {
         m_isStreaming.store(streaming);
-        emit isStreamingChanged(streaming);
+        // A lost camera's stop was already reported.
+        if (streaming || !m_deviceLost.load())
+            emit isStreamingChanged(streaming);
     }
 }
 
@@ -901,11 +926,9 @@ void Controller::updateIsothermRange(float low, float high, bool enable, bool lo
     if (!temperature)
         return;
     const QList<TempItem> items = temperature->tempItems();
-    // Before its first measurement the whole image's item holds the placeholder range, which is no
-    // temperature of the scene: the band waits for a real one.
-    const TempItem placeholder;
-    if (items.isEmpty() ||
-        (items.first().minTemp <= placeholder.minTemp && items.first().maxTemp >= placeholder.maxTemp))
+    // Before its first measurement the whole image's item has no reading (NaN): the band waits
+    // for a real one.
+    if (items.isEmpty() || !std::isfinite(items.first().minTemp) || !std::isfinite(items.first().maxTemp))
         return;
     // The limits the band control shows: fractions of the whole image's range as measured, not
     // rounded to whole degrees, so the coloured pixels are exactly those the labels promise.
@@ -1024,8 +1047,8 @@ void Controller::processFrame(const FrameParams_t *frame)
         return;
     const bool photo = m_isRapho.load();
     // While a photo is shown its record owns m_frame and the buffers are sized for it: frames still
-    // coming from a streaming camera are dropped.
-    if (photo && frame != &m_frame)
+    // coming from a streaming camera are dropped. So are those of a camera reported lost.
+    if (photo ? frame != &m_frame : m_deviceLost.load())
         return;
     FrameParams_t f;
     if (photo) {

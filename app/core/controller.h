@@ -84,8 +84,9 @@ public:
     explicit Controller(QObject *parent = nullptr);
     ~Controller() override;
 
-    bool isConnected() const { return m_isConnected.load(); }
-    bool isStreaming() const { return m_isStreaming.load(); }
+    // Both read false from the moment the camera is reported lost, before its close has ended.
+    bool isConnected() const { return m_isConnected.load() && !m_deviceLost.load(); }
+    bool isStreaming() const { return m_isStreaming.load() && !m_deviceLost.load(); }
     QString connectedDevice() const;
     bool isRapho() const { return m_isRapho.load(); }
 
@@ -225,6 +226,8 @@ private:
     void onDualFusionStrengthChanged();
     void onAlignOffsetChanged();
     void onFwProgress(int bytesSend, int bytesTotal);
+    // GUI thread: the connected camera is gone (a scan no longer finds it).
+    void onLostConnected();
     // ---- updates (GUI thread) ----
     void initUpdates();
     bool startDownload(const QString &url, const QString &digest, const QString &name, int type);
@@ -263,6 +266,10 @@ private:
     QVariantMap m_refreshInfo;
     std::atomic<bool> m_isConnected{false};
     std::atomic<bool> m_isStreaming{false};
+    // The connected camera was reported lost and its close has not ended yet: the screens see it
+    // disconnected, and its last (frozen) frame is neither shown nor saved. Set on the GUI thread,
+    // cleared by the next connection change on Transfer's thread.
+    std::atomic<bool> m_deviceLost{false};
     QString m_connectedDevice;
     std::atomic<int> m_paletteColor{DataType::PALETTE_COLOR301};
     std::atomic<int> m_rotate{0};

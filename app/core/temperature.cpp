@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -70,6 +71,16 @@ wvheat_env toLibraryEnv(const RAPHO_Env_Params &e)
     return wvheat_env{e.dist, e.ems, e.hum, e.ta, e.tu};
 }
 
+// An item as the screens get it before its first frame: no statistics (NaN), rather than the
+// value type's defaults (500 / -273.15 / 0 °C), which would read as measured temperatures.
+TempItem newItem(DataType::ShapeType shape, int index, const QList<QPoint> &points,
+                 const RAPHO_Env_Params &env)
+{
+    TempItem item(shape, index, points, env);
+    item.maxTemp = item.minTemp = item.avgTemp = std::numeric_limits<float>::quiet_NaN();
+    return item;
+}
+
 } // namespace
 
 Temperature::Temperature(QObject *parent) : QObject(parent)
@@ -86,7 +97,7 @@ Temperature::Temperature(QObject *parent) : QObject(parent)
         }
         if (!m_recordDir.exists())
             QDir().mkpath(m_recordPath);
-        m_items.append(TempItem(DataType::ShapeAll, 0, {QPoint(0, 0), QPoint(0, 0)}, m_envParams));
+        m_items.append(newItem(DataType::ShapeAll, 0, {QPoint(0, 0), QPoint(0, 0)}, m_envParams));
     }
     emit tempItemsChanged();
 }
@@ -298,7 +309,7 @@ void Temperature::addTempItem(DataType::ShapeType shape, QList<QPoint> points, R
                 ++index;
             qDebug() << "addTempItem" << shape << index << points;
 
-            const TempItem item(storedShape(shape), index, points, envParams);
+            const TempItem item = newItem(storedShape(shape), index, points, envParams);
             m_items.append(item);
             storeItemSet(item);
 
@@ -335,7 +346,7 @@ void Temperature::clearTempItems(bool isChanged)
         std::lock_guard<std::mutex> locker(m_lock);
         qDebug() << "clearTempItems0" << m_items.size();
         clearItems();
-        m_items.append(TempItem(DataType::ShapeAll, 0, {QPoint(0, 0), QPoint(0, 0)}, m_envParams));
+        m_items.append(newItem(DataType::ShapeAll, 0, {QPoint(0, 0), QPoint(0, 0)}, m_envParams));
         m_pixelSets[DataType::ShapeAll][0] = m_wholeFrameSet;
         ++pending.itemsChanged;
         setChangedLocked(isChanged, pending);
@@ -362,7 +373,7 @@ void Temperature::addTempItems(const QList<TempItem> &items)
                 ++dropped;
                 continue;
             }
-            const TempItem item(shape, given.shapeIndex, given.points, given.envParams);
+            const TempItem item = newItem(shape, given.shapeIndex, given.points, given.envParams);
             m_items.append(item);
             storeItemSet(item);
         }

@@ -155,6 +155,9 @@ Canvas {
                 drawLabel(ctx, global.shapeName(item),
                           nx > width - 24 ? nx - 24 : nx + 6, ny > height - 8 ? ny : ny + 8, "white")
             }
+            // An item without a reading yet has no extreme points to mark.
+            if (!isFinite(item.minTemp) || !isFinite(item.maxTemp))
+                continue
             drawExtreme(ctx, item.minTempPoint, scale, tempText(item.minTemp), labelColor(item, false))
             drawExtreme(ctx, item.maxTempPoint, scale, tempText(item.maxTemp), labelColor(item, true))
         }

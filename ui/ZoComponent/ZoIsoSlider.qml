@@ -16,11 +16,9 @@ Item {
     property bool locked: span.length > 3 && span[3] === true
     property real lockedMin: 0
     property real lockedMax: 0
-    // The whole image's item; until its first measurement it holds the placeholder range
-    // (-273.15 to 500 °C), which is no temperature of the scene.
+    // The whole image's item; until its first measurement it has no reading (not a number).
     readonly property var wholeItem: window.tempItems.length > 0 ? window.tempItems[0] : null
-    readonly property bool measured: wholeItem !== null
-                                     && !(wholeItem.minTemp < -273 && wholeItem.maxTemp >= 500)
+    readonly property bool measured: wholeItem !== null && isFinite(wholeItem.minTemp) && isFinite(wholeItem.maxTemp)
     readonly property real rangeMin: locked ? lockedMin : (wholeItem ? wholeItem.minTemp : 0)
     readonly property real rangeMax: locked ? lockedMax : (wholeItem ? wholeItem.maxTemp : 0)
     property alias lowFraction: slider.first.value
@@ -32,7 +30,7 @@ Item {
         return rangeMin + (rangeMax - rangeMin) * fraction
     }
     function labelText(celsius) { return global.tempText(celsius, 2) }
-    // A limit's label: no number while the range is only the placeholder.
+    // A limit's label: no number before the first reading.
     function limitText(fraction) { return locked || measured ? labelText(valueAt(fraction)) : "--" }
     // A handle move or the lock schedules one update; a drag sends at most one per 200 ms.
     function scheduleUpdate() {

@@ -170,10 +170,11 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     eval("window.shapeType = 1");
     drawOnCanvas(canvas, {kHotX, kHotY}, {kHotX, kHotY});
     // Drawn within a second of the start, before Temperature has had a frame (it gets every 20th):
-    // no row may be measured on the empty frame copy.
-    for (int item = 0; item < 2; ++item)
-        EXPECT_GT(eval(QString("temperature.tempItems[%1].maxTemp").arg(item)).toDouble(), -273.0)
-            << "item " << item;
+    // no row may be measured on the empty frame copy; until its first frame a row has no reading.
+    for (int item = 0; item < 2; ++item) {
+        const double max = eval(QString("temperature.tempItems[%1].maxTemp").arg(item)).toDouble();
+        EXPECT_TRUE(std::isnan(max) || max > -273.0) << "item " << item << ": " << max;
+    }
     eval("window.shapeType = 3");
     const QPoint topLeft(kHotX - 12, kHotY - 12), bottomRight(kHotX + 12, kHotY + 12);
     drawOnCanvas(canvas, topLeft, bottomRight);

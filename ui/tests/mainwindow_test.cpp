@@ -124,8 +124,9 @@ TEST_F(MainWindowTest, LiveViewShowsTheStoredPictureThroughTheProvider)
     QImage frame(256, 192, QImage::Format_RGB888);
     frame.fill(QColor(200, 40, 10));
     ImageProvider::addImage("main", frame);
-    // The pipeline announces each stored frame.
+    // The pipeline announces each stored frame of the stream.
     QObject *controller = w->eval("controller").value<QObject *>();
+    controller->setProperty("isStreaming", true);
     ASSERT_TRUE(QMetaObject::invokeMethod(controller, "qmlRefreshImage", Q_ARG(QVariant, QVariant())));
     EXPECT_TRUE(w->eval("centralModule.imageSource").toString().startsWith("image://ImageProvider/main/"));
     EXPECT_TRUE(

@@ -311,7 +311,14 @@ TEST_F(ScreensTest, IsothermBandSendsTheLastPositionOncePerInterval)
     EXPECT_TRUE(span[2].toBool());
     EXPECT_FALSE(span[3].toBool());
 
-    // The lock keeps the range of the moment and disables the handles.
+    // The lock keeps the range of the moment and disables the handles (a measured range: the
+    // whole frame from 20 to 60 °C).
+    auto *t = qobject_cast<Temperature *>(w->eval("temperature").value<QObject *>());
+    ASSERT_NE(t, nullptr);
+    t->setSize(8, 8, 16);
+    std::vector<quint16> frame(64, quint16(293));
+    frame.back() = 333;
+    t->setTempData(frame.data(), frame.size() * sizeof(quint16));
     const double low = w->eval("temperature.tempItems[0].minTemp").toDouble();
     const double high = w->eval("temperature.tempItems[0].maxTemp").toDouble();
     w->eval(iso + ".toggleLock()");

@@ -93,6 +93,9 @@ velquor_program_test(photo_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
 velquor_program_test(toolbar_e2e_test SIM ${_live_scene} TIMEOUT 300 LABELS slow
     ENV QT_QPA_PLATFORMTHEME=generic)
 
+# Unplugging a streaming W6 and W8: no invented readings, nothing offered on a vanished camera.
+velquor_program_test(unplug_e2e_test SIM w6 TIMEOUT 240)
+
 # The album and the video player: recorded files listed, played, renamed, deleted and opened; a
 # failed open and the folder dialogs. The generic desktop theme offers no native file dialog: the
 # test answers Qt's own.

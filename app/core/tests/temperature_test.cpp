@@ -166,8 +166,9 @@ TEST_F(TemperatureTest, FrameShrinkAfterDrawingReadsInsideTheFrame)
     EXPECT_EQ(items[2].maxTempPoint, QPoint(255, 191));
     EXPECT_EQ(items[0].maxTempPoint, QPoint(255, 191));
     EXPECT_EQ(items[0].maxTemp, celsius(small.back()));
-    // An item now wholly outside has no pixels and keeps its values.
-    EXPECT_EQ(items[3], outside);
+    // An item now wholly outside has no pixels and keeps its values: none, it was never measured.
+    EXPECT_EQ(items[3].points, outside.points);
+    EXPECT_TRUE(std::isnan(items[3].maxTemp) && std::isnan(outside.maxTemp));
 
     // Growing back brings the drawn pixels back.
     t.setSize(640, 512, 16);
@@ -197,15 +198,17 @@ TEST_F(TemperatureTest, EditsBeforeTheFirstFrameMeasureNothing)
     Temperature t;
     t.setSize(16, 8, 16);
     t.setEnvParams(identityEnv());
-    const TempItem untouched;
     QSignalSpy spy(&t, &Temperature::tempItemsChanged);
     t.addTempItem(DataType::ShapePoint, {{3, 4}, {3, 4}}, identityEnv());
     t.addTempItem(DataType::ShapeRectangle, {{0, 0}, {5, 5}}, identityEnv());
     t.setTempItemEnvParams(1, identityEnv());
     EXPECT_GE(spy.count(), 3) << "the screens still hear of every edit";
+    // No reading yet: not a number, never the value type's defaults (500 / -273.15 / 0 °C), which
+    // the panel would show as temperatures.
     for (const TempItem &item : t.tempItems()) {
-        EXPECT_EQ(item.maxTemp, untouched.maxTemp);
-        EXPECT_EQ(item.avgTemp, untouched.avgTemp);
+        EXPECT_TRUE(std::isnan(item.maxTemp));
+        EXPECT_TRUE(std::isnan(item.minTemp));
+        EXPECT_TRUE(std::isnan(item.avgTemp));
     }
 
     const auto f = scene(16, 8);
@@ -218,7 +221,7 @@ TEST_F(TemperatureTest, EditsBeforeTheFirstFrameMeasureNothing)
     t.setSize(8, 8, 16);
     t.addTempItem(DataType::ShapePoint, {{1, 1}, {1, 1}}, identityEnv());
     EXPECT_EQ(t.tempItems().at(0).maxTemp, before);
-    EXPECT_EQ(t.tempItems().at(3).maxTemp, untouched.maxTemp);
+    EXPECT_TRUE(std::isnan(t.tempItems().at(3).maxTemp));
 }
 
 TEST_F(TemperatureTest, IndexReuseAndEleventhItemRefused)
@@ -490,9 +493,9 @@ TEST_F(TemperatureTest, GlobalEnvironmentRecomputesFromTheLastFrame)
     RAPHO_Env_Params far = identityEnv();
     far.dist = 30.0f;
     far.ems = 0.8f;
-    // Before any frame there is nothing to recompute from: values keep their defaults.
+    // Before any frame there is nothing to recompute from: still no reading.
     t.setEnvParams(far);
-    EXPECT_EQ(t.tempItems().at(0).maxTemp, TempItem().maxTemp);
+    EXPECT_TRUE(std::isnan(t.tempItems().at(0).maxTemp));
 
     t.setEnvParams(identityEnv());
     feed(t, std::vector<quint16>(64, 273 + 100));
@@ -657,7 +660,7 @@ TEST_F(TemperatureTest, ItemsSurviveDeleteAndRestore)
     t.addTempItems(stored);
     auto restored = t.tempItems();
     ASSERT_EQ(restored.size(), before.size());
-    EXPECT_EQ(restored[1].maxTemp, 500.0f);
+    EXPECT_TRUE(std::isnan(restored[1].maxTemp)) << "no reading until the photo's frame";
     feed(t, f);
     restored = t.tempItems();
     for (int i = 0; i < before.size(); ++i)
@@ -698,13 +701,12 @@ TEST_F(TemperatureTest, ShortFrameRefused)
     Temperature t;
     t.setSize(8, 8, 16);
     t.addTempItem(DataType::ShapePoint, {{1, 1}, {1, 1}}, identityEnv());
-    const float before = t.tempItems().at(1).maxTemp;
     std::vector<quint16> f(63, 400);
     QSignalSpy items(&t, &Temperature::tempItemsChanged);
     t.setTempData(f.data(), f.size() * 2);
     t.setTempData(nullptr, 128);
     EXPECT_EQ(items.count(), 0);
-    EXPECT_EQ(t.tempItems().at(1).maxTemp, before);
+    EXPECT_TRUE(std::isnan(t.tempItems().at(1).maxTemp)) << "still not measured";
 }
 
 // Frames and size changes arrive on Transfer's thread while the screens edit and read the items.
@@ -761,6 +763,8 @@ TEST_F(TemperatureTest, ItemsReadWhileFramesUpdateThem)
         const QList<TempItem> items = t.tempItems();
         for (const TempItem &item : items) {
             const TempItem copy = item;
+            if (std::isnan(copy.maxTemp) && std::isnan(copy.minTemp) && std::isnan(copy.avgTemp))
+                continue; // not measured yet
             seen += copy.maxTemp + copy.minTemp + copy.avgTemp +
                     float(copy.maxTempPoint.x() + copy.minTempPoint.y());
         }
