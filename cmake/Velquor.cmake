@@ -97,6 +97,11 @@ function(velquor_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_LIBS})
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    if(NOT VELQUOR_SANITIZE)
+        # A test's own code is built unoptimised: optimising its many small test bodies cost half
+        # the build of the tests, and it runs once a test. What it tests keeps its optimisation.
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
     if(VELQUOR_SANITIZE MATCHES "address")
         # The leak check runs at exit: Mesa's driver must still be loaded then for its
         # suppressions to match (see keep_mesa_loaded.cpp).

@@ -36,11 +36,14 @@ endif()
 # TIMEOUT <s> [LABELS ...] [ENV ...]) builds <name>.cpp with the program's sources and components.
 get_property(_live_components GLOBAL PROPERTY VELQUOR_COMPONENTS)
 get_property(_live_sources GLOBAL PROPERTY VELQUOR_APP_SOURCES)
+# The program's start-up, built once for all of them.
+add_library(vq_program_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp)
+target_link_libraries(vq_program_test_main PRIVATE ${_live_components})
 function(velquor_program_test name)
     cmake_parse_arguments(A "" "SIM;TIMEOUT" "LABELS;ENV" ${ARGN})
     string(REGEX REPLACE "_test$" "" _short ${name})
     velquor_test(${name} NO_GTEST_MAIN GUI SIM LABELS gui sim ${A_LABELS} TIMEOUT ${A_TIMEOUT}
-        SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}.cpp ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/live_e2e_main.cpp
+        SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}.cpp $<TARGET_OBJECTS:vq_program_test_main>
                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/programtest.h ${_live_sources}
         LIBS velquor_common GTest::gtest Qt5::Test
         ENV ${A_ENV} VELQUOR_SIM=${A_SIM}
