@@ -486,10 +486,12 @@ TEST_F(UpdatePage, AboutBoxStartsOnlyASignedInstallerAndTheProgramEnds)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(check(page, 1));
     ASSERT_EQ("Download", buttonText());
-    click(byName("btn_upgrade"));
-    // The program's own exit ends this loop as well, with the program's exit code.
+    // Timed from before the click: the click's own event processing may already run the download,
+    // the second of waiting with events and the start, so only the final second follows it.
     QElapsedTimer since;
     since.start();
+    click(byName("btn_upgrade"));
+    // The program's own exit ends this loop as well, with the program's exit code.
     QEventLoop loop;
     QTimer::singleShot(kWait, &loop, [&] { loop.exit(99); });
     EXPECT_EQ(0, loop.exec());
