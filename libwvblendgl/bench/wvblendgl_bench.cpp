@@ -1,8 +1,10 @@
-// Frame cost of the GPU fusion per mode, split into upload, dispatch + finish and read-back, with the
-// map build cost and the ratio to the CPU reference. Run under a display (scripts/with-display); the
-// llvmpipe thread count comes from LP_NUM_THREADS.
+// Frame cost of the fusion per mode on both paths in one run: the GL compute path (upload, dispatch +
+// finish, read-back) and the CPU path (wall time and CPU time of all its threads, also with the
+// row kernels built without the vectoriser), with the map build cost and the CPU reference's time.
+// Run under a display (scripts/with-display); the llvmpipe thread count comes from LP_NUM_THREADS.
 //   wvblendgl_bench [frames]   (default 300)
 #include "color_tables.h"
+#include "cpu_fusion.h"
 #include "fusion_module.h"
 #include "fusion_reference.h"
 #include "rectify.h"
@@ -59,6 +61,7 @@ void runSize(const Size &sz, int frames, const double *calib)
     std::printf("map build: calibrated %.1f ms, plain scaling %.1f ms\n", buildMs, plainMs);
 
     t = Clock::now();
+    setenv("WVBLEND_FUSION", "opengl", 1);
     wvblend::init(H, W, sz.irRows, sz.irCols, H, W, calib, nullptr);
     const double initMs = msSince(t);
     if (wvblend::status() != WVBLEND_STATUS_READY) {
@@ -94,8 +97,22 @@ void runSize(const Size &sz, int frames, const double *calib)
     geo.visMap = maps.visible.packed(W, H);
     geo.irMap = maps.infrared.packed(sz.irCols, sz.irRows);
 
-    std::printf("%-5s %9s %9s %9s %9s %9s %9s %9s %7s\n", "mode", "upload", "dispatch", "readback", "total",
-                "worst", "gpu-cpu", "cpu-ref", "ratio");
+    wvblend::CpuFusion cpuPath(W, H, sz.irCols, sz.irRows);
+    wvblend::CpuFusion scalarPath(W, H, sz.irCols, sz.irRows, wvblend::kScalarKernels, 0);
+    wvblend::CpuFusion onePath(W, H, sz.irCols, sz.irRows, wvblend::kVectorKernels, 0);
+    for (wvblend::CpuFusion *c : {&cpuPath, &scalarPath, &onePath}) {
+        c->setTables(wvblend::builtinColorTables().data(), wvblend::kBuiltinTables);
+        c->setVisibleMap(geo.visMap);
+        c->setInfraredMap(geo.irMap);
+    }
+    std::vector<uint32_t> cpuOut(out.size());
+    std::printf("GL path: upload, dispatch + finish, read-back, total wall and worst per frame; gl-cpu = "
+                "process CPU time per frame\nCPU path (%d threads): wall and process CPU time per frame; "
+                "1-thr = one thread, no-vec = kernels built without the vectoriser (wall, one thread)\n",
+                cpuPath.threads());
+    std::printf("%-5s %9s %9s %9s %9s %9s %9s | %9s %9s %9s %9s %6s %6s | %9s\n", "mode", "upload",
+                "dispatch", "readback", "total", "worst", "gl-cpu", "cpu-wall", "cpu-cpu", "1-thr", "no-vec",
+                "vec-x", "maxdif", "reference");
     wvblend::setColor(3);
     wvblend::setIsotherm(1);
     wvblend::setTempRange(1000, 3500);
@@ -131,11 +148,43 @@ void runSize(const Size &sz, int frames, const double *calib)
         for (int f = 0; f < refFrames; ++f)
             wvblend_ref::fuse(s, wvblend::builtinColorTables().data(), wvblend::kBuiltinTables, geo,
                               visible.data(), grey.data(), temp.data(), ref.data());
-        const double cpuMs = msSince(t0) / refFrames;
+        const double refMs = msSince(t0) / refFrames;
         const double total = (up + disp + back) * 1000 / frames;
-        std::printf("%-5d %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %6.2fx\n", mode,
-                    up * 1000 / frames, disp * 1000 / frames, back * 1000 / frames, total, worst * 1000,
-                    gpuCpuMs, cpuMs, cpuMs / total);
+
+        wvblend::FusionParams p;
+        p.mode = mode;
+        p.table = s.table;
+        p.isoswitch = s.isoswitch;
+        p.isodefault = s.isodefault;
+        p.low = s.low;
+        p.high = s.high;
+        p.mixstrength = s.mixstrength;
+        auto timeCpu = [&](wvblend::CpuFusion &c, double *cpuMs) {
+            c.process(p, visible.data(), grey.data(), temp.data(), cpuOut.data()); // warm-up
+            const double before = processCpuMs();
+            const auto start = Clock::now();
+            for (int f = 0; f < frames; ++f)
+                c.process(p, visible.data(), grey.data(), temp.data(), cpuOut.data());
+            if (cpuMs)
+                *cpuMs = (processCpuMs() - before) / frames;
+            return msSince(start) / frames;
+        };
+        double cpuCpuMs = 0;
+        const double cpuWall = timeCpu(cpuPath, &cpuCpuMs);
+        const double oneWall = timeCpu(onePath, nullptr);
+        const double scalarWall = timeCpu(scalarPath, nullptr);
+        // The CPU path against the reference, plane 1 only where mode 4 leaves plane 2 alone.
+        cpuPath.process(p, visible.data(), grey.data(), temp.data(), cpuOut.data());
+        int maxDiff = 0;
+        const std::size_t checked = mode == 4 ? visible.size() : cpuOut.size();
+        for (std::size_t i = 0; i < checked; ++i)
+            for (int sh = 0; sh < 32; sh += 8)
+                maxDiff = std::max(maxDiff, std::abs(static_cast<int>((cpuOut[i] >> sh) & 0xFF) -
+                                                     static_cast<int>((ref[i] >> sh) & 0xFF)));
+        std::printf("%-5d %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms %7.2fms | %7.2fms %7.2fms %7.2fms %7.2fms "
+                    "%5.2fx %6d | %7.2fms\n",
+                    mode, up * 1000 / frames, disp * 1000 / frames, back * 1000 / frames, total, worst * 1000,
+                    gpuCpuMs, cpuWall, cpuCpuMs, oneWall, scalarWall, scalarWall / oneWall, maxDiff, refMs);
     }
     wvblend::destroy();
 }
@@ -148,10 +197,7 @@ int main(int argc, char **argv)
     const char *lp = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s (LP_NUM_THREADS%s), %u hardware threads; %d frames per mode\n",
                 lp ? lp : "default", lp ? "" : " unset", std::thread::hardware_concurrency(), frames);
-    std::printf(
-        "gpu-cpu = CPU time the process spent per GPU frame (all llvmpipe threads); ratio = CPU reference"
-        " (one thread) / GPU total\ngoal per W8 frame: mode 0 < 25 ms, any mode < 40 ms, map build < 500 "
-        "ms\n");
+    std::printf("maxdif: largest channel difference of the CPU path to the CPU reference (goal: 1)\n");
     if (FILE *f = std::fopen("/proc/loadavg", "r")) {
         char load[64] = {};
         if (std::fgets(load, sizeof load, f))

@@ -8,8 +8,10 @@
 #include "wvblend_opengl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,11 +53,13 @@ void say(const char *text)
     std::fflush(stdout);
 }
 
-// GL calls are valid only where the module's context is current.
+// GL calls are valid only where the module's context is current; the CPU path has no context.
 FUSION::FUSION_MOUDLE *usableModule(const char *func)
 {
     if (!g_module)
         return nullptr;
+    if (g_module->cpu)
+        return g_module;
     if (!g_module->context || !g_module->context->isCurrent()) {
         WVB_ERROR(func, "called on a thread where the fusion context is not current");
         return nullptr;
@@ -65,6 +69,8 @@ FUSION::FUSION_MOUDLE *usableModule(const char *func)
 
 template <typename F> void forEachProgram(FUSION::FUSION_MOUDLE *m, F &&f)
 {
+    if (m->cpu)
+        return;
     for (auto &p : m->programs)
         if (p && p->usable())
             f(*p);
@@ -96,12 +102,41 @@ std::string programText(const char *text, int mode, bool texelViews)
 bool uploadMap(FUSION::FUSION_MOUDLE *m, int binding, const wvblend::Map &map, int cols, int rows)
 {
     const std::vector<int32_t> packed = map.packed(cols, rows);
+    if (m->cpu) {
+        if (binding == kVisMap)
+            m->cpu->setVisibleMap(packed);
+        else
+            m->cpu->setInfraredMap(packed);
+        return true;
+    }
     if (packed.size() * sizeof(int32_t) != m->buffers[binding]->size() ||
         !m->buffers[binding]->upload(packed.data())) {
         WVB_ERROR("uploadMap", "map upload to binding %d failed", binding);
         return false;
     }
     return true;
+}
+
+// WVBLEND_FUSION ("cpu" or "opengl") decides where the fusion runs; otherwise the CPU where the
+// context's renderer is a software rasteriser, which would run the shader on the same cores far
+// more slowly. why: the reason, for the log.
+bool fusionOnCpu(std::string &why)
+{
+    const char *forced = std::getenv("WVBLEND_FUSION");
+    if (forced && (std::strcmp(forced, "cpu") == 0 || std::strcmp(forced, "opengl") == 0)) {
+        why = std::string("WVBLEND_FUSION=") + forced;
+        return forced[0] == 'c';
+    }
+    const auto *text = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    const std::string renderer = text ? text : "";
+    std::string lower = renderer;
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool software = lower.find("llvmpipe") != std::string::npos ||
+                          lower.find("softpipe") != std::string::npos ||
+                          lower.find("swrast") != std::string::npos;
+    why = "GL renderer \"" + renderer + (software ? "\" is a software rasteriser" : "\" is a GPU");
+    return software;
 }
 
 // Releases the module; GL objects only where its context is current, else they are left alone
@@ -133,6 +168,7 @@ void releaseModule()
     for (auto &p : m->programs)
         p.reset();
     m->context.reset();
+    m->cpu.reset();
     delete m;
     say("onRelease");
     g_module = nullptr;
@@ -159,11 +195,18 @@ FUSION_MOUDLE::~FUSION_MOUDLE()
 
 bool FUSION_MOUDLE::addPseudocolor(const float *data, int count)
 {
-    GLint maxTexels = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    // The CPU holds a copy; a GL buffer texture holds at most its limit of texels.
+    GLint maxTexels = 1 << 24;
+    if (!cpu)
+        glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
     if (!data || count < 0 || static_cast<long long>(count) * wvblend::kTableFloats > maxTexels) {
         WVB_ERROR("FUSION::FUSION_MOUDLE::addPseudocolor", "tables is null or pseudo_table_num is invalid");
         return false;
+    }
+    if (cpu) {
+        cpu->setTables(data, count);
+        tableCount = count;
+        return true;
     }
     const std::size_t bytes = static_cast<std::size_t>(count) * wvblend::kTableFloats * sizeof(float);
     auto texture = std::make_shared<OpenGL::GLTexture>(bytes, data);
@@ -204,6 +247,13 @@ int32_t status()
     return g_status;
 }
 
+const char *fusionPath()
+{
+    if (!g_module)
+        return "";
+    return g_module->cpu ? "cpu" : "opengl";
+}
+
 void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int32_t outRows, int32_t outCols,
           const double *calib, const float *affine, const char *shader, bool texelViews)
 {
@@ -235,9 +285,16 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
         g_status = WVBLEND_STATUS_CONTEXT_FAILED;
         return;
     }
+    std::string why;
+    const bool onCpu = fusionOnCpu(why);
+    std::printf("fusion: %s (%s)\n", onCpu ? "cpu" : "opengl", why.c_str());
+    std::fflush(stdout);
     auto *m = new FUSION::FUSION_MOUDLE();
     g_module = m;
-    m->context = context;
+    if (onCpu)
+        context.reset(); // the context only told the renderer; the CPU path needs none
+    else
+        m->context = context;
     m->calibration = calib;
     m->affine = affine;
     m->irCols = irCols;
@@ -249,6 +306,21 @@ void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int3
     const std::size_t I = static_cast<std::size_t>(irCols) * irRows;
     const std::size_t V = static_cast<std::size_t>(visCols) * visRows;
     const std::size_t WH = static_cast<std::size_t>(outCols) * outRows;
+    if (onCpu) {
+        m->cpu = std::make_unique<CpuFusion>(outCols, outRows, irCols, irRows);
+        const std::vector<float> &builtin = builtinColorTables();
+        m->addPseudocolor(builtin.data(), kBuiltinTables);
+        g_maps = std::make_unique<StereoMaps>();
+        g_disparity = kMinDisparity;
+        buildStereoMaps(*g_maps, outCols, outRows, irCols, irRows, visCols, visRows, calib, affine);
+        if (g_maps->info.degenerate)
+            WVB_ERROR("wvblend_opengl_init", "calibration unusable (%s), plain scaling maps in use",
+                      g_maps->info.reason.c_str());
+        uploadMap(m, kVisMap, g_maps->visible, outCols, outRows);
+        uploadMap(m, kIrMap, g_maps->infrared, irCols, irRows);
+        g_status = WVBLEND_STATUS_READY;
+        return;
+    }
     GLint maxTexels = 0;
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
     m->texelViews = texelViews && static_cast<std::size_t>(maxTexels) >= std::max(2 * (I + V), WH);
@@ -330,20 +402,24 @@ void addPseudoColorTable(const float *tables, int32_t count)
 
 void setDefaultColor(uint8_t value)
 {
-    if (auto *m = usableModule("wvblend_opengl_set_defalut_color"))
+    if (auto *m = usableModule("wvblend_opengl_set_defalut_color")) {
+        m->params.isodefault = value;
         setInt(m, "isodefault", value);
+    }
 }
 
 void setColor(int32_t index)
 {
-    if (auto *m = usableModule("wvblend_opengl_set_color"))
+    if (auto *m = usableModule("wvblend_opengl_set_color")) {
+        m->params.table = index;
         setInt(m, "pseudocolormode", index);
+    }
 }
 
 void setMode(int32_t mode)
 {
     if (auto *m = usableModule("wvblend_opengl_set_mode")) {
-        m->mode = mode;
+        m->params.mode = mode;
         if (programFor(mode) < 0)
             WVB_ERROR("wvblend_opengl_set_mode", "mode %d is not 0 to 5; frames leave the output untouched",
                       mode);
@@ -352,14 +428,18 @@ void setMode(int32_t mode)
 
 void setMeanWeight(int32_t weight)
 {
-    if (auto *m = usableModule("wvblend_opengl_set_mean_weight"))
-        setFloat(m, "mixstrength", weight < 256 ? static_cast<float>(weight) / 255.0f : 1.0f);
+    if (auto *m = usableModule("wvblend_opengl_set_mean_weight")) {
+        m->params.mixstrength = weight < 256 ? static_cast<float>(weight) / 255.0f : 1.0f;
+        setFloat(m, "mixstrength", m->params.mixstrength);
+    }
 }
 
 void setLpyDetail(int32_t detail)
 {
-    if (auto *m = usableModule("wvblend_opengl_set_lpy_detail"))
-        setFloat(m, "mixstrength", detail < 41 ? static_cast<float>(detail) / 40.0f : 1.0f);
+    if (auto *m = usableModule("wvblend_opengl_set_lpy_detail")) {
+        m->params.mixstrength = detail < 41 ? static_cast<float>(detail) / 40.0f : 1.0f;
+        setFloat(m, "mixstrength", m->params.mixstrength);
+    }
 }
 
 int32_t minDisparity()
@@ -384,16 +464,21 @@ void setDisparity(int32_t d)
 
 void setIsotherm(uint8_t on)
 {
-    if (auto *m = usableModule("wvblend_opengl_set_isotheraml"))
+    if (auto *m = usableModule("wvblend_opengl_set_isotheraml")) {
+        m->params.isoswitch = on;
         setInt(m, "isoswitch", on);
+    }
 }
 
 void setTempRange(uint16_t low, uint16_t high)
 {
     auto *m = usableModule("wvblend_opengl_set_temp_range");
-    if (m)
-        forEachProgram(
-            m, [&](OpenGL::GLProgram &p) { glProgramUniform2i(p.id(), p.uniform("isotherm"), low, high); });
+    if (!m)
+        return;
+    m->params.low = low;
+    m->params.high = high;
+    forEachProgram(
+        m, [&](OpenGL::GLProgram &p) { glProgramUniform2i(p.id(), p.uniform("isotherm"), low, high); });
 }
 
 void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp, uint32_t *output)
@@ -401,7 +486,7 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
     auto *m = usableModule("wvblend_opengl_process");
     if (!m)
         return;
-    if (!m->programsUsable()) {
+    if (!m->cpu && !m->programsUsable()) {
         WVB_ERROR("wvblend_opengl_process", "fusion program is not usable; output left untouched");
         return;
     }
@@ -409,9 +494,17 @@ void process(const uint32_t *visible, const uint8_t *grey, const uint16_t *temp,
         WVB_ERROR("wvblend_opengl_process", "rgba_data, temp_data or output is NULL; output left untouched");
         return;
     }
-    const int program = programFor(m->mode);
+    const int program = programFor(m->params.mode);
     if (program < 0) {
-        WVB_ERROR("wvblend_opengl_process", "mode %d is not 0 to 5; output left untouched", m->mode);
+        WVB_ERROR("wvblend_opengl_process", "mode %d is not 0 to 5; output left untouched", m->params.mode);
+        return;
+    }
+    if (m->cpu) {
+        if (!grey)
+            WVB_ERROR("y8_to_yuyv", "y8_data or yuyv_data is NULL");
+        const auto t0 = std::chrono::steady_clock::now();
+        m->cpu->process(m->params, visible, grey, temp, output);
+        g_timings = {0, secondsSince(t0), 0};
         return;
     }
     const std::size_t I = static_cast<std::size_t>(m->irCols) * m->irRows;

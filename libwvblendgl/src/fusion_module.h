@@ -1,6 +1,7 @@
 #pragma once
 // The renderer behind the flat interface. One module per process.
 
+#include "cpu_fusion.h"
 #include "gl_objects.h"
 
 #include <cstdint>
@@ -21,8 +22,11 @@ struct FUSION_MOUDLE {
     int visCols = 0, visRows = 0;
     int outCols = 0, outRows = 0;
     int localSize[3] = {16, 16, 1};
-    int mode = 0;
+    wvblend::FusionParams params; // the uniforms' values, kept for both paths
     int tableCount = 0;
+
+    // Set where fusion runs on the CPU; the GL members below are then empty.
+    std::unique_ptr<wvblend::CpuFusion> cpu;
 
     std::shared_ptr<OpenGL::GLSSBOBuffer> buffers[6];
     std::shared_ptr<OpenGL::GLTexture> tables;
@@ -47,9 +51,13 @@ void *logRegister(int32_t level);
 const char *version();
 // shader: the compute program's text (the built-in one unless a test swaps it); texelViews false
 // keeps the shader on plain storage-buffer reads, as on a GL with small buffer textures.
+// The path comes from WVBLEND_FUSION ("cpu" or "opengl") or else from the GL renderer: the CPU
+// where it is a software rasteriser (llvmpipe, softpipe, swrast).
 void init(int32_t visRows, int32_t visCols, int32_t irRows, int32_t irCols, int32_t outRows, int32_t outCols,
           const double *calib, const float *affine, const char *shader = nullptr, bool texelViews = true);
 int32_t status();
+// "cpu" or "opengl" while a module exists, else "".
+const char *fusionPath();
 void addPseudoColorTable(const float *tables, int32_t count);
 void setDefaultColor(uint8_t value);
 void setColor(int32_t index);

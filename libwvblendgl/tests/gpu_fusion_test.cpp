@@ -1,5 +1,6 @@
 // The fusion renderer through its exported interface, on whatever GL the display offers
-// (llvmpipe under Xvfb here), checked against the CPU reference.
+// (llvmpipe under Xvfb here), checked against the CPU reference. ctest runs it once per fusion
+// path (WVBLEND_FUSION=opengl and =cpu).
 #include "wvblend_opengl.h"
 
 #include "color_tables.h"
@@ -117,6 +118,12 @@ TEST(WvblendInterface, LogLevelsAndFixedPrints)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("wvblend_opengl_init\n"), std::string::npos);
     EXPECT_NE(out.find("create GLContext success\n"), std::string::npos);
+    const char *forced = std::getenv("WVBLEND_FUSION");
+    if (forced) {
+        EXPECT_NE(out.find(std::string("fusion: ") + forced + " (WVBLEND_FUSION=" + forced + ")\n"),
+                  std::string::npos)
+            << out;
+    }
     EXPECT_EQ(out.find("calibration unusable"), std::string::npos) << "no level registered: " << out;
     ASSERT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_READY);
     EXPECT_EQ(wvblend_opengl_get_max_disp(), 200);
@@ -164,6 +171,29 @@ TEST(WvblendInterface, LogLevelsAndFixedPrints)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "onReleaseFUSION_MOUDLE ~onRelease");
     EXPECT_EQ(wvblend_opengl_status(), WVBLEND_STATUS_NO_MODULE);
     wvblend_opengl_log_register(2);
+}
+
+// Without the variable the renderer decides: the CPU on a software rasteriser, the GL otherwise.
+TEST(WvblendInterface, PathFollowsTheRenderer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("WVBLEND_FUSION");
+            testing::internal::CaptureStdout();
+            wvblend_opengl_init(32, 32, 16, 16, 32, 32, nullptr, nullptr);
+            const std::string out = testing::internal::GetCapturedStdout();
+            wvblend_opengl_destroy();
+            const bool cpu = out.find("fusion: cpu (GL renderer \"") != std::string::npos &&
+                             out.find("\" is a software rasteriser)\n") != std::string::npos;
+            const bool gl = out.find("fusion: opengl (GL renderer \"") != std::string::npos &&
+                            out.find("\" is a GPU)\n") != std::string::npos;
+            const bool software = out.find("llvmpipe") != std::string::npos ||
+                                  out.find("softpipe") != std::string::npos ||
+                                  out.find("swrast") != std::string::npos;
+            std::exit((software ? cpu : gl) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WvblendInterface, CallsWithoutModuleDoNothing)

@@ -1,0 +1,278 @@
+#include "cpu_fusion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wvblend
+{
+namespace
+{
+
+constexpr int kEntries = 512; // grey levels inside the band, then outside it
+
+struct Rgb {
+    float r, g, b;
+};
+
+float clampf(float v, float lo, float hi)
+{
+    return std::min(std::max(v, lo), hi);
+}
+
+// The shader's colouring of an entry before detail and clamping, in the shader's float steps.
+Rgb colourOf(const FusionParams &p, const float *tables, int tableCount, int entry)
+{
+    const int level = entry & 0xFF;
+    float y = 0, u = 0, v = 0;
+    if (entry >= 256) {
+        if (p.isodefault == 1) {
+            y = static_cast<float>(level);
+        } else {
+            u = -128.0f;
+            v = -128.0f;
+        }
+    } else if (tableCount > 0) {
+        const int table = (p.table >= 0 && p.table < tableCount) ? p.table : 0;
+        const float *e = tables + table * 768 + level * 3;
+        y = e[0];
+        u = e[1] - 128.0f;
+        v = e[2] - 128.0f;
+    }
+    return {y + 1.13983f * v, y - 0.39465f * u - 0.5806f * v, y + 2.03211f * u};
+}
+
+uint32_t toByte(float v)
+{
+    return static_cast<uint32_t>(clampf(v, 0.0f, 255.0f));
+}
+
+float lin(float i, float i1, float y1, float i2, float y2)
+{
+    return y1 + (i - i1) * (y2 - y1) / (i2 - i1);
+}
+
+// Mode 4's factor per channel for an infrared level: the HSV colour of value 1.
+void hsvFactor(int level, float *f)
+{
+    const float i = static_cast<float>(level) / 255.0f;
+    float h, s;
+    if (i > 0.9f) {
+        h = lin(i, 0.9f, 60.0f, 1.0f, 0.0f);
+        s = 255.0f;
+    } else if (i > 0.0f) {
+        h = 60.0f;
+        s = lin(i, 0.0f, 0.0f, 0.9f, 255.0f);
+    } else {
+        h = 180.0f;
+        s = lin(i, -0.9f, 255.0f, 0.0f, 0.0f);
+    }
+    h /= 255.0f;
+    s /= 255.0f;
+    const float k[3] = {h * 6.0f, h * 6.0f + 4.0f, h * 6.0f + 2.0f};
+    for (int c = 0; c < 3; ++c) {
+        const float rgb = clampf(std::fabs(k[c] - 6.0f * std::floor(k[c] / 6.0f) - 3.0f) - 1.0f, 0.0f, 1.0f);
+        f[c] = 1.0f - s + s * rgb;
+    }
+    f[3] = 0.0f;
+}
+
+std::vector<uint32_t> indexesOf(const std::vector<int32_t> &packed, int cols, int rows)
+{
+    std::vector<uint32_t> index(packed.size() / 2);
+    for (std::size_t n = 0; n < index.size(); ++n) {
+        const int x = std::clamp(packed[2 * n], 0, cols - 1);
+        const int y = std::clamp(packed[2 * n + 1], 0, rows - 1);
+        index[n] = static_cast<uint32_t>(y * cols + x);
+    }
+    return index;
+}
+
+} // namespace
+
+CpuFusion::CpuFusion(int outCols, int outRows, int irCols, int irRows, const FusionKernels &kernels,
+                     int helpers)
+    : k_(kernels), outCols_(outCols), outRows_(outRows), irCols_(irCols), irRows_(irRows),
+      irIndex_(static_cast<std::size_t>(outCols) * outRows, 0),
+      visIndex_(static_cast<std::size_t>(outCols) * outRows, 0), packed_(kEntries), base_(4 * kEntries),
+      colour_(4 * kEntries), factor_(4 * 256), lastVisible_(static_cast<std::size_t>(outCols) * outRows, 0),
+      pool_(helpers)
+{
+    // Bands of at least 16 rows, a few per thread so that a thread slowed by other work does not
+    // hold the frame up.
+    const int count = std::clamp(outRows / 16, 1, 4 * pool_.width());
+    bands_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Band &b = bands_[static_cast<std::size_t>(i)];
+        b.y0 = outRows * i / count;
+        b.y1 = outRows * (i + 1) / count;
+    }
+    for (int g = 0; g < 256; ++g)
+        hsvFactor(g, &factor_[4 * static_cast<std::size_t>(g)]);
+}
+
+void CpuFusion::setTables(const float *tables, int count)
+{
+    tables_.assign(tables, tables + static_cast<std::size_t>(count) * 768);
+    tableCount_ = count;
+}
+
+void CpuFusion::setInfraredMap(const std::vector<int32_t> &packed)
+{
+    irIndex_ = indexesOf(packed, irCols_, irRows_);
+}
+
+void CpuFusion::setVisibleMap(const std::vector<int32_t> &packed)
+{
+    visIndex_ = indexesOf(packed, outCols_, outRows_);
+}
+
+void CpuFusion::buildTables(const FusionParams &p)
+{
+    for (int e = 0; e < kEntries; ++e) {
+        const Rgb c = colourOf(p, tables_.data(), tableCount_, e);
+        const Rgb clamped{clampf(c.r, 0, 255), clampf(c.g, 0, 255), clampf(c.b, 0, 255)};
+        packed_[static_cast<std::size_t>(e)] =
+            toByte(clamped.r) | (toByte(clamped.g) << 8) | (toByte(clamped.b) << 16) | 0xFF000000u;
+        int32_t *b = &base_[4 * static_cast<std::size_t>(e)];
+        // Held to a range where adding any detail (at most 128) cannot overflow.
+        b[0] = static_cast<int32_t>(std::lrint(clampf(c.r, -1e6f, 1e6f) * 256.0f));
+        b[1] = static_cast<int32_t>(std::lrint(clampf(c.g, -1e6f, 1e6f) * 256.0f));
+        b[2] = static_cast<int32_t>(std::lrint(clampf(c.b, -1e6f, 1e6f) * 256.0f));
+        b[3] = 0;
+        float *f = &colour_[4 * static_cast<std::size_t>(e)];
+        f[0] = clamped.r;
+        f[1] = clamped.g;
+        f[2] = clamped.b;
+        f[3] = 0;
+    }
+}
+
+void CpuFusion::process(const FusionParams &p, const uint32_t *visible, const uint8_t *grey,
+                        const uint16_t *temp, uint32_t *output)
+{
+    const std::size_t I = static_cast<std::size_t>(irCols_) * irRows_;
+    const bool irOnly = p.mode == 0 || p.mode == 1 || p.mode == 5;
+    if (p.mode != 4)
+        buildTables(p);
+    const bool iso = p.isoswitch != 0;
+    auto entryOf = [&](std::size_t q) {
+        const int g = grey ? grey[q] : 0;
+        if (p.mode == 4)
+            return g;
+        const int t = temp[q];
+        return (iso && (t < p.low || t > p.high)) ? g + 256 : g;
+    };
+    auto spread = [&](auto &perPixel, const auto &perEntry, std::size_t width) {
+        perPixel.resize(I * width);
+        for (std::size_t q = 0; q < I; ++q)
+            std::copy_n(&perEntry[width * static_cast<std::size_t>(entryOf(q))], width, &perPixel[width * q]);
+    };
+    if (irOnly)
+        spread(irPacked_, packed_, 1);
+    else if (p.mode == 2)
+        spread(irBase_, base_, 4);
+    else if (p.mode == 3)
+        spread(irFloat_, colour_, 4);
+    else
+        spread(irFloat_, factor_, 4);
+
+    pool_.run(static_cast<int>(bands_.size()), [&](int i) {
+        Band &b = bands_[static_cast<std::size_t>(i)];
+        if (irOnly)
+            bandIrOnly(b, visible, output);
+        else if (p.mode == 2)
+            bandDetail(b, p.mixstrength, visible, output);
+        else if (p.mode == 3)
+            bandBlend(b, p.mixstrength, visible, output);
+        else if (p.mode == 4)
+            bandHsv(b, visible, output);
+        if (p.mode != 4)
+            keepVisible(b, output);
+    });
+}
+
+void CpuFusion::keepVisible(const Band &b, const uint32_t *output)
+{
+    const std::size_t plane = static_cast<std::size_t>(outCols_) * outRows_;
+    const std::size_t from = static_cast<std::size_t>(b.y0) * outCols_;
+    const std::size_t n = static_cast<std::size_t>(b.y1 - b.y0) * outCols_;
+    std::copy(output + plane + from, output + plane + from + n,
+              lastVisible_.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+void CpuFusion::bandIrOnly(const Band &b, const uint32_t *visible, uint32_t *output)
+{
+    const std::size_t plane = static_cast<std::size_t>(outCols_) * outRows_;
+    const std::size_t from = static_cast<std::size_t>(b.y0) * outCols_;
+    const int n = (b.y1 - b.y0) * outCols_;
+    k_.gather(irPacked_.data(), irIndex_.data() + from, output + from, n);
+    k_.gather(visible, visIndex_.data() + from, output + plane + from, n);
+}
+
+void CpuFusion::bandBlend(const Band &b, float w, const uint32_t *visible, uint32_t *output)
+{
+    const std::size_t plane = static_cast<std::size_t>(outCols_) * outRows_;
+    const std::size_t from = static_cast<std::size_t>(b.y0) * outCols_;
+    const int n = (b.y1 - b.y0) * outCols_;
+    uint32_t *vis = output + plane + from;
+    k_.gather(visible, visIndex_.data() + from, vis, n);
+    k_.blend(irFloat_.data(), irIndex_.data() + from, vis, w, output + from, n);
+}
+
+void CpuFusion::bandHsv(Band &b, const uint32_t *visible, uint32_t *output)
+{
+    // The second plane is the one the last other frame wrote, so the visible row goes to scratch.
+    const int W = outCols_;
+    const std::size_t plane = static_cast<std::size_t>(W) * outRows_;
+    const std::size_t from = static_cast<std::size_t>(b.y0) * W;
+    std::copy(lastVisible_.begin() + static_cast<std::ptrdiff_t>(from),
+              lastVisible_.begin() +
+                  static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(b.y1 - b.y0) * W),
+              output + plane + from);
+    b.row.resize(static_cast<std::size_t>(W));
+    for (int y = b.y0; y < b.y1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * W;
+        k_.gather(visible, visIndex_.data() + at, b.row.data(), W);
+        k_.hsv(irFloat_.data(), irIndex_.data() + at, b.row.data(), output + at, W);
+    }
+}
+
+void CpuFusion::bandDetail(Band &b, float mixstrength, const uint32_t *visible, uint32_t *output)
+{
+    const int W = outCols_, H = outRows_;
+    const std::size_t plane = static_cast<std::size_t>(W) * H;
+    const int r0 = std::max(0, b.y0 - 2), r1 = std::min(H, b.y1 + 2);
+    b.grey.resize(static_cast<std::size_t>(r1 - r0) * W);
+    b.row.resize(static_cast<std::size_t>(W));
+    b.sum.resize(static_cast<std::size_t>(W));
+    b.box.resize(static_cast<std::size_t>(W));
+    b.d8.resize(static_cast<std::size_t>(W));
+    auto greyRow = [&](int y) { return b.grey.data() + static_cast<std::size_t>(y - r0) * W; };
+    for (int y = r0; y < r1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * W;
+        // Rows of this band go straight to the second plane; the rows around it belong to other
+        // bands and are gathered again here.
+        uint32_t *px = (y >= b.y0 && y < b.y1) ? output + plane + at : b.row.data();
+        k_.gather(visible, visIndex_.data() + at, px, W);
+        k_.grey(px, greyRow(y), W);
+    }
+    // detail = (grey - box / 25) x 16 x strength, here with the grey's 16 and the result's 8
+    // fraction bits: (25 grey - box) x strength / 400.
+    const float k = mixstrength / 400.0f;
+    for (int y = b.y0; y < b.y1; ++y) {
+        if (y == b.y0) {
+            const int32_t *rows[5];
+            for (int d = -2; d <= 2; ++d)
+                rows[d + 2] = greyRow(std::clamp(y + d, 0, H - 1));
+            k_.sum5(rows, b.sum.data(), W);
+        } else {
+            k_.slide(greyRow(std::min(y + 2, H - 1)), greyRow(std::max(y - 3, 0)), b.sum.data(), W);
+        }
+        k_.box5(b.sum.data(), b.box.data(), W);
+        k_.detail(greyRow(y), b.box.data(), k, b.d8.data(), W);
+        const std::size_t at = static_cast<std::size_t>(y) * W;
+        k_.detailColour(irBase_.data(), irIndex_.data() + at, b.d8.data(), output + at, W);
+    }
+}
+
+} // namespace wvblend
