@@ -873,9 +873,12 @@ void Controller::feed3dView()
     if (!view3dWanted() || m_mainImage.isNull())
         return;
     const QByteArray grey = m_pipeline.y8();
-    const QByteArray colour(reinterpret_cast<const char *>(m_mainImage.constBits()),
-                            int(m_mainImage.sizeInBytes()));
-    const int bytesPerPixel = m_mainImage.format() == QImage::Format_RGB888 ? 3 : 4;
+    // The view reads R, G, B bytes; dual-sensor pictures are kept as 0xffRRGGBB words.
+    const QImage picture = m_mainImage.format() == QImage::Format_RGB32
+                               ? m_mainImage.convertToFormat(QImage::Format_RGBA8888)
+                               : m_mainImage;
+    const QByteArray colour(reinterpret_cast<const char *>(picture.constBits()), int(picture.sizeInBytes()));
+    const int bytesPerPixel = picture.format() == QImage::Format_RGB888 ? 3 : 4;
     if (FrameSink *view = m_frameSink.load())
         view->setData(grey, colour, bytesPerPixel);
 }
@@ -1084,12 +1087,14 @@ void Controller::processFrame(const FrameParams_t *frame)
     QImage mainImage, vlImage;
     if (f.is_doubleInterface) {
         m_pipeline.fuse(f, m_imageProcessor);
-        // Only the pictures shown are copied out.
+        // Only the pictures shown are copied out: the visible one besides the fused one only for
+        // an opened photo, whose report shows it.
         const int mode = m_fusionMode.load();
         if (mode == DataType::VL_ONLY_e) {
             mainImage = m_pipeline.fusedPicture(true);
         } else {
-            vlImage = m_pipeline.fusedPicture(true);
+            if (photo)
+                vlImage = m_pipeline.fusedPicture(true);
             mainImage = m_pipeline.fusedPicture(false);
         }
         if ((mode == 0 && m_irEraserEnable.load()) || (mode == 1 && m_rgbEraserEnable.load())) {

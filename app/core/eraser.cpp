@@ -153,13 +153,22 @@ bool Eraser::hasWork() const
     return m_maskCount > 0 || (m_stroke.tool == Pen && !m_stroke.pixels.empty());
 }
 
-void Eraser::apply(const uint32_t *source, uint32_t *picture, int n) const
+void Eraser::apply(const uint32_t *source, uint32_t *picture, int n, bool toRgb32) const
 {
     n = std::min(n, int(m_mask.size()));
     const uint8_t *mask = m_mask.data();
     const uint8_t *stroke = m_strokeMap.data();
     // A pen stroke in progress shows while it is drawn; a rubber stroke has already left the mask.
     const uint8_t strokeShows = m_stroke.tool == Pen ? 1 : 0;
+    if (toRgb32) {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t take = uint32_t(0) - uint32_t(mask[i] | (stroke[i] & strokeShows));
+            const uint32_t p = source[i];
+            const uint32_t s = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            picture[i] = (s & take) | (picture[i] & ~take);
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const uint32_t take = uint32_t(0) - uint32_t(mask[i] | (stroke[i] & strokeShows));
         picture[i] = (source[i] & take) | (picture[i] & ~take);

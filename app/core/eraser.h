@@ -44,8 +44,8 @@ public:
     // Anything for the mask step to draw: a mask, or a pen stroke in progress.
     bool hasWork() const;
     // The mask step over n pixels: every erased pixel, and every pixel of a pen stroke in progress,
-    // takes the source's value.
-    void apply(const uint32_t *source, uint32_t *picture, int n) const;
+    // takes the source's value; with toRgb32 an R, G, B, A source pixel is written as 0xffRRGGBB.
+    void apply(const uint32_t *source, uint32_t *picture, int n, bool toRgb32 = false) const;
 
 private:
     struct Stroke {

@@ -117,11 +117,45 @@ void FramePipeline::fuse(const FrameParams_t &f, ImageProcessor &processor)
     processor.fusionProcess(y8, temp, rgba, out);
 }
 
-QImage FramePipeline::fusedPicture(bool visibleHalf) const
+namespace
 {
+
+// R, G, B, A bytes to 0xffRRGGBB words.
+void rgbaToRgb32(const uint32_t *__restrict source, uint32_t *__restrict picture, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = source[i];
+        picture[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
+}
+
+} // namespace
+
+QImage FramePipeline::fusedPicture(bool visibleHalf)
+{
+    // A picture still shown (or recorded) elsewhere is shared and left alone; the scene graph lets
+    // go of a picture once the next one is drawn, so a few buffers are enough.
+    QImage *slot = nullptr;
+    for (QImage &p : m_pictures)
+        if (p.width() == m_vlWidth && p.height() == m_vlHeight && p.isDetached()) {
+            slot = &p;
+            break;
+        }
+    if (!slot) {
+        slot = &m_pictures[0];
+        for (QImage &p : m_pictures)
+            if (p.isNull() || p.size() != QSize(m_vlWidth, m_vlHeight)) {
+                slot = &p;
+                break;
+            }
+        *slot = QImage(m_vlWidth, m_vlHeight, QImage::Format_RGB32);
+    }
     const int offset = visibleHalf ? m_output.size() / 2 : 0;
-    const uchar *bits = reinterpret_cast<const uchar *>(m_output.constData()) + offset;
-    return QImage(bits, m_vlWidth, m_vlHeight, m_vlWidth * 4, QImage::Format_RGBA8888).copy();
+    const auto *source = reinterpret_cast<const uint32_t *>(m_output.constData() + offset);
+    for (int y = 0; y < m_vlHeight; ++y)
+        rgbaToRgb32(source + size_t(y) * m_vlWidth, reinterpret_cast<uint32_t *>(slot->scanLine(y)),
+                    m_vlWidth);
+    return *slot;
 }
 
 void FramePipeline::applyMask(QImage &picture, int fusionMode, const Eraser &eraser) const
@@ -129,13 +163,14 @@ void FramePipeline::applyMask(QImage &picture, int fusionMode, const Eraser &era
     if (!m_dual || (fusionMode != 0 && fusionMode != 1) || !eraser.hasWork())
         return;
     const int n = m_vlWidth * m_vlHeight;
+    const bool rgb32 = picture.format() == QImage::Format_RGB32;
     if (picture.width() != m_vlWidth || picture.height() != m_vlHeight ||
-        picture.format() != QImage::Format_RGBA8888 || picture.bytesPerLine() != m_vlWidth * 4 ||
+        (!rgb32 && picture.format() != QImage::Format_RGBA8888) || picture.bytesPerLine() != m_vlWidth * 4 ||
         m_output.size() != n * 8)
         return;
     const int offset = fusionMode == 0 ? m_output.size() / 2 : 0;
     const auto *source = reinterpret_cast<const uint32_t *>(m_output.constData() + offset);
-    eraser.apply(source, reinterpret_cast<uint32_t *>(picture.bits()), n);
+    eraser.apply(source, reinterpret_cast<uint32_t *>(picture.bits()), n, rgb32);
 }
 
 namespace

@@ -47,10 +47,13 @@ public:
     // Dual-sensor: fuses the grey image with the visible image through the renderer. The first half of
     // the output holds the fused (or infrared) picture, the second half the aligned visible picture.
     void fuse(const FrameParams_t &f, ImageProcessor &processor);
-    // One half of the fused output as an RGBA8888 picture (a copy).
-    QImage fusedPicture(bool visibleHalf) const;
-    // The eraser mask step on a picture taken from the output: erased pixels (and a pen stroke in
-    // progress) show the other half: the visible picture in fusion mode 0, the infrared one in mode 1.
+    // One half of the fused output as a copy in the format the scene graph draws without converting
+    // it (RGB32). The copies' buffers are reused once nobody holds them any more, so a frame
+    // allocates nothing while the size stays.
+    QImage fusedPicture(bool visibleHalf);
+    // The eraser mask step on a picture taken from the output (RGB32, or RGBA8888): erased pixels
+    // (and a pen stroke in progress) show the other half: the visible picture in fusion mode 0, the
+    // infrared one in mode 1.
     void applyMask(QImage &picture, int fusionMode, const Eraser &eraser) const;
 
     const QByteArray &y8() const { return m_y8; }
@@ -71,7 +74,8 @@ private:
     int m_vlWidth = 0;
     int m_vlHeight = 0;
     bool m_dual = false;
-    QByteArray m_y8;     // width x height grey bytes
-    QByteArray m_output; // RGB888 picture, or two RGBA halves of the visible size
-    QByteArray m_vlRgba; // packed-RGB visible frames expanded for the renderer
+    QByteArray m_y8;      // width x height grey bytes
+    QByteArray m_output;  // RGB888 picture, or two RGBA halves of the visible size
+    QByteArray m_vlRgba;  // packed-RGB visible frames expanded for the renderer
+    QImage m_pictures[4]; // fusedPicture's copies, reused when no one else holds them
 };

@@ -667,7 +667,7 @@ TEST_F(ControllerTest, DualSensorFramesShowRgbaPictures)
     QSignalSpy refreshed(c.get(), &Controller::qmlRefreshImage);
     c->processFrame(&f.rec);
     ASSERT_EQ(refreshed.count(), 1);
-    EXPECT_EQ(mainImage().format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(mainImage().format(), QImage::Format_RGB32);
     EXPECT_EQ(mainImage().size(), QSize(8, 4));
     f.rec.vlFormat = DataType::RGBA; // an RGBA frame needs 4 bytes per pixel: this buffer is short
     c->processFrame(&f.rec);

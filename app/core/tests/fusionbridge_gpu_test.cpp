@@ -108,7 +108,7 @@ TEST_F(FusionPipeline, DualSensorFrameIsFusedIntoMainAndReleasedOnTransfersThrea
     QImage main = fuse(f);
     ASSERT_FALSE(main.isNull());
     EXPECT_EQ(main.size(), QSize(vw, vh));
-    EXPECT_EQ(main.format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(main.format(), QImage::Format_RGB32);
     EXPECT_TRUE(near(main.pixel(4, 4), qRgb(50, 50, 50), 2));
     EXPECT_TRUE(near(main.pixel(vw - 5, 4), qRgb(200, 200, 200), 2));
     EXPECT_TRUE(near(main.pixel(vw / 2, vh - 3), qRgb(120, 120, 120), 2));

@@ -70,7 +70,7 @@ TEST(FusionBridgeSim, W8LiveViewShowsTheFusedPicture)
     // Infrared only (the default after a stream start), palette "ZQ0301" -> renderer table 2.
     QImage ir = imageStore::get(QStringLiteral("main"));
     ASSERT_EQ(ir.size(), QSize(1280, 960));
-    ASSERT_EQ(ir.format(), QImage::Format_RGBA8888);
+    ASSERT_EQ(ir.format(), QImage::Format_RGB32);
     // The scene's hot spot, at 3/4 width and 1/3 height of the infrared image, is the brightest.
     const QRgb hot = ir.pixel(960 + 2, 320 + 2);
     const QRgb cool = ir.pixel(100, 100);
