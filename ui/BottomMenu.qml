@@ -86,7 +86,7 @@ Rectangle {
             })
             break
         case 5:
-            recording.startRecording(recording.capturePath, "", Qt.size(768, 576), 25, 3600)
+            recording.startRecording(recording.capturePath, "", global.recordingFrameSize, 25, 3600)
             break
         case 6:
             controller.manualFFC()

@@ -15,6 +15,8 @@ Item {
     readonly property int sigToast: 6
     readonly property int sigCapture: 7
     readonly property int sigMessage: 8
+    // Size of recorded video frames; the shown picture is grabbed at this size for the recorder.
+    readonly property size recordingFrameSize: Qt.size(768, 576)
 
     // Latin, Greek and Cyrillic come from DejaVu Sans; Chinese and Japanese glyphs from Droid Sans
     // Fallback and Korean ones from Nanum Gothic, which font matching picks for what DejaVu lacks.
@@ -159,11 +161,12 @@ Item {
         if (recordingGrabSince > 0 && now - recordingGrabSince < 1000)
             return false
         var grab = ++recordingGrab
+        // Drawn straight at the video's size: no larger picture is drawn only to be scaled down.
         var started = centralModule.displayImage.grabToImage(function (result) {
             if (grab === root.recordingGrab)
                 root.recordingGrabSince = 0
             recording.addOneFrame(result.image, window.flip, window.rotationAngle)
-        })
+        }, recordingFrameSize)
         recordingGrabSince = started ? now : 0
         return started
     }

@@ -1,5 +1,5 @@
-// Prints the recorder's costs: encodeFrame p50/p99 at 768x576 with 8 and 1 encoder threads, CPU
-// time per second of video, and addOneFrame p50/p99 on the calling (GUI) thread. The 40 ms grid
+// Prints the recorder's costs: encodeFrame p50/p99 at 768x576 with 1, 2, 4 and 8 encoder threads,
+// CPU time per second of video, and addOneFrame p50/p99 on the calling (GUI) thread. The 40 ms grid
 // of a 25 fps recording holds while encoding stays well below one core.
 
 #include "recording.h"
@@ -117,8 +117,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false");
     QGuiApplication app(argc, argv);
-    benchEncoder(home.path(), 8);
-    benchEncoder(home.path(), 1);
+    for (int threads : {1, 2, 4, 8})
+        benchEncoder(home.path(), threads);
     benchAddOneFrame(home.path());
     return 0;
 }
