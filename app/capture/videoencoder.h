@@ -26,7 +26,9 @@ public:
     static constexpr int kTimeScale = 90000;
     static constexpr int kBitRate = 4000000;
     static constexpr int kGopSize = 50;
-    static constexpr int kDefaultThreads = 8;
+    // Two encoder threads cost the least CPU per second of 768 x 576 video (recording_bench
+    // measures 1, 2, 4 and 8).
+    static constexpr int kDefaultThreads = 2;
 
     VideoEncoder() = default;
     // Closes a writer that is still open.
