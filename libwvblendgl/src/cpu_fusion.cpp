@@ -94,8 +94,8 @@ CpuFusion::CpuFusion(int outCols, int outRows, int irCols, int irRows, const Fus
     : k_(kernels), outCols_(outCols), outRows_(outRows), irCols_(irCols), irRows_(irRows),
       irIndex_(static_cast<std::size_t>(outCols) * outRows, 0),
       visIndex_(static_cast<std::size_t>(outCols) * outRows, 0), packed_(kEntries), base_(4 * kEntries),
-      colour_(4 * kEntries), factor_(4 * 256), lastVisible_(static_cast<std::size_t>(outCols) * outRows, 0),
-      pool_(helpers)
+      colour_(4 * kEntries), keep_(4 * kEntries), factor_(4 * 256),
+      lastVisible_(static_cast<std::size_t>(outCols) * outRows, 0), pool_(helpers)
 {
     // Bands of at least 16 rows, a few per thread so that a thread slowed by other work does not
     // hold the frame up.
@@ -144,6 +144,12 @@ void CpuFusion::buildTables(const FusionParams &p)
         f[1] = clamped.g;
         f[2] = clamped.b;
         f[3] = 0;
+        const float keep = (1.0f - p.mixstrength) * 65536.0f;
+        int32_t *k = &keep_[4 * static_cast<std::size_t>(e)];
+        k[0] = static_cast<int32_t>(std::lrint(clamped.r * keep));
+        k[1] = static_cast<int32_t>(std::lrint(clamped.g * keep));
+        k[2] = static_cast<int32_t>(std::lrint(clamped.b * keep));
+        k[3] = 0;
     }
 }
 
@@ -171,6 +177,8 @@ void CpuFusion::process(const FusionParams &p, const uint32_t *visible, const ui
         spread(irPacked_, packed_, 1);
     else if (p.mode == 2)
         spread(irBase_, base_, 4);
+    else if (p.mode == 3 && fixedBlend(p.mixstrength))
+        spread(irBase_, keep_, 4);
     else if (p.mode == 3)
         spread(irFloat_, colour_, 4);
     else
@@ -216,7 +224,11 @@ void CpuFusion::bandBlend(const Band &b, float w, const uint32_t *visible, uint3
     const int n = (b.y1 - b.y0) * outCols_;
     uint32_t *vis = output + plane + from;
     k_.gather(visible, visIndex_.data() + from, vis, n);
-    k_.blend(irFloat_.data(), irIndex_.data() + from, vis, w, output + from, n);
+    if (fixedBlend(w))
+        k_.blendFixed(irBase_.data(), irIndex_.data() + from, vis,
+                      static_cast<int32_t>(std::lrint(w * 65536.0f)), output + from, n);
+    else
+        k_.blend(irFloat_.data(), irIndex_.data() + from, vis, w, output + from, n);
 }
 
 void CpuFusion::bandHsv(Band &b, const uint32_t *visible, uint32_t *output)

@@ -50,6 +50,7 @@ private:
     };
 
     void buildTables(const FusionParams &p);
+    static bool fixedBlend(float w) { return w >= 0.0f && w <= 1.0f; }
     void bandIrOnly(const Band &b, const uint32_t *visible, uint32_t *output);
     void bandDetail(Band &b, float mixstrength, const uint32_t *visible, uint32_t *output);
     void bandBlend(const Band &b, float w, const uint32_t *visible, uint32_t *output);
@@ -69,6 +70,7 @@ private:
     std::vector<uint32_t> packed_; // entry -> packed colour (modes 0, 1, 5)
     std::vector<int32_t> base_;    // entry -> R, G, B (, 0) with 8 fraction bits, before detail (mode 2)
     std::vector<float> colour_;    // entry -> clamped R, G, B (, 0) (mode 3)
+    std::vector<int32_t> keep_;    // entry -> colour x (1 - w) with 16 fraction bits (mode 3, w in [0, 1])
     std::vector<float> factor_;    // grey level -> HSV factors (, 0) (mode 4)
     std::vector<uint32_t> irPacked_;
     std::vector<int32_t> irBase_;

@@ -100,6 +100,21 @@ void blend(const float *__restrict colour, const uint32_t *__restrict irIndex,
     }
 }
 
+void blendFixed(const int32_t *__restrict keep, const uint32_t *__restrict irIndex,
+                const uint32_t *__restrict visible, int32_t w16, uint32_t *__restrict out, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const int32_t *k = keep + 4 * irIndex[x];
+        const uint32_t p = visible[x];
+        const uint32_t r = static_cast<uint32_t>(std::min((k[0] + int32_t(p & 0xFFu) * w16) >> 16, 255));
+        const uint32_t g =
+            static_cast<uint32_t>(std::min((k[1] + int32_t((p >> 8) & 0xFFu) * w16) >> 16, 255));
+        const uint32_t b =
+            static_cast<uint32_t>(std::min((k[2] + int32_t((p >> 16) & 0xFFu) * w16) >> 16, 255));
+        out[x] = packRgb(r, g, b);
+    }
+}
+
 void hsv(const float *__restrict factor, const uint32_t *__restrict irIndex,
          const uint32_t *__restrict visible, uint32_t *__restrict out, int n)
 {
@@ -116,11 +131,11 @@ void hsv(const float *__restrict factor, const uint32_t *__restrict irIndex,
 } // namespace
 
 #ifdef WVBLEND_SCALAR_KERNELS
-extern const FusionKernels kScalarKernels = {"scalar", gather, grey,         sum5,  slide,
-                                             box5,     detail, detailColour, blend, hsv};
+extern const FusionKernels kScalarKernels = {"scalar", gather,       grey,       sum5,  slide, box5,
+                                             detail,   detailColour, blendFixed, blend, hsv};
 #else
-extern const FusionKernels kVectorKernels = {"vectorised", gather, grey,         sum5,  slide,
-                                             box5,         detail, detailColour, blend, hsv};
+extern const FusionKernels kVectorKernels = {"vectorised", gather,       grey,       sum5,  slide, box5,
+                                             detail,       detailColour, blendFixed, blend, hsv};
 #endif
 
 } // namespace wvblend

@@ -27,7 +27,11 @@ struct FusionKernels {
     // Colour (8 fraction bits) plus detail, clamped and packed with alpha 255.
     void (*detailColour)(const int32_t *base, const uint32_t *irIndex, const int32_t *d8, uint32_t *out,
                          int n);
-    // Colour blended with the visible pixel by weight w, packed.
+    // Colour blended with the visible pixel by a weight w from 0 to 1, both with 16 fraction bits:
+    // keep holds the colour already weighted by 1 - w.
+    void (*blendFixed)(const int32_t *keep, const uint32_t *irIndex, const uint32_t *visible, int32_t w16,
+                       uint32_t *out, int n);
+    // Colour blended with the visible pixel by any weight w, packed.
     void (*blend)(const float *colour, const uint32_t *irIndex, const uint32_t *visible, float w,
                   uint32_t *out, int n);
     // Visible grey level times the infrared pixel's factors, packed.
