@@ -239,10 +239,14 @@ void Recording::addOneFrame(const QVariant &image, int, int)
         log_echo(4, "lost frame, recording frame array is full");
         return;
     }
-    // Scaled and converted once here, so the recorder thread only hands rows to the encoder.
-    QImage frame = image.value<QImage>()
-                       .scaled(m_frameSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                       .convertToFormat(QImage::Format_RGB888);
+    // Scaled (unless grabbed at the video's size) and brought to 32-bit words once here, so the
+    // recorder thread only hands rows to the encoder. The shown picture comes as 32-bit words
+    // already and is taken as it is.
+    QImage frame = image.value<QImage>();
+    if (frame.size() != m_frameSize)
+        frame = frame.scaled(m_frameSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!isWordFormat(frame.format()))
+        frame = frame.convertToFormat(QImage::Format_RGB32);
     QMutexLocker lock(&m_ringMutex);
     if (size_t(write) >= m_imageRing.size())
         return;
@@ -276,9 +280,19 @@ void Recording::advanceReadIndex()
     m_readIndex.store((m_readIndex.load() + 1) % m_ringSize.load());
 }
 
+bool Recording::isWordFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
 bool Recording::encodeImage(const QImage &image)
 {
-    if (image.isNull() || image.size() != m_frameSize || image.format() != QImage::Format_RGB888)
+    if (image.isNull() || image.size() != m_frameSize)
+        return false;
+    if (isWordFormat(image.format()))
+        return m_encoder->encodeFrame32(image.constBits(), int(image.bytesPerLine()));
+    if (image.format() != QImage::Format_RGB888)
         return false;
     const int rowBytes = 3 * image.width();
     if (image.bytesPerLine() == rowBytes)

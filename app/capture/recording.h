@@ -111,6 +111,8 @@ private:
     QImage slotImage(int index);
     void advanceReadIndex();
     bool encodeImage(const QImage &image);
+    // 32-bit word formats the encoder takes as they are (0xffRRGGBB, alpha ignored).
+    static bool isWordFormat(QImage::Format format);
     // One burst save from the slot at the read index; false when it failed.
     bool saveBurstSlot();
     bool startBurst(const QString &folder, const QString &name, const QString &format, int bufferCount);

@@ -87,9 +87,12 @@ bool VideoEncoder::init(const char *path, int width, int height, int frameRate, 
 
     m_scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
                               SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    // 0xffRRGGBB words lie in memory as B, G, R, A bytes.
+    m_scaler32 = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
+                                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_scaler || !m_frame || !m_packet) {
+    if (!m_scaler || !m_scaler32 || !m_frame || !m_packet) {
         log_echo(4, "video encoder: out of memory");
         release();
         return false;
@@ -123,13 +126,25 @@ bool VideoEncoder::init(const char *path, int width, int height, int frameRate, 
 
 bool VideoEncoder::encodeFrame(const uint8_t *rgb)
 {
-    if (!rgb || !m_output)
+    return convertAndSend(m_scaler, rgb, 3 * m_width);
+}
+
+bool VideoEncoder::encodeFrame32(const uint8_t *pixels, int stride)
+{
+    if (stride < 4 * m_width)
+        return false;
+    return convertAndSend(m_scaler32, pixels, stride);
+}
+
+bool VideoEncoder::convertAndSend(SwsContext *scaler, const uint8_t *pixels, int stride)
+{
+    if (!pixels || !m_output)
         return false;
     if (av_frame_make_writable(m_frame) < 0)
         return false;
-    const uint8_t *src[4] = {rgb, nullptr, nullptr, nullptr};
-    const int srcStride[4] = {3 * m_width, 0, 0, 0};
-    sws_scale(m_scaler, src, srcStride, 0, m_height, m_frame->data, m_frame->linesize);
+    const uint8_t *src[4] = {pixels, nullptr, nullptr, nullptr};
+    const int srcStride[4] = {stride, 0, 0, 0};
+    sws_scale(scaler, src, srcStride, 0, m_height, m_frame->data, m_frame->linesize);
 
     const int64_t timestamp = m_nextTimestamp;
     m_nextTimestamp = int64_t(double(m_nextTimestamp) + m_step);
@@ -204,6 +219,8 @@ void VideoEncoder::release()
     m_stream = nullptr;
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
+    sws_freeContext(m_scaler32);
+    m_scaler32 = nullptr;
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_encoder);

@@ -42,6 +42,9 @@ public:
     // Encodes height rows of 3 x width bytes, one directly after the other. False for a null
     // pointer, a closed writer, or when the encoder or the file refuses the frame.
     bool encodeFrame(const uint8_t *rgb);
+    // The same for height rows of 0xffRRGGBB words (QImage's RGB32, or an opaque ARGB32), stride
+    // bytes apart: the shown picture as grabbed, converted once, straight to the encoder's format.
+    bool encodeFrame32(const uint8_t *pixels, int stride);
     // Drains the encoder, writes the trailer and releases everything. False when the file could not
     // be completed. Nothing (true) when the writer is already closed.
     bool close();
@@ -53,7 +56,11 @@ private:
     // Writes every packet the encoder has ready; false when a write fails.
     bool writePackets();
 
-    SwsContext *m_scaler = nullptr;
+    // Converts stride-spaced rows with scaler into the frame and hands it to the encoder.
+    bool convertAndSend(SwsContext *scaler, const uint8_t *pixels, int stride);
+
+    SwsContext *m_scaler = nullptr;   // RGB24 to YUV420P
+    SwsContext *m_scaler32 = nullptr; // 32-bit words to YUV420P
     AVFormatContext *m_output = nullptr;
     AVStream *m_stream = nullptr;
     AVCodecContext *m_encoder = nullptr;

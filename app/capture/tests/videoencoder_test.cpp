@@ -167,6 +167,47 @@ TEST_F(VideoEncoderTest, FailuresLeaveTheWriterClosedAndReusable)
     EXPECT_EQ(decodedFrames(path("again.mp4")), 3) << "the null frame changed nothing";
 }
 
+// The shown picture's 32-bit words (0xffRRGGBB, rows padded) come out in the same colours as packed
+// RGB rows; a stride shorter than a row is refused.
+TEST_F(VideoEncoderTest, WordRowsEncodeAsTheirColours)
+{
+    const int w = 64, h = 48, stride = 4 * w + 16;
+    const struct {
+        int r, g, b;
+    } colours[] = {{200, 40, 90}, {20, 180, 230}};
+    for (const auto &c : colours) {
+        SCOPED_TRACE(c.r);
+        std::vector<uint8_t> words(size_t(stride) * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t *p = &words[size_t(y) * stride + 4 * size_t(x)];
+                p[0] = uint8_t(c.b);
+                p[1] = uint8_t(c.g);
+                p[2] = uint8_t(c.r);
+                p[3] = 0xFF;
+            }
+        const QString file = path(QString("words%1.mp4").arg(c.r));
+        VideoEncoder enc;
+        ASSERT_TRUE(enc.init(file.toUtf8().constData(), w, h, 25));
+        EXPECT_FALSE(enc.encodeFrame32(words.data(), 4 * w - 4));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(enc.encodeFrame32(words.data(), stride));
+        ASSERT_TRUE(enc.close());
+        EXPECT_EQ(decodedFrames(file), 3);
+
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", file, "-frames:v", "1", "-f", "rawvideo",
+                                                 "-pix_fmt", "rgb24", "-"});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+        const QByteArray rgb = ffmpeg.readAllStandardOutput();
+        ASSERT_EQ(rgb.size(), w * h * 3);
+        const int centre = ((h / 2) * w + w / 2) * 3;
+        EXPECT_NEAR(uint8_t(rgb[centre]), c.r, 6);
+        EXPECT_NEAR(uint8_t(rgb[centre + 1]), c.g, 6);
+        EXPECT_NEAR(uint8_t(rgb[centre + 2]), c.b, 6);
+    }
+}
+
 TEST_F(VideoEncoderTest, TheDestructorFinishesAnOpenFile)
 {
     {
