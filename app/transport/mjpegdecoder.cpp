@@ -4,11 +4,7 @@
 
 #include <QDebug>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
+#include <turbojpeg.h>
 
 MjpegDecoder::~MjpegDecoder()
 {
@@ -17,77 +13,50 @@ MjpegDecoder::~MjpegDecoder()
 
 bool MjpegDecoder::init(int width, int height)
 {
+    release();
     m_width = width;
     m_height = height;
     m_rejected = 0;
-    m_packet = av_packet_alloc();
-    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-    if (!codec) {
-        qDebug() << "Codec not found codec";
+    m_decompressor = tjInitDecompress();
+    if (!m_decompressor) {
+        log_echo(4, "mjpeg decoder could not be set up: %s", tjGetErrorStr2(nullptr));
         return false;
     }
-    m_codecContext = avcodec_alloc_context3(codec);
-    if (!m_codecContext) {
-        log_echo(4, "avcodec_alloc_context3 error!");
-        return false;
-    }
-    const int rc = avcodec_open2(m_codecContext, codec, nullptr);
-    if (rc < 0) {
-        qDebug() << "open codec failed" << rc;
-        avcodec_free_context(&m_codecContext);
-        return false;
-    }
-    m_frame = av_frame_alloc();
-    m_swsContext = sws_getContext(width, height, AV_PIX_FMT_YUVJ422P, width, height, AV_PIX_FMT_RGBA,
-                                  SWS_POINT, nullptr, nullptr, nullptr);
-    return m_frame && m_swsContext && m_packet;
+    return true;
 }
 
 bool MjpegDecoder::decode(const uint8_t *data, int size, uint8_t *dst)
 {
-    if (!m_codecContext || !m_packet || !m_frame || !m_swsContext || !data || size <= 0 || !dst)
+    if (!m_decompressor || !data || size <= 0 || !dst)
         return false;
-    m_packet->data = const_cast<uint8_t *>(data);
-    m_packet->size = size;
-    int rc = avcodec_send_packet(m_codecContext, m_packet);
-    m_packet->data = nullptr;
-    m_packet->size = 0;
-    if (rc < 0) {
-        qDebug() << "avcodec_send_packet failed" << rc;
+    int width = 0, height = 0, subsampling = -1, colourspace = -1;
+    if (tjDecompressHeader3(m_decompressor, data, static_cast<unsigned long>(size), &width, &height,
+                            &subsampling, &colourspace) != 0) {
+        qDebug() << "mjpeg frame unreadable:" << tjGetErrorStr2(m_decompressor);
         return false;
     }
-    rc = avcodec_receive_frame(m_codecContext, m_frame);
-    if (rc < 0) {
-        qDebug() << "avcodec_receive_frame failed" << rc;
-        return false;
-    }
-    // The conversion context reads exactly width x height of YUVJ422P; anything else would be
-    // read past its planes or written past dst.
-    if (m_frame->format != AV_PIX_FMT_YUVJ422P || m_frame->width != m_width || m_frame->height != m_height) {
+    // The buffer is sized for the camera's frame; the chroma layout is the camera's too.
+    if (width != m_width || height != m_height || subsampling != TJSAMP_422) {
         ++m_rejected;
-        qDebug() << "mjpeg frame dropped: format" << m_frame->format << "size" << m_frame->width << "x"
-                 << m_frame->height;
-        av_frame_unref(m_frame);
+        qDebug() << "mjpeg frame dropped: subsampling" << subsampling << "size" << width << "x" << height;
         return false;
     }
-    uint8_t *planes[4] = {dst, nullptr, nullptr, nullptr};
-    int strides[4] = {m_width * 4, 0, 0, 0};
-    sws_scale(m_swsContext, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-    av_frame_unref(m_frame);
+    // Chroma is repeated rather than interpolated, as the camera's 4:2:2 layout was converted before.
+    const int rc = tjDecompress2(m_decompressor, data, static_cast<unsigned long>(size), dst, m_width,
+                                 m_width * 4, m_height, TJPF_RGBA, TJFLAG_FASTUPSAMPLE);
+    // A warning (a damaged but decoded frame) still leaves a whole picture.
+    if (rc != 0 && tjGetErrorCode(m_decompressor) != TJERR_WARNING) {
+        qDebug() << "mjpeg decode failed:" << tjGetErrorStr2(m_decompressor);
+        return false;
+    }
     return true;
 }
 
 void MjpegDecoder::release()
 {
-    if (m_swsContext) {
-        sws_freeContext(m_swsContext);
-        m_swsContext = nullptr;
+    if (m_decompressor) {
+        tjDestroy(m_decompressor);
+        m_decompressor = nullptr;
     }
-    if (m_codecContext)
-        avcodec_free_context(&m_codecContext);
-    if (m_frame)
-        av_frame_free(&m_frame);
-    if (m_packet)
-        av_packet_free(&m_packet);
     m_width = m_height = 0;
 }

@@ -2,12 +2,9 @@
 
 #include <cstdint>
 
-struct AVCodecContext;
-struct AVPacket;
-struct AVFrame;
-struct SwsContext;
-
-// Decodes the dual-sensor camera's MJPEG visible frames into RGBA of the same size.
+// Decodes the dual-sensor camera's MJPEG visible frames straight into RGBA of the same size, the
+// layout the fusion reads, with libjpeg-turbo (faster than FFmpeg's decoder followed by a colour
+// conversion: bench/mjpeg_bench compares the two).
 class MjpegDecoder
 {
 public:
@@ -17,20 +14,17 @@ public:
     MjpegDecoder &operator=(const MjpegDecoder &) = delete;
 
     bool init(int width, int height);
-    // dst receives width * height * 4 bytes. A frame of another size or pixel format than the
-    // set-up one is dropped (false): the conversion context is made for exactly that input.
+    // dst receives width * height * 4 bytes. A frame of another size or chroma layout than the
+    // camera's (4:2:2) is dropped (false) and dst is left untouched.
     bool decode(const uint8_t *data, int size, uint8_t *dst);
     void release();
 
-    // Frames dropped for an unexpected pixel format or size since init.
+    // Frames dropped for an unexpected chroma layout or size since init.
     unsigned rejectedFrames() const { return m_rejected; }
 
 private:
-    AVCodecContext *m_codecContext = nullptr;
-    AVPacket *m_packet = nullptr;
-    AVFrame *m_frame = nullptr;
+    void *m_decompressor = nullptr; // tjhandle
     int m_width = 0;
     int m_height = 0;
-    SwsContext *m_swsContext = nullptr;
     unsigned m_rejected = 0;
 };

@@ -1,5 +1,7 @@
 # Device transport: the Transfer object, the main-family back-end, the frame ring and the visible
 # decoder. The camera libraries are bound at run time; only their public headers are used here.
+pkg_check_modules(VQ_TRANSPORT_JPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+# FFmpeg only makes test frames and serves as the benchmark's comparison.
 pkg_check_modules(VQ_TRANSPORT_AV REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
 
 velquor_component(transfer SOURCES
@@ -27,7 +29,7 @@ velquor_component(transfer SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/w6maxbackend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transfer.h
     ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
-    LIBS vq_datatype vq_applogger vq_appdirs vq_uiinteration libwvsplit libwvupdate PkgConfig::VQ_TRANSPORT_AV)
+    LIBS vq_datatype vq_applogger vq_appdirs vq_uiinteration libwvsplit libwvupdate PkgConfig::VQ_TRANSPORT_JPEG)
 target_include_directories(vq_transfer PUBLIC
     ${PROJECT_SOURCE_DIR}/libwvcam/include ${PROJECT_SOURCE_DIR}/platform/wvsensor/include
     ${PROJECT_SOURCE_DIR}/platform/wvorder/include ${PROJECT_SOURCE_DIR}/platform/wvhalo/include
@@ -42,7 +44,7 @@ if(VELQUOR_BUILD_TESTS)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/framerecord_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/mjpegdecoder_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/filewrite_test.cpp
-        LIBS vq_transfer)
+        LIBS vq_transfer PkgConfig::VQ_TRANSPORT_AV)
     # A recording stand-in of the QB417 libraries, loaded by the back-ends under their three names.
     add_library(qb417_recorder SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/qb417_recorder.cpp)
     target_include_directories(qb417_recorder PRIVATE ${PROJECT_SOURCE_DIR}/platform/qb417/include)
@@ -85,4 +87,11 @@ if(VELQUOR_BUILD_BENCH AND TARGET velquor_sim)
     add_executable(transfer_bench ${CMAKE_CURRENT_LIST_DIR}/bench/transfer_bench.cpp)
     target_link_libraries(transfer_bench PRIVATE vq_transfer velquor_sim)
     set_target_properties(transfer_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()
+if(VELQUOR_BUILD_BENCH AND TARGET velquor_sim)
+    # Not run by ctest: the visible decoder (libjpeg-turbo) against FFmpeg's decoder and colour
+    # conversion on the simulated camera's frames.
+    add_executable(mjpeg_bench ${CMAKE_CURRENT_LIST_DIR}/bench/mjpeg_bench.cpp)
+    target_link_libraries(mjpeg_bench PRIVATE vq_transfer PkgConfig::VQ_TRANSPORT_AV)
+    set_target_properties(mjpeg_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
