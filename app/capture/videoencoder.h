@@ -26,8 +26,8 @@ public:
     static constexpr int kTimeScale = 90000;
     static constexpr int kBitRate = 4000000;
     static constexpr int kGopSize = 50;
-    // Two encoder threads cost the least CPU per second of 768 x 576 video (recording_bench
-    // measures 1, 2, 4 and 8).
+    // One or two encoder threads cost the least CPU per second of 768 x 576 video, eight the most
+    // (recording_bench measures 1, 2, 4 and 8); two keep each frame well inside its period.
     static constexpr int kDefaultThreads = 2;
 
     VideoEncoder() = default;
