@@ -225,7 +225,9 @@ protected:
         return QJsonDocument::fromJson(p.readAllStandardOutput());
     }
 
-    // Connects the first listed camera and waits for its live picture.
+    // Connects the first listed camera and waits for its live picture. A dual-sensor camera's first
+    // picture comes after its fusion renderer and the views' rebuild at the visible size: on a loaded
+    // 2-core machine with llvmpipe that takes several seconds after the stream starts.
     bool streamFirstCamera()
     {
         if (!waitFor([&] { return byName("btn_device_start0") != nullptr; }, 20000)) {
@@ -233,9 +235,12 @@ protected:
             return false;
         }
         clickNamed("btn_device_start0");
-        if (!waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 20000) ||
-            !waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 10000)) {
+        if (!waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 20000)) {
             ADD_FAILURE() << "the camera did not start streaming";
+            return false;
+        }
+        if (!waitFor([&] { return eval("centralModule.pictureLoaded").toBool(); }, 20000)) {
+            ADD_FAILURE() << "the streaming camera's picture did not load";
             return false;
         }
         return true;
