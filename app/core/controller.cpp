@@ -898,8 +898,8 @@ void Controller::autoGainSwitch(const uint16_t *words)
 {
     if (!words || !m_autoGain.load())
         return;
-    const GainPolicy::Target target =
-        m_gainPolicy.evaluate(words, m_width * m_height, m_bitDepth, m_transfer->deviceType());
+    const GainPolicy::Target target = m_gainPolicy.evaluate(words, m_width * m_height, m_bitDepth,
+                                                            gain_thresholds(m_transfer->deviceType()));
     if (target == GainPolicy::Keep)
         return;
     const int before = m_gain.load();

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-GainPolicy::Target GainPolicy::evaluate(const uint16_t *words, int n, int bitDepth, int deviceType)
+GainPolicy::Target GainPolicy::evaluate(const uint16_t *words, int n, int bitDepth,
+                                        const GainThresholds &thresholds)
 {
     if (!words || n <= 0)
         return Keep;
@@ -12,9 +13,8 @@ GainPolicy::Target GainPolicy::evaluate(const uint16_t *words, int n, int bitDep
     }
     // A threshold in kelvin compared with words: shifted as the words are.
     const int shift = std::clamp(16 - bitDepth, 0, 15);
-    const bool w6max = deviceType == 1;
-    const uint32_t hot = uint32_t(w6max ? kW6MaxHotKelvin : kHotKelvin) << shift;
-    const uint32_t cold = uint32_t(w6max ? kW6MaxColdKelvin : kColdKelvin) << shift;
+    const uint32_t hot = uint32_t(thresholds.hotKelvin) << shift;
+    const uint32_t cold = uint32_t(thresholds.coldKelvin) << shift;
     int hotCount = 0, coldCount = 0;
     for (int i = 0; i < n; ++i) {
         hotCount += words[i] >= hot;

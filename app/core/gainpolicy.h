@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framerecord.h"
+
 #include <cstdint>
 
 // When to switch the camera's gain on its own: after enough live frames in a row that are mostly
@@ -8,11 +10,6 @@
 class GainPolicy
 {
 public:
-    // Thresholds in kelvin by device type: 1 is the W6 MAX family, any other type the main family.
-    static constexpr int kW6MaxHotKelvin = 383;
-    static constexpr int kW6MaxColdKelvin = 403;
-    static constexpr int kHotKelvin = 443;
-    static constexpr int kColdKelvin = 443;
     // Shares of the frame's pixels, compared in 32-bit floats as the camera firmware's tools do.
     static constexpr float kColdShare = 0.95f;
     static constexpr float kHotShare = 0.1f;
@@ -24,7 +21,8 @@ public:
 
     // One live frame of n temperature words at this bit depth. A switch decision resets the frame
     // counts and starts the hold-off; whether the camera is already in that gain is the caller's test.
-    Target evaluate(const uint16_t *words, int n, int bitDepth, int deviceType);
+    // The thresholds are the camera's (gain_thresholds of its device type).
+    Target evaluate(const uint16_t *words, int n, int bitDepth, const GainThresholds &thresholds);
     // A new stream or photo size: the counts start again; a running hold-off goes on.
     void resetCounts();
 

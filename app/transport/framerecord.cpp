@@ -1,6 +1,7 @@
 #include "framerecord.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -9,9 +10,22 @@ const char *const kFormatNames[] = {"YUY2", "YUV", "YUYV", "UYVY", "RGB", "Y8",
                                     "Y10",  "Y12", "Y14",  "Y16",  "RGBA"};
 
 const ModelInfo kModels[] = {
-    {"W5", {"W5", nullptr, nullptr}, 24, 0x45C2},     {"W6", {"W6E", "W6", "JV4"}, 25, 0x4281},
-    {"W7", {"Halo Uno", "W7", nullptr}, 27, 0x45A2},  {"W8", {"W6E-Q", "W8", nullptr}, 26, 0x42A1},
-    {"TX83", {"TX83", nullptr, nullptr}, 33, 0x4A02}, {"TX84", {"TX84", nullptr, nullptr}, 34, 0x4A12},
+    // model, replies, product type, PID, halo library, alternate exports
+    {"W5", {"W5", nullptr, nullptr}, 24, 0x45C2, true, false},
+    {"W6", {"W6E", "W6", "JV4"}, 25, 0x4281, false, false},
+    {"W7", {"Halo Uno", "W7", nullptr}, 27, 0x45A2, true, false},
+    {"W8", {"W6E-Q", "W8", nullptr}, 26, 0x42A1, false, false},
+    {"TX83", {"TX83", nullptr, nullptr}, 33, 0x4A02, true, false},
+    {"TX84", {"TX84", nullptr, nullptr}, 34, 0x4A12, true, false},
+};
+
+// Gain thresholds by device type; the last row is the main family's and serves any other type.
+const struct {
+    int deviceType;
+    GainThresholds thresholds;
+} kGainThresholds[] = {
+    {1, {383, 403}}, // W6 MAX
+    {2, {443, 443}}, // main family
 };
 
 void set_ir(FrameParams_t &p, uint16_t w, uint16_t h, uint16_t bitDepth, uint16_t fps)
@@ -66,6 +80,30 @@ const ModelInfo *model_for_reply(const QString &reply)
             if (r && reply == QLatin1String(r))
                 return &m;
     return nullptr;
+}
+
+const ModelInfo *model_for_pid(uint16_t pid)
+{
+    for (const ModelInfo &m : kModels)
+        if (m.pid == pid)
+            return &m;
+    return nullptr;
+}
+
+const ModelInfo *model_for_product(int productType)
+{
+    for (const ModelInfo &m : kModels)
+        if (m.productType == productType)
+            return &m;
+    return nullptr;
+}
+
+GainThresholds gain_thresholds(int deviceType)
+{
+    for (const auto &row : kGainThresholds)
+        if (row.deviceType == deviceType)
+            return row.thresholds;
+    return std::end(kGainThresholds)[-1].thresholds;
 }
 
 bool frame_params_for_product(int productType, FrameParams_t &p)

@@ -38,8 +38,8 @@ struct ImageRow {
     const char *setText;
 };
 
-// `alternate`: the opened camera has product type 23, whose contrast and noise settings have
-// exports of their own.
+// `alternate`: the opened camera's model takes its contrast and noise settings through exports of
+// their own.
 const ImageRow kImageRows[] = {
     {1,
      [](LibraryBinding &b, bool) -> ValueGet {
@@ -96,6 +96,12 @@ const ImageRow kImageRows[] = {
      [](LibraryBinding &b, bool) -> ValueSet { return RESOLVE_EXPORT(b, basic_mirror_and_flip_status_set); },
      "basic_image_mirror_flip(get) fail:%d", "basic_image_mirror_flip(set) fail:%d"},
 };
+
+bool alternateExports(int productType)
+{
+    const ModelInfo *model = model_for_product(productType);
+    return model && model->alternateExports;
+}
 
 const ImageRow *imageRow(int code)
 {
@@ -197,7 +203,7 @@ bool MT957Transfer::image_param_get(int code, unsigned *value)
     if (!row)
         return CameraCommands::image_param_get(code, value);
     std::lock_guard<std::mutex> lock(m_mutex);
-    ValueGet get = row->get(m_wvorder, m_selected.productType == 23);
+    ValueGet get = row->get(m_wvorder, alternateExports(m_selected.productType));
     if (!get || !m_chain.command || !value)
         return false;
     uint32_t v = 0;
@@ -237,7 +243,7 @@ bool MT957Transfer::image_param_set(int code, double value)
         log_echo(4, "wrong parameter!");
         return false;
     }
-    ValueSet set = row->set(m_wvorder, m_selected.productType == 23);
+    ValueSet set = row->set(m_wvorder, alternateExports(m_selected.productType));
     if (!set || !handle)
         return false;
     uint32_t v = value < 0 ? 0u : uint32_t(value);

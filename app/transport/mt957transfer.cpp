@@ -92,7 +92,8 @@ MT957Transfer::~MT957Transfer()
 
 bool MT957Transfer::usesHalo(uint16_t pid)
 {
-    return pid == 0x45A2 || pid == 0x45C2 || pid == 0x4A02 || pid == 0x4A12;
+    const ModelInfo *model = model_for_pid(pid);
+    return model && model->usesHalo;
 }
 
 QString MT957Transfer::fw_version_text(const QString &reply)

@@ -10,7 +10,7 @@ namespace
 
 // A 20-pixel frame at bit depth 14 (a kelvin threshold k reads as k << 2) with `hot` pixels at the
 // hot threshold and the rest at `rest` kelvin.
-std::vector<uint16_t> frame(int hot, int restKelvin, int hotKelvin = GainPolicy::kHotKelvin)
+std::vector<uint16_t> frame(int hot, int restKelvin, int hotKelvin = gain_thresholds(2).hotKelvin)
 {
     std::vector<uint16_t> words(20, uint16_t(restKelvin << 2));
     for (int i = 0; i < hot; ++i)
@@ -28,14 +28,15 @@ GainPolicy::Target feed(GainPolicy &policy, const std::vector<FrameRun> &runs, i
     // Cold: every pixel below both thresholds. Hot: 3 of 20 (15 %) at the hot threshold. Neutral: 1 of
     // 20 hot (5 %), so neither mostly cold (95 % is not above 95 %) nor hot enough.
     const int cold = deviceType == 1 ? 300 : 400;
-    const int hotK = deviceType == 1 ? GainPolicy::kW6MaxHotKelvin : GainPolicy::kHotKelvin;
+    const int hotK = gain_thresholds(deviceType).hotKelvin;
     GainPolicy::Target last = GainPolicy::Keep;
     for (const FrameRun &r : runs) {
         const std::string kind = r.kind;
         const std::vector<uint16_t> words =
             kind == "cold" ? frame(0, cold, hotK) : frame(kind == "hot" ? 3 : 1, cold, hotK);
         for (int i = 0; i < r.frames; ++i) {
-            const GainPolicy::Target t = policy.evaluate(words.data(), int(words.size()), 14, deviceType);
+            const GainPolicy::Target t =
+                policy.evaluate(words.data(), int(words.size()), 14, gain_thresholds(deviceType));
             if (t != GainPolicy::Keep)
                 last = t;
         }
@@ -92,7 +93,7 @@ TEST(GainPolicy, HoldOffAfterASwitchAndCountsOfTheLastFrame)
     EXPECT_EQ(policy.holdOff(), GainPolicy::kHoldOffFrames);
     GainPolicy fresh;
     EXPECT_EQ(fresh.holdOff(), 0);
-    EXPECT_EQ(fresh.evaluate(nullptr, 20, 14, 2), GainPolicy::Keep);
+    EXPECT_EQ(fresh.evaluate(nullptr, 20, 14, gain_thresholds(2)), GainPolicy::Keep);
 }
 
 } // namespace
