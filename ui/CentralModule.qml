@@ -129,14 +129,13 @@ Rectangle {
     function resetView(withNotice) { resetTransform(withNotice) }
     function zoomToFit(withNotice) { zoom(0, withNotice) }
 
-    // Gain ranges as the selector shows them, in the display unit without decimals.
+    // Gain ranges as the selector shows them, the camera model's, in the display unit without decimals.
     function gainRangeText(value) {
         function t(c) { return global.tempUnitFromC(c).toFixed(0) + window.tempUnitString }
         if (value >= 2)
             return qsTr("Auto")
-        if (value === 1)
-            return t(-20) + "~" + t(150)
-        return t(window.raphoDeviceInfo.productName === "W5" ? 150 : 100) + "~" + t(600)
+        var range = window.raphoDeviceInfo.gainRanges[value === 1 ? 1 : 0]
+        return t(range[0]) + "~" + t(range[1])
     }
 
     Item {

@@ -122,15 +122,17 @@ Item {
     function shapeName(item) { return (shapeLetters[item.shapeType] || "") + item.shapeIndex }
 
     // A measured temperature as shown, in the display unit with one decimal unless told otherwise;
-    // W5 and W7 in the high or automatic gain show temperatures under 150 °C as "<150". An item
-    // not measured yet (no frame since it was made) has no value and shows nothing.
+    // A model with a low-gain floor (W5, W7) shows temperatures under it as "<" and the floor while
+    // the camera is in low gain. An item not measured yet (no frame since it was made) has no value
+    // and shows nothing.
     function tempText(celsius, decimals) {
         if (typeof celsius !== "number" || !isFinite(celsius))
             return ""
         if (decimals === undefined)
             decimals = 1
-        if (window.isW5 && celsius < 150)
-            return "<" + tempUnitFromC(150).toFixed(decimals) + window.tempUnitString
+        var floor = window.raphoDeviceInfo.lowGainFloor
+        if (window.isW5 && celsius < floor)
+            return "<" + tempUnitFromC(floor).toFixed(decimals) + window.tempUnitString
         return tempUnitFromC(celsius).toFixed(decimals) + window.tempUnitString
     }
 

@@ -32,11 +32,12 @@ ZoShadowRectangle {
     property int wipeType: 0    // DataType.WipeNone
     property bool enableGlobal: false
     property string softVersion: "develop"
-    property var raphoDeviceInfo: ({ productName: "", pn: "", sn: "", fw: "" })
+    // The shown camera's or photo's device record, with its model's display rules.
+    property var raphoDeviceInfo: controller.deviceInfo
     property var raphoFileInfo: ({ fileSize: "", fileModified: "" })
     property string openedPhotoFolder: ""
-    readonly property bool isW5: (raphoDeviceInfo.productName === "W5" || raphoDeviceInfo.productName === "W7")
-                                 && controller.cameraGain === 0
+    // The model shows low temperatures as a limit and the camera is in low gain.
+    readonly property bool isW5: raphoDeviceInfo.lowGainFloor > 0 && controller.cameraGain === 0
     property int australiaMessageBox: 0
     property bool eraserMessageBox: true
     // Base address of the update service; empty: update checks fail as unreachable.

@@ -1,8 +1,12 @@
 velquor_component(datatype SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/datatype.h
     ${CMAKE_CURRENT_LIST_DIR}/framesink.h
-    ${CMAKE_CURRENT_LIST_DIR}/datatype.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/datatype.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cameramodels.h
+    ${CMAKE_CURRENT_LIST_DIR}/cameramodels.cpp)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(datatype_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/datatype_test.cpp LIBS vq_datatype)
+    velquor_test(cameramodels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/cameramodels_test.cpp
+        LIBS vq_datatype)
 endif()

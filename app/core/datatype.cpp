@@ -1,5 +1,7 @@
 #include "datatype.h"
 
+#include "cameramodels.h"
+
 #include <QQmlEngine>
 
 #include <cmath>
@@ -24,6 +26,19 @@ bool TempItem::operator==(const TempItem &o) const
     return shapeType == o.shapeType && shapeIndex == o.shapeIndex && maxTemp == o.maxTemp &&
            minTemp == o.minTemp && avgTemp == o.avgTemp && alarmTemp == o.alarmTemp && points == o.points &&
            maxTempPoint == o.maxTempPoint && minTempPoint == o.minTempPoint && envParams == o.envParams;
+}
+
+int DeviceInfo::lowGainFloor() const
+{
+    return model_display(productName).lowGainFloorC;
+}
+
+QVariantList DeviceInfo::gainRanges() const
+{
+    QVariantList ranges;
+    for (const GainRange &r : model_display(productName).gainRanges)
+        ranges.append(QVariant(QVariantList{r.lowC, r.highC}));
+    return ranges;
 }
 
 bool DeviceInfo::operator==(const DeviceInfo &o) const

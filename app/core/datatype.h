@@ -263,6 +263,9 @@ struct DeviceInfo {
     Q_PROPERTY(QString fw MEMBER fw)
     Q_PROPERTY(QString sysVersion MEMBER sysVersion)
     Q_PROPERTY(int index MEMBER index)
+    // The model's display rules (cameramodels.h), by product name.
+    Q_PROPERTY(int lowGainFloor READ lowGainFloor)
+    Q_PROPERTY(QVariantList gainRanges READ gainRanges)
 public:
     QString deviceName;
     QString productName;
@@ -274,6 +277,11 @@ public:
     QString fw;
     QString sysVersion;
     int index = 0;
+
+    // In low gain, temperatures below this many °C are shown as "<" and this value; 0: as measured.
+    int lowGainFloor() const;
+    // The gain selector's ranges as [low °C, high °C]: element 0 low gain, element 1 high gain.
+    QVariantList gainRanges() const;
 
     bool operator==(const DeviceInfo &other) const;
     bool operator!=(const DeviceInfo &other) const { return !(*this == other); }

@@ -34,7 +34,7 @@ QString field(const QList<QByteArray> &fields, int index)
     return QString::fromUtf8(v).trimmed();
 }
 
-// "USB\VID_3474&PID_45C2" -> 0x3474, 0x45C2.
+// "USB\VID_1A2B&PID_3C4D" -> 0x1A2B, 0x3C4D.
 void idsOf(const char *hardwareId, quint16 *vid, quint16 *pid)
 {
     const QList<QByteArray> parts = QByteArray(hardwareId).split('&');

@@ -1,7 +1,9 @@
 #pragma once
 
-// Frame-format names, the supported models and the listed-device record of the transport.
+// Frame-format names, the stream geometry of each product type and the listed-device record of the
+// transport. The models themselves are in cameramodels.h.
 
+#include "cameramodels.h"
 #include "datatype.h"
 
 #include <QString>
@@ -35,31 +37,6 @@ const char *frame_format_name(int format);
 // Inverse of frame_format_name; DataType::UNKNOWN for a name it does not give.
 int frame_format_index(const char *name);
 
-// What the program does differently per model lives here, as data.
-struct ModelInfo {
-    const char *model;      // shown product name
-    const char *replies[3]; // product-name replies that identify it (null-terminated list)
-    int productType;
-    uint16_t pid;
-    bool usesHalo;         // opened through the halo USB library rather than the sensor library
-    bool alternateExports; // contrast and noise settings through the command library's other exports
-};
-
-// The main-family model whose product-name reply is `reply` (exact, case-sensitive), or null.
-const ModelInfo *model_for_reply(const QString &reply);
-// The main-family model of a USB product ID, or of a product type; null for none.
-const ModelInfo *model_for_pid(uint16_t pid);
-const ModelInfo *model_for_product(int productType);
-
-// Temperatures in kelvin that drive the automatic gain: a pixel at or above `hot` is hot, one below
-// `hot` and at or below `cold` is cold.
-struct GainThresholds {
-    int hotKelvin;
-    int coldKelvin;
-};
-// The gain thresholds of a device type (CameraFamily value); the main family's for any other.
-GainThresholds gain_thresholds(int deviceType);
-
 // Writes the stream geometry of a product type into the record; false (record untouched) for a
-// product type without geometry. Covers the main family (24..27, 33, 34) and W6 MAX (4, 5).
+// product type without geometry. Covers the model table's product types and W6 MAX (4, 5).
 bool frame_params_for_product(int productType, FrameParams_t &params);

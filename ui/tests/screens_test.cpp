@@ -56,6 +56,14 @@ protected:
         controller->setProperty("deviceInfoMap", map);
         emit controller->deviceInfoMapChanged();
     }
+    // The shown camera's device record, as the camera side hands it over.
+    void showDeviceInfo(const QString &product)
+    {
+        DeviceInfo info;
+        info.productName = product;
+        controller->setProperty("deviceInfo", QVariant::fromValue(info));
+        emit controller->deviceInfoChanged();
+    }
     void setState(bool connected, const QString &device, bool streaming)
     {
         controller->setProperty("isConnected", connected);
@@ -380,13 +388,13 @@ TEST_F(ScreensTest, FahrenheitLabelsAndRanges)
     w->eval("window.tempUnitIndex = 0");
     EXPECT_EQ(w->str("centralModule.gainRangeText(1)"), QString::fromUtf8("-20°C~150°C"));
     EXPECT_EQ(w->str("centralModule.gainRangeText(2)"), "Auto");
-    w->eval("window.raphoDeviceInfo = {productName: 'W5', pn: '', sn: '', fw: ''}");
+    showDeviceInfo("W5");
     EXPECT_EQ(w->str("centralModule.gainRangeText(0)"), QString::fromUtf8("150°C~600°C"));
 }
 
 TEST_F(ScreensTest, LowGainW5ShowsBelow150AsALimit)
 {
-    w->eval("window.raphoDeviceInfo = {productName: 'W5', pn: '', sn: '', fw: ''}");
+    showDeviceInfo("W5");
     // The camera's own gain decides, not the switching mode: automatic in high gain reads gain 3,
     // manual with no gain read yet reads 2.
     struct Case {

@@ -76,6 +76,11 @@ struct Recorder {
         events.clear();
         return out;
     }
+    int frameCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames;
+    }
     bool waitFrames(int n, int ms = 5000)
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -700,6 +705,45 @@ TEST_F(TransferSim, IdentificationByProductNameReply)
     EXPECT_TRUE(rec.waitFrames(2));
     EXPECT_TRUE(closeDev(transfer));
     EXPECT_TRUE(rec.take().contains("frameSizeChanged(256,192,10,0,0,0)"));
+}
+
+// A model added to the table is listed, named, streamed and shown by its row alone: the simulated
+// bus gets one camera of every row, and each comes out as its row says.
+TEST_F(TransferSim, EveryModelOfTheTableIsListedAndStreamedAsItsRowSays)
+{
+    QStringList cameras;
+    for (const ModelInfo &m : camera_models())
+        cameras << QStringLiteral(R"({"model":"%1","serial":"M1"})")
+                       .arg(QString::fromLatin1(m.model).toLower());
+    bus(("[" + cameras.join(',') + "]").toUtf8().constData());
+    const int rows = int(camera_models().end() - camera_models().begin());
+    EXPECT_EQ(transfer->scan(), rows);
+    const DeviceInfoMap map = Transfer::deviceInfoMap();
+    for (const ModelInfo &m : camera_models()) {
+        const QString name = QString::fromLatin1(m.model) + QStringLiteral("_M1");
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(map.contains(name));
+        const DeviceInfo info = map.value(name);
+        EXPECT_EQ(info.productName, QLatin1String(m.model));
+        EXPECT_EQ(info.pid, QStringLiteral("0x%1").arg(m.pid, 4, 16, QLatin1Char('0')));
+        EXPECT_EQ(info.lowGainFloor(), m.display.lowGainFloorC);
+        EXPECT_EQ(info.gainRanges().value(0).toList(),
+                  (QVariantList{m.display.gainRanges[0].lowC, m.display.gainRanges[0].highC}));
+
+        rec.take();
+        const int seen = rec.frameCount();
+        ASSERT_TRUE(openAndStream(transfer, name));
+        EXPECT_TRUE(rec.waitFrames(seen + 2));
+        EXPECT_TRUE(closeDev(transfer));
+        const bool dual = m.visible == VisibleStream::Mjpeg1280x960;
+        const QString sized = QStringLiteral("frameSizeChanged(%1,%2,10,%3,%4,%5)")
+                                  .arg(m.width)
+                                  .arg(m.height)
+                                  .arg(dual ? 1280 : 0)
+                                  .arg(dual ? 960 : 0)
+                                  .arg(dual ? 1 : 0);
+        EXPECT_TRUE(rec.take().contains(sized)) << sized.toStdString();
+    }
 }
 
 TEST_F(TransferSim, GainFlatFieldAndCalibration)
