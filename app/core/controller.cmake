@@ -21,7 +21,7 @@ velquor_component(controller SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.h
     ${CMAKE_CURRENT_LIST_DIR}/gainpolicy.cpp
     LIBS vq_transfer vq_imageprocessor vq_palette vq_temperature vq_qrapho vq_window vq_applogger
-         vq_uiinteration vq_datatype vq_download vq_waitwithevents vq_appdirs OpenSSL::Crypto)
+         vq_uiinteration vq_datatype vq_download vq_waitwithevents vq_appdirs vq_view3d OpenSSL::Crypto)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(controller_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/controller_test.cpp

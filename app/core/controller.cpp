@@ -2,6 +2,7 @@
 
 #include "imagestore.h"
 #include "log.h"
+#include "openglrender.h"
 #include "palette.h"
 #include "transfer.h"
 #include "uiinteration.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QQuickItem>
 #include <QTransform>
@@ -261,8 +261,9 @@ void Controller::setOpenglRender(QObject *render)
         return;
     m_frameSink.store(dynamic_cast<FrameSink *>(render));
     m_openglRender.store(render);
-    if (render && render->metaObject()->indexOfSignal("initialized()") >= 0)
-        connect(render, SIGNAL(initialized()), this, SLOT(onOpenglInitialized()), Qt::UniqueConnection);
+    if (auto *view = qobject_cast<OpenGlRender *>(render))
+        connect(view, &OpenGlRender::initialized, this, &Controller::onOpenglInitialized,
+                Qt::UniqueConnection);
 }
 
 RAPHO_Env_Params Controller::envParams() const

@@ -1,11 +1,14 @@
 #include "controller.h"
 
 #include "imagestore.h"
+#include "openglrender.h"
 #include "palette.h"
 #include "qrapho.h"
 #include "temperature.h"
 #include "transfer.h"
 #include "uiinteration.h"
+
+#include "qt_message_capture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -204,6 +207,20 @@ TEST_F(ControllerTest, Defaults)
     const QMetaObject *mo = c->metaObject();
     EXPECT_FALSE(mo->property(mo->indexOfProperty("appVersion")).isReadable());
     EXPECT_FALSE(mo->property(mo->indexOfProperty("openglRender")).isReadable());
+}
+
+// The 3-D view's renderer coming up reaches the Controller once, however often the view is handed over.
+TEST_F(ControllerTest, ThreeDViewsRendererIsLoggedOnce)
+{
+    OpenGlRender render;
+    DebugCapture capture;
+    c->setOpenglRender(&render);
+    c->setOpenglRender(nullptr);
+    c->setOpenglRender(&render);
+    emit render.initialized();
+    EXPECT_EQ(g_messages.count(QStringLiteral("controller initialized")), 1)
+        << g_messages.join('|').toStdString();
+    c->setOpenglRender(nullptr);
 }
 
 TEST_F(ControllerTest, SignalOrderIsPartOfTheInterface)
