@@ -4,10 +4,15 @@ velquor_component(qrapho SOURCES
     LIBS vq_datatype vq_applogger librapho)
 
 if(VELQUOR_BUILD_TESTS)
+    find_package(ZLIB REQUIRED)
     # Whole files up to the size of a dual-sensor photo with its visible picture.
     velquor_fuzzer(photo_load_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/photo_load_fuzz.cpp
         LIBS vq_qrapho SECONDS 8 MAX_LEN 8388608 CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus_photo)
-    find_package(ZLIB REQUIRED)
+    # The radiometric segments alone, of small photos.
+    velquor_fuzzer(photo_segments_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/photo_segments_fuzz.cpp
+        LIBS vq_qrapho ZLIB::ZLIB SECONDS 3 MAX_LEN 16384
+        CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus_segments)
+    target_include_directories(photo_segments_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/platform/rapho/tests)
     velquor_test(qrapho_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/qrapho_test.cpp
         ${PROJECT_SOURCE_DIR}/platform/rapho/tests/rapho_test_util.cpp
         LIBS vq_qrapho GTest::gtest ZLIB::ZLIB NO_GTEST_MAIN TIMEOUT 120)

@@ -246,8 +246,13 @@ QString checkRecord(const Rapho_AllData_t *r)
     }
     const unsigned expected = RGET(r, user.temp_measure_num);
     unsigned nodes = 0;
-    for (const Rapho_MeasureNode_t *n = RGET(r, user.measure_list); n && nodes <= expected; n = nextNode(n))
+    for (const Rapho_MeasureNode_t *n = RGET(r, user.measure_list); n && nodes <= expected; n = nextNode(n)) {
+        // The shape becomes a ShapeType: a value outside it is no item the program can draw.
+        const uint8_t shape = *reinterpret_cast<const uint8_t *>(n);
+        if (shape > DataType::ShapeAll)
+            return QString("measure item %1 has shape %2").arg(nodes).arg(shape);
         ++nodes;
+    }
     if (nodes != expected)
         return QString("measure list differs from its count %1").arg(expected);
     return {};

@@ -2,6 +2,11 @@
 // transfer feeds the input to the USB and I2C channels and to the standard commands: each
 // request takes one byte (0xFF stalls, 0xFE times out, else the byte count moved, at most what
 // was asked), an IN request then takes that many bytes as the device's reply.
+//
+// The channels run on this harness's clock: a wait moves it on at once, and so does a transfer
+// that times out, by its time-out. Every poll deadline therefore passes as it would on a camera
+// that stops answering, without a real millisecond spent.
+#include "channel_clock.h"
 #include "data_rw.h"
 #include "handle.h"
 #include "std_cmd.h"
@@ -16,6 +21,7 @@ namespace
 {
 const uint8_t *g_in = nullptr;
 size_t g_left = 0;
+wvcam::ChannelTime g_now;
 
 int take()
 {
@@ -26,12 +32,24 @@ int take()
 }
 } // namespace
 
+wvcam::ChannelTime wvcam::channel_now()
+{
+    return g_now;
+}
+
+void wvcam::channel_sleep(std::chrono::milliseconds duration)
+{
+    g_now += duration;
+}
+
 extern "C" int libusb_control_transfer(libusb_device_handle *, uint8_t request_type, uint8_t, uint16_t,
-                                       uint16_t, unsigned char *data, uint16_t length, unsigned int)
+                                       uint16_t, unsigned char *data, uint16_t length, unsigned int timeout)
 {
     const int b = take();
-    if (b < 0 || b == 0xFE)
+    if (b < 0 || b == 0xFE) {
+        g_now += std::chrono::milliseconds(timeout);
         return LIBUSB_ERROR_TIMEOUT;
+    }
     if (b == 0xFF)
         return LIBUSB_ERROR_PIPE;
     if (!(request_type & 0x80))

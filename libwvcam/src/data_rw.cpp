@@ -9,6 +9,7 @@
 #include "data_rw.h"
 
 #include "bytes.h"
+#include "channel_clock.h"
 #include "crc.h"
 #include "handle.h"
 #include "log.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace wvcam
 {
@@ -35,7 +35,7 @@ constexpr uint32_t kModeTimeoutMs = 3000;
 
 void wait_1ms()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    channel_sleep(std::chrono::milliseconds(1));
 }
 
 int transfer(wvcam_handle *h, uint8_t type, uint8_t request, uint16_t value, uint16_t index, uint8_t *data,
@@ -57,7 +57,7 @@ class PollDeadline
 public:
     PollDeadline(uint32_t polls, uint32_t read_timeout_ms)
         : read_timeout_ms_(read_timeout_ms),
-          deadline_(Clock::now() + std::chrono::milliseconds(uint64_t(polls) + read_timeout_ms))
+          deadline_(channel_now() + std::chrono::milliseconds(uint64_t(polls) + read_timeout_ms))
     {
     }
     // Time-out of the next read: the read time-out or what is left, whichever is smaller; 0 once
@@ -65,20 +65,19 @@ public:
     // poll's clock.
     uint32_t next_timeout()
     {
-        poll_start_ = Clock::now();
+        poll_start_ = channel_now();
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - poll_start_).count();
         return left <= 0 ? 0 : uint32_t(std::min<int64_t>(left, read_timeout_ms_));
     }
     // The device answered the poll begun by the last next_timeout(): its time is not taken from
     // the budget.
-    void answered() { deadline_ += Clock::now() - poll_start_; }
+    void answered() { deadline_ += channel_now() - poll_start_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
     uint32_t read_timeout_ms_;
-    Clock::time_point deadline_;
-    Clock::time_point poll_start_;
+    ChannelTime deadline_;
+    ChannelTime poll_start_;
 };
 
 // One status read; a failed read keeps the previous value and returns false.

@@ -2,6 +2,7 @@
 #include "std_cmd.h"
 
 #include "bytes.h"
+#include "channel_clock.h"
 #include "crc.h"
 #include "data_rw.h"
 #include "handle.h"
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace wvcam
 {
@@ -90,14 +90,14 @@ int switch_mode(wvcam_handle *h, uint8_t command, int wanted, const char *wait_t
     int rc = standard_cmd_write_without_status(h, mode, 0, nullptr);
     if (rc != WVCAM_OK)
         return rc;
-    const auto deadline = std::chrono::steady_clock::now() + kModeSwitchLimit;
+    const auto deadline = channel_now() + kModeSwitchLimit;
     while (detect_device_status(h) != wanted) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (channel_now() >= deadline) {
             WVCAM_LOGE_AS("wvbus_usb_firmware_download", "device did not switch mode within %d ms",
                           int(kModeSwitchLimit.count()));
             return WVCAM_ERR_FLASH_MODE;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        channel_sleep(std::chrono::milliseconds(1));
         WVCAM_LOGD_AS("wvbus_usb_firmware_download", "%s", wait_text);
     }
     return WVCAM_OK;
@@ -281,7 +281,7 @@ extern "C" int wvbus_usb_firmware_download(wvcam_handle *h, const char *file_nam
             return rc;
         }
         if (block == kBlock)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            channel_sleep(std::chrono::milliseconds(1));
         if (file_crc != fw_crc) {
             // The flash does not hold the image: leave the camera in rom mode rather than start a
             // broken firmware from cache mode.

@@ -1,8 +1,11 @@
 // For fuzz targets whose parser reads a file through Qt: the application object Qt needs, made
-// once, and the input written to a file of the given name in a folder of the run's own.
+// once, and the input written to a file of the given name in a folder of the run's own. The folder
+// is on /dev/shm where there is one: rewriting a file on a disk file system costs a journal
+// flush on every run, most of a small input's time.
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,7 +19,9 @@ inline QString fuzzInputFile(const char *fileName, const uint8_t *data, size_t s
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/velquor-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/velquor-fuzz-XXXXXX"));
     const QString path = dir.path() + QLatin1Char('/') + QLatin1String(fileName);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -645,6 +646,16 @@ TEST_F(QRaphoTest, BadFilesAreRefusedAndTheHandleKeepsItsPhoto)
     patched("infrared format without a size", 40, DataType::MJPEG, 2, "has no defined size");
     patched("vl_width larger", 74, 17, 2, "refused: visible data holds");
     patched("ir_data_size huge", 32, 1ull << 40, 8, "rapho_coder_unpack FAILED! result 8");
+    const auto nodes = std::find_if(segs.begin(), segs.end(), [&](const rapho_test::SegmentRef &s) {
+        return s.ours && bytes[s.offset + 4 + 7] == 6; // the measure nodes' block
+    });
+    ASSERT_NE(nodes, segs.end());
+    {
+        std::vector<uint8_t> f = bytes;
+        f[nodes->offset + 4 + 20] = 105; // the first node begins with its shape
+        rapho_test::fixCrc(f, *nodes);
+        cases.append({"unknown measure shape", asBytes(f), "refused: measure item 0 has shape 105"});
+    }
     cases.append({"empty file", QByteArray(""), "RAPHO loadFromFile data is null"});
     cases.append({"missing file", QByteArray(), "RAPHO loadFromFile open file:"});
 

@@ -18,8 +18,12 @@ namespace
 constexpr size_t kHeader = 18;
 constexpr int kCutShort = -7;
 // The largest file or command the fuzzer gives a buffer for; a larger reported length is the
-// caller's to refuse.
-constexpr uint32_t kMaxBuffer = 1u << 20;
+// caller's to refuse. 16 KiB is four USB pieces and dozens of I2C ones: a larger file reaches no
+// other code, but its fill and CRC passes would take most of each run.
+constexpr uint32_t kMaxBuffer = 1u << 14;
+// Operations per input: enough for any sequence of opens, reads, writes and closes, few enough that
+// one input cannot repeat a large write hundreds of times.
+constexpr int kMaxOps = 64;
 
 struct Feed {
     const uint8_t *p = nullptr;
@@ -259,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     wvorder_init_callback_function(h, 0, check_progress, nullptr);
     Session session;
     uint8_t op = 0, arg = 0;
-    while (g_feed.take(op) && g_feed.take(arg))
+    for (int i = 0; i < kMaxOps && g_feed.take(op) && g_feed.take(arg); ++i)
         run_op(h, op, arg, session);
     wvorder_delete_handle(h);
     return 0;
