@@ -1,5 +1,9 @@
 // "settings.ini" as any bytes: the program's clean-up of the file, the values the screens read back
 // at start-up, and the language index that goes on to the language switch.
+//
+// Each run is a file written and then read twice through Qt (three opens and a dozen status
+// calls), and rewritten through a lock file and a rename when the clean-up drops a value: that
+// bounds this target to a few thousand runs a second.
 #include "fuzz_file.h"
 #include "qmllanguage.h"
 #include "settingsfile.h"
