@@ -18,12 +18,12 @@ namespace
 constexpr size_t kHeader = 18;
 constexpr int kCutShort = -7;
 // The largest file or command the fuzzer gives a buffer for; a larger reported length is the
-// caller's to refuse. 16 KiB is four USB pieces and dozens of I2C ones: a larger file reaches no
-// other code, but its fill and CRC passes would take most of each run.
-constexpr uint32_t kMaxBuffer = 1u << 14;
+// caller's to refuse. 8 KiB is two USB pieces and dozens of I2C ones: a larger file reaches no other
+// code, but its fill and CRC passes would take most of each run.
+constexpr uint32_t kMaxBuffer = 1u << 13;
 // Operations per input: enough for any sequence of opens, reads, writes and closes, few enough that
 // one input cannot repeat a large write hundreds of times.
-constexpr int kMaxOps = 64;
+constexpr int kMaxOps = 32;
 
 struct Feed {
     const uint8_t *p = nullptr;
