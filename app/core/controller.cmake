@@ -12,6 +12,7 @@ velquor_component(controller SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllerupdates.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllerphoto.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installer.h
     ${CMAKE_CURRENT_LIST_DIR}/installer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/framepipeline.h
