@@ -45,6 +45,8 @@ if(VELQUOR_BUILD_TESTS)
                 ${CMAKE_CURRENT_LIST_DIR}/tests/mjpegdecoder_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/filewrite_test.cpp
         LIBS vq_transfer PkgConfig::VQ_TRANSPORT_AV)
+    velquor_test(transfer_fake_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/transfer_fake_test.cpp
+        LIBS vq_transfer GTest::gtest NO_GTEST_MAIN)
     # A recording stand-in of the QB417 libraries, loaded by the back-ends under their three names.
     add_library(qb417_recorder SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/qb417_recorder.cpp)
     target_include_directories(qb417_recorder PRIVATE ${PROJECT_SOURCE_DIR}/platform/qb417/include)
