@@ -240,13 +240,26 @@ QImage FFmpegDecoder::toImage()
                                     nullptr, nullptr);
     if (!m_scaler)
         return {};
-    QImage image(m_frame->width, m_frame->height, QImage::Format_RGBA8888);
-    if (image.isNull())
+    // The converter's SIMD loops may write whole blocks past a row's end: the picture goes into
+    // FFmpeg's own padded allocation, which the image then owns.
+    AVFrame *rgba = av_frame_alloc();
+    if (!rgba)
         return {};
-    uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, dstStride);
-    return image;
+    rgba->format = AV_PIX_FMT_RGBA;
+    rgba->width = m_frame->width;
+    rgba->height = m_frame->height;
+    if (av_frame_get_buffer(rgba, 0) < 0) {
+        av_frame_free(&rgba);
+        return {};
+    }
+    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, rgba->data, rgba->linesize);
+    return QImage(
+        rgba->data[0], rgba->width, rgba->height, rgba->linesize[0], QImage::Format_RGBA8888,
+        [](void *frame) {
+            AVFrame *f = static_cast<AVFrame *>(frame);
+            av_frame_free(&f);
+        },
+        rgba);
 }
 
 void FFmpegDecoder::rewind()

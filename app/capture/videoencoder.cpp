@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -126,25 +127,51 @@ bool VideoEncoder::init(const char *path, int width, int height, int frameRate, 
 
 bool VideoEncoder::encodeFrame(const uint8_t *rgb)
 {
-    return convertAndSend(m_scaler, rgb, 3 * m_width);
+    return convertAndSend(m_scaler, AV_PIX_FMT_RGB24, rgb, 3 * m_width);
 }
 
 bool VideoEncoder::encodeFrame32(const uint8_t *pixels, int stride)
 {
     if (stride < 4 * m_width)
         return false;
-    return convertAndSend(m_scaler32, pixels, stride);
+    return convertAndSend(m_scaler32, AV_PIX_FMT_BGRA, pixels, stride);
 }
 
-bool VideoEncoder::convertAndSend(SwsContext *scaler, const uint8_t *pixels, int stride)
+bool VideoEncoder::stageInput(int format, const uint8_t *pixels, int stride)
+{
+    if (!m_input || m_input->format != format) {
+        av_frame_free(&m_input);
+        m_input = av_frame_alloc();
+        if (!m_input)
+            return false;
+        m_input->format = format;
+        m_input->width = m_width;
+        m_input->height = m_height;
+        // FFmpeg's own allocation: aligned rows, and room past the last one for the converter's
+        // SIMD reads.
+        if (av_frame_get_buffer(m_input, 0) < 0) {
+            av_frame_free(&m_input);
+            return false;
+        }
+    }
+    const int rowBytes = av_image_get_linesize(AVPixelFormat(format), m_width, 0);
+    av_image_copy_plane(m_input->data[0], m_input->linesize[0], pixels, stride, rowBytes, m_height);
+    return true;
+}
+
+bool VideoEncoder::convertAndSend(SwsContext *scaler, int format, const uint8_t *pixels, int stride)
 {
     if (!pixels || !m_output)
         return false;
     if (av_frame_make_writable(m_frame) < 0)
         return false;
-    const uint8_t *src[4] = {pixels, nullptr, nullptr, nullptr};
-    const int srcStride[4] = {stride, 0, 0, 0};
-    sws_scale(scaler, src, srcStride, 0, m_height, m_frame->data, m_frame->linesize);
+    // The converter's SIMD loops read past the end of a row; the caller's buffer ends with its
+    // last row, so the rows are handed over from a copy in a padded buffer.
+    if (!stageInput(format, pixels, stride)) {
+        log_echo(4, "video encoder: out of memory");
+        return false;
+    }
+    sws_scale(scaler, m_input->data, m_input->linesize, 0, m_height, m_frame->data, m_frame->linesize);
 
     const int64_t timestamp = m_nextTimestamp;
     m_nextTimestamp = int64_t(double(m_nextTimestamp) + m_step);
@@ -222,6 +249,7 @@ void VideoEncoder::release()
     sws_freeContext(m_scaler32);
     m_scaler32 = nullptr;
     av_frame_free(&m_frame);
+    av_frame_free(&m_input);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_encoder);
     m_pending.clear();

@@ -39,8 +39,9 @@ public:
     // Opens path (UTF-8) for frames of width x height at frameRate per second. A failure releases
     // whatever was allocated and leaves the writer closed.
     bool init(const char *path, int width, int height, int frameRate, int threads = kDefaultThreads);
-    // Encodes height rows of 3 x width bytes, one directly after the other. False for a null
-    // pointer, a closed writer, or when the encoder or the file refuses the frame.
+    // Encodes height rows of 3 x width bytes, one directly after the other; nothing past the last
+    // row is read. False for a null pointer, a closed writer, or when the encoder or the file
+    // refuses the frame.
     bool encodeFrame(const uint8_t *rgb);
     // The same for height rows of 0xffRRGGBB words (QImage's RGB32, or an opaque ARGB32), stride
     // bytes apart: the shown picture as grabbed, converted once, straight to the encoder's format.
@@ -56,8 +57,11 @@ private:
     // Writes every packet the encoder has ready; false when a write fails.
     bool writePackets();
 
-    // Converts stride-spaced rows with scaler into the frame and hands it to the encoder.
-    bool convertAndSend(SwsContext *scaler, const uint8_t *pixels, int stride);
+    // Converts stride-spaced rows of the given pixel format with scaler into the frame and hands
+    // it to the encoder.
+    bool convertAndSend(SwsContext *scaler, int format, const uint8_t *pixels, int stride);
+    // Copies the caller's rows into m_input, (re)allocated for format.
+    bool stageInput(int format, const uint8_t *pixels, int stride);
 
     SwsContext *m_scaler = nullptr;   // RGB24 to YUV420P
     SwsContext *m_scaler32 = nullptr; // 32-bit words to YUV420P
@@ -65,6 +69,7 @@ private:
     AVStream *m_stream = nullptr;
     AVCodecContext *m_encoder = nullptr;
     AVFrame *m_frame = nullptr;
+    AVFrame *m_input = nullptr; // the caller's rows, copied into FFmpeg's padded allocation
     AVPacket *m_packet = nullptr;
     int m_width = 0;
     int m_height = 0;

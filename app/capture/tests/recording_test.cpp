@@ -1,6 +1,7 @@
 // The recorder through the interface QML uses: starts and their refusals, the recorder thread's
 // endings, photo saves on their own threads, bursts, and the album's file operations.
 
+#include "guardedbuffer.h"
 #include "qt_message_capture.h"
 #include "recording.h"
 #include "uiinteration.h"
@@ -16,8 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -229,6 +231,34 @@ TEST_F(RecordingTest, ARecordingEndsOnTimeWithOneFramePerTick)
     EXPECT_LE(stream[1].toInt(), 16); // one per 142 ms tick over 2 s from the first frame, both ends counted
     const QImage thumb(path("thumbnail/thumbnail_VQ2026_0301_213147_163_1.jpg"));
     EXPECT_EQ(thumb.size(), QSize(160, 120));
+}
+
+// The shown picture arrives in a buffer of exactly its size (a grabbed image owns no more), here
+// followed by an unreadable page: the recording reads nothing past the picture's last row.
+TEST_F(RecordingTest, AFrameInAnExactlySizedBufferIsReadNoFurtherThanItsEnd)
+{
+    const int w = 768, h = 576;
+    GuardedBuffer pixels(size_t(w) * h * 4);
+    ASSERT_NE(pixels.data(), nullptr);
+    const QImage source = picture(w, h, 3);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + size_t(y) * w * 4, source.constScanLine(y), size_t(w) * 4);
+    const QImage shown(pixels.data(), w, h, w * 4, QImage::Format_RGB32);
+    ASSERT_TRUE(rec->startRecording(dir.path(), "guarded", QSize(w, h), 25, 60));
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, [&] { rec->addOneFrame(shown, 0, 0); });
+    feeder.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec->recordingTime() >= 1; }, 30000));
+    feeder.stop();
+    rec->stopRecording();
+    ASSERT_TRUE(heard->ended()) << heard->lastText().toStdString();
+    EXPECT_EQ(heard->lastText(), "");
+    const int frames =
+        run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=nb_read_frames", "-of", "csv=p=0", path("guarded.mp4")})
+            .trimmed()
+            .toInt();
+    EXPECT_GE(frames, 25);
 }
 
 TEST_F(RecordingTest, WithoutFramesTheRecordingStopsAfterTheTwentySixthFailure)

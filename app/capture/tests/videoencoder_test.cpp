@@ -1,6 +1,7 @@
 // The video writer against ffprobe: time stamps, durations, key frames, drained encoder, and a file
 // that stays playable while it is still being written.
 
+#include "guardedbuffer.h"
 #include "qt_message_capture.h"
 #include "videoencoder.h"
 
@@ -205,6 +206,40 @@ TEST_F(VideoEncoderTest, WordRowsEncodeAsTheirColours)
         EXPECT_NEAR(uint8_t(rgb[centre]), c.r, 6);
         EXPECT_NEAR(uint8_t(rgb[centre + 1]), c.g, 6);
         EXPECT_NEAR(uint8_t(rgb[centre + 2]), c.b, 6);
+    }
+}
+
+// Frames handed over in buffers of exactly their size, followed by an unreadable page: the colour
+// conversion reads nothing past them, whatever the width (the recorder's 768 x 576, widths that
+// are no multiple of the converter's SIMD step) and for both the packed and the word rows.
+TEST_F(VideoEncoderTest, ExactlySizedFramesAreReadNoFurtherThanTheirLastByte)
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{768, 576}, {640, 512}, {250, 42}, {66, 34}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.w);
+        const std::vector<uint8_t> rgb = rgbFrame(size.w, size.h, 5);
+        GuardedBuffer packed(rgb.size());
+        ASSERT_NE(packed.data(), nullptr);
+        std::copy(rgb.begin(), rgb.end(), packed.data());
+        GuardedBuffer words(size_t(4 * size.w) * size_t(size.h));
+        ASSERT_NE(words.data(), nullptr);
+        for (size_t i = 0; i < size_t(size.w) * size_t(size.h); ++i) {
+            words.data()[4 * i] = rgb[3 * i + 2];
+            words.data()[4 * i + 1] = rgb[3 * i + 1];
+            words.data()[4 * i + 2] = rgb[3 * i];
+            words.data()[4 * i + 3] = 0xFF;
+        }
+        const QString file = path(QString("guarded%1.mp4").arg(size.w));
+        VideoEncoder enc;
+        ASSERT_TRUE(enc.init(file.toUtf8().constData(), size.w, size.h, 25));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(enc.encodeFrame(packed.data()));
+            ASSERT_TRUE(enc.encodeFrame32(words.data(), 4 * size.w));
+        }
+        ASSERT_TRUE(enc.close());
+        EXPECT_EQ(decodedFrames(file), 6);
     }
 }
 
