@@ -13,6 +13,7 @@
 #include "settingsfile.h"
 #include "temperature.h"
 #include "uiinteration.h"
+#include "updatequery.h"
 #include "videoframeprovider.h"
 #include "zopdf.h"
 
@@ -42,6 +43,7 @@ void registerQmlTypes()
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
     qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
     qmlRegisterType<DriverManager>("DriverManager", 1, 0, "DriverManager");
+    qmlRegisterType<UpdateQuery>("UpdateQuery", 1, 0, "UpdateQuery");
 }
 } // namespace
 

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Chyba:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Adresa stahování odmítnuta (pouze https nebo http na tento počítač): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Jiné stahování stále probíhá</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Soubor se nepodařilo zapsat</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>Odpověď má nesprávný typ pole %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>Odpověď je větší než %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>Odpověď není platný JSON: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>Odpověď není objekt JSON</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Fehler:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Download-Adresse abgelehnt (nur https oder http zu diesem Computer): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Ein anderer Download läuft noch</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Schreiben der Datei fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>Die Antwort hat einen falschen Typ für %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>Die Antwort ist größer als %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>Die Antwort ist kein gültiges JSON: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>Die Antwort ist kein JSON-Objekt</translation>
     </message>
 </context>
 <context>

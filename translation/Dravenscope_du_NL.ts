@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Fout:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Downloadadres geweigerd (alleen https, of http naar deze computer): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Er loopt nog een andere download</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Bestand schrijven mislukt</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>Het antwoord heeft een verkeerd type voor %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>Het antwoord is groter dan %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>Het antwoord is geen geldige JSON: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>Het antwoord is geen JSON-object</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Error:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Download address refused (only https, or http to this computer): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Another download is still running</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Single file write failed</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>The reply has a wrong type for %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>The reply is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>The reply is not valid JSON: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>The reply is not a JSON object</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Error:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Dirección de descarga rechazada (solo https, o http a este equipo): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Otra descarga sigue en curso</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>No se pudo escribir el archivo</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>La respuesta tiene un tipo incorrecto para %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>La respuesta supera los %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>La respuesta no es JSON válido: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>La respuesta no es un objeto JSON</translation>
     </message>
 </context>
 <context>

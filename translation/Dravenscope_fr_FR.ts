@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Erreur :</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Adresse de téléchargement refusée (https uniquement, ou http vers cet ordinateur) : %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Un autre téléchargement est encore en cours</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Échec de l'écriture du fichier</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>La réponse a un type incorrect pour %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>La réponse dépasse %1 Ko</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>La réponse n'est pas du JSON valide : %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>La réponse n'est pas un objet JSON</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Errore:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Indirizzo di download rifiutato (solo https, o http verso questo computer): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Un altro download è ancora in corso</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Scrittura del file non riuscita</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>La risposta ha un tipo errato per %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>La risposta supera %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>La risposta non è JSON valido: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>La risposta non è un oggetto JSON</translation>
     </message>
 </context>
 <context>

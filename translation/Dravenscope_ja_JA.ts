@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>エラー:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>ダウンロードアドレスを拒否しました（https、またはこのコンピューターへの http のみ）: %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>別のダウンロードが実行中です</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>ファイルを書き込めませんでした</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>応答の %1 の型が正しくありません</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>応答が %1 KB を超えています</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>応答が有効な JSON ではありません: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>応答が JSON オブジェクトではありません</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>오류:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>다운로드 주소가 거부되었습니다(https 또는 이 컴퓨터로의 http만 허용): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>다른 다운로드가 아직 실행 중입니다</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>파일 기록 실패</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>응답의 %1 형식이 잘못되었습니다</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>응답이 %1 KB보다 큽니다</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>응답이 올바른 JSON이 아닙니다: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>응답이 JSON 객체가 아닙니다</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Błąd:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Odrzucono adres pobierania (tylko https lub http do tego komputera): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Inne pobieranie nadal trwa</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Nie udało się zapisać pliku</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>Odpowiedź ma nieprawidłowy typ pola %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>Odpowiedź jest większa niż %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>Odpowiedź nie jest poprawnym JSON: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>Odpowiedź nie jest obiektem JSON</translation>
     </message>
 </context>
 <context>

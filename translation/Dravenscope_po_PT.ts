@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Erro:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Endereço de transferência recusado (apenas https, ou http para este computador): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Outra transferência ainda está em curso</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Falha ao escrever o ficheiro</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>A resposta tem um tipo errado para %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>A resposta é maior do que %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>A resposta não é JSON válido: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>A resposta não é um objeto JSON</translation>
     </message>
 </context>
 <context>

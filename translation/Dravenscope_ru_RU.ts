@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>Ошибка:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>Адрес загрузки отклонён (только https или http на этот компьютер): %1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>Другая загрузка ещё выполняется</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>Не удалось записать файл</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>В ответе неверный тип поля %1</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>Ответ больше %1 КБ</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>Ответ не является корректным JSON: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>Ответ не является объектом JSON</translation>
     </message>
 </context>
 <context>

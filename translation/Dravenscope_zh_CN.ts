@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>错误:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>下载地址被拒绝（仅允许 https，或指向本机的 http）：%1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>另一个下载仍在进行</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>文件写入失败</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>回复中 %1 的类型错误</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>回复大于 %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>回复不是有效的 JSON：%1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>回复不是 JSON 对象</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,14 @@
         <source>Error:</source>
         <translation>錯誤:</translation>
     </message>
+    <message>
+        <source>Download address refused (only https, or http to this computer): %1</source>
+        <translation>下載位址被拒絕（僅允許 https，或指向本機的 http）：%1</translation>
+    </message>
+    <message>
+        <source>Another download is still running</source>
+        <translation>另一個下載仍在進行</translation>
+    </message>
 </context>
 <context>
     <name>LeftMenu</name>
@@ -610,6 +618,25 @@
     <message>
         <source>Single file write failed</source>
         <translation>檔案寫入失敗</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReply</name>
+    <message>
+        <source>The reply has a wrong type for %1</source>
+        <translation>回覆中 %1 的類型錯誤</translation>
+    </message>
+    <message>
+        <source>The reply is larger than %1 KB</source>
+        <translation>回覆大於 %1 KB</translation>
+    </message>
+    <message>
+        <source>The reply is not valid JSON: %1</source>
+        <translation>回覆不是有效的 JSON：%1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>回覆不是 JSON 物件</translation>
     </message>
 </context>
 <context>

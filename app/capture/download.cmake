@@ -1,12 +1,18 @@
-# Downloads over HTTP(S) into local files (the update flow's installer, firmware and configuration).
+# Downloads over HTTP(S) into local files (the update flow's installer, firmware and configuration),
+# and the update page's bounded, checked questions to the update service.
 velquor_component(download SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/httpmanager.h
     ${CMAKE_CURRENT_LIST_DIR}/httpmanager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/updatereply.h
+    ${CMAKE_CURRENT_LIST_DIR}/updatereply.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/updatequery.h
+    ${CMAKE_CURRENT_LIST_DIR}/updatequery.cpp
     LIBS vq_applogger vq_uiinteration vq_datatype Qt5::Network)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(httpmanager_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/httpmanager_test.cpp
         LIBS vq_download GTest::gtest Qt5::Test TIMEOUT 120)
+    velquor_test(updatereply_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/updatereply_test.cpp LIBS vq_download)
 endif()
 
 if(VELQUOR_BUILD_BENCH)

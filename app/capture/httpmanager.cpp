@@ -64,10 +64,14 @@ bool HttpManager::download_file(const QString &address, const QString &path, Dow
     const QUrl url = QUrl::fromUserInput(address);
     if (address.trimmed().isEmpty() || !url.isValid() || !allowedUrl(url)) {
         log_echo(4, "HttpManager::download_file url:%s invalid!", address.toUtf8().constData());
+        const QString shown = url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : address;
+        m_refusal = tr("Error:") +
+                    tr("Download address refused (only https, or http to this computer): %1").arg(shown);
         return false;
     }
     if (m_download) {
         log_echo(4, "HttpManager::download_file open file error:%s", "a download is running");
+        m_refusal = tr("Error:") + tr("Another download is still running");
         return false;
     }
     auto download = std::make_unique<Download>();
@@ -78,6 +82,7 @@ bool HttpManager::download_file(const QString &address, const QString &path, Dow
     if (!download->part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         log_echo(4, "HttpManager::download_file open file error:%s",
                  download->part.errorString().toUtf8().constData());
+        m_refusal = tr("Error:") + tr("Write failed: %1").arg(download->part.errorString());
         return false;
     }
     m_download = std::move(download);

@@ -33,8 +33,11 @@ public:
     explicit HttpManager(QObject *parent = nullptr);
     ~HttpManager() override;
 
-    // True when the download has started. A refused call leaves a running download alone.
+    // True when the download has started. A refused call leaves a running download alone and
+    // sets refusal().
     bool download_file(const QString &address, const QString &path, DownloadTaskType type);
+    // Why the last refused download_file did not start, for the operator ("Error:" and the reason).
+    QString refusal() const { return m_refusal; }
     bool isDownloading() const { return bool(m_download); }
     // Whether the last finished download's final address was https (its certificate verified).
     bool lastFinishedOverHttps() const { return m_lastOverHttps; }
@@ -71,5 +74,6 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     std::unique_ptr<Download> m_download;
     int m_idleTimeoutMs = 30000;
+    QString m_refusal;
     bool m_lastOverHttps = false;
 };

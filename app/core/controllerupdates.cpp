@@ -64,7 +64,11 @@ void Controller::setInstallerHandlers(std::unique_ptr<InstallerVerifier> verifie
 bool Controller::startDownload(const QString &url, const QString &digest, const QString &name, int type)
 {
     m_expectedDigest[type] = digest.trimmed().toLower();
-    return m_httpManager->download_file(url, documentsDataDir() + name, HttpManager::DownloadTaskType(type));
+    if (m_httpManager->download_file(url, documentsDataDir() + name, HttpManager::DownloadTaskType(type)))
+        return true;
+    // A download that does not start says why: nothing else would show that the click did nothing.
+    emit UiInteration::instance()->signal_message(DataType::UI_SIG_MSG, m_httpManager->refusal());
+    return false;
 }
 
 void Controller::upgradeApp(QString _url, QString _sha256, QString _signature)

@@ -9,6 +9,7 @@ speaks HTTPS with a self-signed certificate made at start (openssl), which no cl
   /stall/N         announces N bytes, sends 10 and then nothing for 60 s
   /redirect?to=U   302 to U
   /json?body=B     200 with the body B (application/json)
+  /flood/N/...     200 with N bytes of "[" and no length announced, then the connection closes
   /files/NAME      a file from the folder given as the first argument
   .../v/KEY        the update service's reply: the file v/KEY of the folder
   /hang/...        no answer at all for 60 s
@@ -55,6 +56,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             if parts[0] == "hang":
                 time.sleep(60)
+                self.close_connection = True
+            elif parts[0] == "flood":
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Connection", "close")
+                self.end_headers()
+                left = int(parts[1])
+                while left > 0:
+                    self.wfile.write(b"[" * min(left, 65536))
+                    left -= 65536
                 self.close_connection = True
             elif len(parts) >= 2 and parts[-2] == "v" and FOLDER:
                 key = urllib.parse.unquote(parts[-1])

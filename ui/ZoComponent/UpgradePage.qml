@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import UpdateQuery 1.0
 import "../BasicComponent"
 
 // Update check of the About box (the program, project "w6viewer") and of the device box (the
@@ -38,9 +39,9 @@ Item {
     // The service's base address (settings key updateServiceUrl); empty: nothing is reachable.
     property string serviceUrl: typeof window !== "undefined" && window.updateServiceUrl !== undefined
                                 ? window.updateServiceUrl : ""
-    readonly property bool checking: pendingRequest !== null
+    readonly property bool checking: pendingProject !== ""
 
-    property var pendingRequest: null
+    // The project of the question the service has not answered yet; empty when none is open.
     property string pendingProject: ""
 
     implicitHeight: layout.implicitHeight
@@ -91,12 +92,9 @@ Item {
     }
 
     function dropPending() {
-        var request = pendingRequest
-        pendingRequest = null
         pendingProject = ""
         checkTimer.stop()
-        if (request)
-            request.abort()
+        query.abort()
     }
 
     function reset() {
@@ -109,59 +107,54 @@ Item {
         resetProgress()
     }
 
-    // One query; its reply, a failure or the time-out goes to handleReply once.
+    readonly property var failedReply: ({ outcome: "failed", reason: "" })
+
+    // One query; its reply (read and checked by UpdateQuery), a failure or the time-out goes to
+    // handleReply once.
     function get_if_has_upgrade(project, current) {
         dropPending()
         var url = queryUrl(project)
         if (url === "") {
-            Qt.callLater(handleReply, project, "")
+            Qt.callLater(handleReply, project, failedReply)
             return
         }
-        var request = new XMLHttpRequest()
-        request.onreadystatechange = function () {
-            if (request.readyState !== XMLHttpRequest.DONE || request !== root.pendingRequest)
-                return
-            root.pendingRequest = null
-            checkTimer.stop()
-            root.handleReply(project, request.responseText)
-        }
-        pendingRequest = request
         pendingProject = project
-        request.open("GET", url)
-        request.send()
+        query.get(url)
         checkTimer.restart()
     }
 
-    function handleReply(project, body) {
-        var reply = null
-        try {
-            reply = body ? JSON.parse(body) : null
-        } catch (e) {
-            reply = null
-        }
+    // reply: UpdateQuery's answer, {outcome: "offered", "failed" or "refused", reason, version,
+    // description, downloadUrl, sha256, signature}, every field text.
+    function handleReply(project, reply) {
         var versions = newVersion.slice()
         var urls = newVersionUrl.slice()
         var digests = newVersionSha256.slice()
         var signatures = newVersionSignature.slice()
         var notes = newVersionDescription.slice()
-        var data = reply && reply.code === 200 && reply.data ? reply.data : null
-        if (data && data.version !== undefined && data.version !== null) {
-            var version = String(data.version)
+        if (reply.outcome === "offered") {
+            var version = reply.version
             // An address is kept for every version that sorts after the query's "0.0.0.0" as text,
             // newer than the current one or not: a firmware check passes both on together.
             var offered = version > "0.0.0.0"
             versions.push(version)
-            notes.push(data.description !== undefined ? String(data.description) : "")
-            urls.push(offered && data.downloadUrl ? String(data.downloadUrl) : "")
-            digests.push(offered && data.sha256 ? String(data.sha256) : "")
-            signatures.push(offered && data.signature ? String(data.signature) : "")
-        } else if (isFirmware) {
-            versions.push("0.0.0.0")
-            notes.push("")
-            urls.push("")
-            digests.push("")
-            signatures.push("")
-            global.showMessage(global.escapeHtml(qsTr("Check update failed")))
+            notes.push(reply.description)
+            urls.push(offered ? reply.downloadUrl : "")
+            digests.push(offered ? reply.sha256 : "")
+            signatures.push(offered ? reply.signature : "")
+        } else {
+            if (isFirmware) {
+                versions.push("0.0.0.0")
+                notes.push("")
+                urls.push("")
+                digests.push("")
+                signatures.push("")
+            }
+            // A reply the program refused is named on both pages; the program page keeps a plain
+            // failure (no service, no answer) to itself.
+            if (reply.outcome === "refused")
+                global.showMessage(global.escapeHtml(qsTr("Check update failed") + ": " + reply.reason))
+            else if (isFirmware)
+                global.showMessage(global.escapeHtml(qsTr("Check update failed")))
         }
         newVersionUrl = urls
         newVersionSha256 = digests
@@ -193,13 +186,23 @@ Item {
     onVisibleChanged: reset()
     Component.onDestruction: dropPending()
 
+    UpdateQuery {
+        id: query
+        onFinished: {
+            var project = root.pendingProject
+            root.pendingProject = ""
+            checkTimer.stop()
+            root.handleReply(project, reply)
+        }
+    }
+
     Timer {
         id: checkTimer
         interval: root.checkTimeout
         onTriggered: {
             var project = root.pendingProject
             root.dropPending()
-            root.handleReply(project, "")
+            root.handleReply(project, root.failedReply)
         }
     }
 

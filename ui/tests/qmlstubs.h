@@ -6,6 +6,7 @@
 #include "basicfile.h"
 #include "datatype.h"
 #include "openglrender.h"
+#include "updatequery.h"
 #include "videoframeprovider.h"
 #include "zopdf.h"
 
@@ -182,4 +183,5 @@ inline void registerQmlStubs()
     qmlRegisterType<ZoPdf>("ZoPdf", 1, 0, "ZoPdf");
     qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
     qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
+    qmlRegisterType<UpdateQuery>("UpdateQuery", 1, 0, "UpdateQuery");
 }

@@ -851,6 +851,7 @@ int main(int argc, char **argv)
     qmlRegisterType<ZoPdf>("ZoPdf", 1, 0, "ZoPdf");
     qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
     qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
+    qmlRegisterType<UpdateQuery>("UpdateQuery", 1, 0, "UpdateQuery");
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     checkLeaksNow();

@@ -2,7 +2,7 @@
 velquor_test(mainwindow_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow_test.cpp ${CMAKE_CURRENT_LIST_DIR}/qmlstubs.h
             $<TARGET_OBJECTS:vq_ui_resources> $<TARGET_OBJECTS:vq_palette_images>
-    LIBS vq_window vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports GTest::gtest Qt5::Test Qt5::Widgets)
+    LIBS vq_window vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports vq_download GTest::gtest Qt5::Test Qt5::Widgets)
 # The same on Qt Quick's software scene graph, the one machines without a GPU get.
 add_test(NAME mainwindow_software_test COMMAND mainwindow_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
 velquor_timeout(_limit 120)
@@ -11,7 +11,7 @@ set_tests_properties(mainwindow_software_test PROPERTIES LABELS "gui" TIMEOUT ${
 # The styled widgets under Qt Quick Test, loading the screens from the resources.
 velquor_test(widgets_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/widgets_test.cpp $<TARGET_OBJECTS:vq_ui_resources>
-    LIBS vq_reports Qt5::QuickTest
+    LIBS vq_reports vq_download Qt5::QuickTest
     ARGS -input ${CMAKE_CURRENT_LIST_DIR}/qml)
 
 # The live view, left panel and measurement panel with the real measurement items and a
@@ -20,7 +20,7 @@ velquor_test(screens_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens_test.cpp ${CMAKE_CURRENT_LIST_DIR}/qmlstubs.h
             ${CMAKE_CURRENT_LIST_DIR}/screenharness.h $<TARGET_OBJECTS:vq_ui_resources>
             $<TARGET_OBJECTS:vq_palette_images>
-    LIBS vq_window vq_temperature vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports GTest::gtest Qt5::Test Qt5::Widgets)
+    LIBS vq_window vq_temperature vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports vq_download GTest::gtest Qt5::Test Qt5::Widgets)
 
 # Under a sanitizer the program keeps about two cores busy (its window drawn by llvmpipe, the
 # camera, the recorder's encoder): ctest counts them, so parallel runs do not starve each other's

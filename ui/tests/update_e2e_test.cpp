@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
+#include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -126,6 +127,27 @@ void answer(const QString &key, const QString &version, const QString &url, cons
     f.write(QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
 }
 
+// The service's reply for one key, as it is sent.
+void answerRaw(const QString &key, const QByteArray &body)
+{
+    QFile f(g_served->filePath("v/" + key));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(body);
+}
+
+// The files in the data folder that downloads replace, by name, with their contents now.
+QMap<QString, QByteArray> downloadedFiles()
+{
+    QMap<QString, QByteArray> files;
+    const QDir data(documentsDataDir());
+    for (const QString &name : data.entryList(QDir::Files)) {
+        QFile f(data.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(name, f.readAll());
+    }
+    return files;
+}
+
 const QString kFwKey = "fw_w6-0.0.0.0-pc-android";
 const QString kCfgKey = "systemcfg_w6-0.0.0.0-pc-android";
 const QString kProgramKey = "w6viewer-0.0.0.0-pc-android";
@@ -191,6 +213,7 @@ protected:
         eval("msgPopup.close()");
         eval("leftMenu.deviceList.deviceBox.close()");
         eval("leftMenu.aboutBox.close()");
+        eval("window.softVersion = \"develop\"");
     }
 
     QString info(const QString &key)
@@ -367,6 +390,153 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     EXPECT_TRUE(texts.contains("1.95/1.95KB")) << texts.join(" ").toStdString();
     EXPECT_TRUE(texts.contains("29.30/29.30KB")) << texts.join(" ").toStdString();
     EXPECT_FALSE(texts.join(" ").contains("NaN"));
+}
+
+// Replies the program does not take (too large, announced or not; nested too deep; fields of the
+// wrong type) are named after "Check update failed" and offer nothing, on the device box and on
+// the About box; nothing is downloaded and the camera keeps its files.
+TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
+{
+    const QString fw = info("fw");
+    const QString current = fw + "-" + info("sysVersion");
+    const QString cfgUrl = httpUrl("files/cfg.bin");
+    serve("cfg.bin", updateConfigFile());
+    answer(kFwKey, fw, httpUrl("files/fw.bin"), QString());
+    const QMap<QString, QByteArray> before = downloadedFiles();
+    const QByteArray cfgStored = simStoredFile("system_cfg.bin");
+    const QByteArray fwStored = simStoredFile("firmware image");
+    const QString service = str("window.updateServiceUrl");
+    const QByteArray wellFormed = "{\"code\":200,\"data\":{\"version\":\"99.0.0.0\",\"downloadUrl\":\"" +
+                                  cfgUrl.toUtf8() + "\",\"description\":\"";
+    const QString tooLarge = "Check update failed: The reply is larger than 256 KB";
+    const QString notJson = "Check update failed: The reply is not valid JSON";
+    const QString wrongType = "Check update failed: The reply has a wrong type for ";
+
+    struct Case {
+        const char *name;
+        QByteArray body; // the configuration key's reply
+        QString flood;   // else: the service sends this many bytes without announcing a length
+        QString notice;  // start of the message
+        QString latest;  // the page's latest versions afterwards
+    };
+    const Case cases[] = {
+        {"300 KB, announced", wellFormed + QByteArray(300 * 1024, 'x') + "\"}}", QString(), tooLarge,
+         fw + "-0.0.0.0"},
+        {"50 MB, not announced", QByteArray(), "50000000", tooLarge, "0.0.0.0-0.0.0.0"},
+        {"nested 100000 deep", QByteArray(100000, '[') + QByteArray(100000, ']'), QString(), notJson,
+         fw + "-0.0.0.0"},
+        {"not JSON", "<html>", QString(), notJson, fw + "-0.0.0.0"},
+        {"version an object",
+         "{\"code\":200,\"data\":{\"version\":{\"major\":99},\"downloadUrl\":\"" + cfgUrl.toUtf8() + "\"}}",
+         QString(), wrongType + "data.version", fw + "-0.0.0.0"},
+        {"code as text", "{\"code\":\"200\",\"data\":{\"version\":\"99.0.0.0\"}}", QString(),
+         wrongType + "code", fw + "-0.0.0.0"},
+        {"address a number", "{\"code\":200,\"data\":{\"version\":\"99.0.0.0\",\"downloadUrl\":7}}",
+         QString(), wrongType + "data.downloadUrl", fw + "-0.0.0.0"},
+        {"notes nested deep",
+         wellFormed.left(wellFormed.size() - 1) + QByteArray(1000, '[') + QByteArray(1000, ']') + "}}",
+         QString(), wrongType + "data.description", fw + "-0.0.0.0"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        answerRaw(kCfgKey, k.body);
+        if (!k.flood.isEmpty())
+            eval(QString("window.updateServiceUrl = \"%1\"").arg(httpUrl("flood/" + k.flood)));
+        QObject *page = openDeviceBox();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(check(page));
+        ASSERT_TRUE(messageShown(k.notice)) << str("msgPopup.message").toStdString();
+        EXPECT_EQ(k.latest, evalOn(page, "newVersion.join('-')").toString());
+        QQuickItem *latest = itemByObjectName(qobject_cast<QQuickItem *>(page), "latestVersionText");
+        ASSERT_NE(latest, nullptr);
+        EXPECT_EQ(k.latest, latest->property("text").toString());
+        EXPECT_EQ("Check", buttonText());
+        EXPECT_EQ(current, evalOn(page, "currentVersion.join('-')").toString());
+        eval("msgPopup.close()");
+        eval(QString("window.updateServiceUrl = \"%1\"").arg(service));
+    }
+
+    // The About box names a refused reply as well; a newer program is not offered.
+    eval("leftMenu.deviceList.deviceBox.close()");
+    eval("window.softVersion = \"2.1.0.2\"");
+    answerRaw(kProgramKey, "{\"code\":200,\"data\":{\"version\":{\"major\":9},\"downloadUrl\":\"" +
+                               httpUrl("files/setup.exe").toUtf8() + "\"}}");
+    QObject *page = openAboutBox();
+    ASSERT_NE(page, nullptr);
+    click(byName("btn_upgrade"));
+    ASSERT_TRUE(messageShown(wrongType + "data.version")) << str("msgPopup.message").toStdString();
+    EXPECT_EQ("", evalOn(page, "newVersion.join('-')").toString());
+    EXPECT_EQ("Check", buttonText());
+    eval("msgPopup.close()");
+    eval("window.softVersion = \"develop\"");
+
+    QTest::qWait(500);
+    EXPECT_EQ(before, downloadedFiles());
+    EXPECT_EQ(cfgStored, simStoredFile("system_cfg.bin"));
+    EXPECT_EQ(fwStored, simStoredFile("firmware image"));
+    EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
+}
+
+// Download addresses of another scheme or a plain-http host other than this computer are refused
+// with their notice when "Download" is clicked; nothing is fetched, the data folder and the camera
+// keep what they had.
+TEST_F(UpdatePage, RefusedDownloadAddressesAreNamedAndNothingIsFetched)
+{
+    const QString current = info("fw") + "-" + info("sysVersion");
+    const QString sha = serve("cfg.bin", updateConfigFile());
+    const QMap<QString, QByteArray> before = downloadedFiles();
+    const QByteArray cfgStored = simStoredFile("system_cfg.bin");
+    const QByteArray fwStored = simStoredFile("firmware image");
+    const QString refused = "Error:Download address refused (only https, or http to this computer): ";
+
+    struct Case {
+        const char *name;
+        QString fwUrl, cfgUrl; // an empty one is not offered (version 0.0.0.0)
+        QString shown;         // the refused address as the notice names it
+    };
+    const Case cases[] = {
+        {"file", "", "file:///etc/hostname", "file:///etc/hostname"},
+        {"ftp", "", "ftp://127.0.0.1/cfg.bin", "ftp://127.0.0.1/cfg.bin"},
+        {"remote plain http by name", "", "http://updates.example/cfg.bin", "http://updates.example/cfg.bin"},
+        {"remote plain http by address", "", "http://192.0.2.10:8080/cfg.bin",
+         "http://192.0.2.10:8080/cfg.bin"},
+        {"user and password left out", "", "http://user:secret@updates.example/cfg.bin",
+         "http://updates.example/cfg.bin"},
+        {"firmware from a file", "file:///etc/hostname", "", "file:///etc/hostname"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        answer(kFwKey, k.fwUrl.isEmpty() ? "0.0.0.0" : "99.0.0.0", k.fwUrl, "");
+        answer(kCfgKey, k.cfgUrl.isEmpty() ? "0.0.0.0" : "99.0.0.0", k.cfgUrl, sha);
+        QObject *page = openDeviceBox();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(check(page));
+        ASSERT_EQ("Download", buttonText());
+        click(byName("btn_upgrade"));
+        ASSERT_TRUE(messageShown(refused + k.shown)) << str("msgPopup.message").toStdString();
+        EXPECT_FALSE(str("msgPopup.message").contains("secret"));
+        EXPECT_FALSE(eval("controller.isFwUprading").toBool());
+        eval("msgPopup.close()");
+    }
+
+    // The About box: an installer from a file is refused alike.
+    eval("leftMenu.deviceList.deviceBox.close()");
+    eval("window.softVersion = \"2.1.0.2\"");
+    answer(kProgramKey, "9.9.9.9", "file:///etc/hostname", "");
+    QObject *page = openAboutBox();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(check(page, 1));
+    ASSERT_EQ("Download", buttonText());
+    click(byName("btn_upgrade"));
+    ASSERT_TRUE(messageShown(refused + "file:///etc/hostname")) << str("msgPopup.message").toStdString();
+    eval("msgPopup.close()");
+    eval("window.softVersion = \"develop\"");
+
+    QTest::qWait(500);
+    EXPECT_EQ(before, downloadedFiles());
+    EXPECT_EQ(cfgStored, simStoredFile("system_cfg.bin"));
+    EXPECT_EQ(fwStored, simStoredFile("firmware image"));
+    EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
 }
 
 // A firmware image the simulated camera reports as version <major>.<minor>.0.0.

@@ -35,10 +35,13 @@ Item {
         width: 400
     }
 
+    // UpdateQuery's answers, as the page receives them.
     function reply(version, url, sha, signature) {
-        return JSON.stringify({ code: 200, data: { version: version, description: "<b>notes</b>",
-                                                   downloadUrl: url, sha256: sha, signature: signature } })
+        return { outcome: "offered", reason: "", version: version, description: "<b>notes</b>",
+                 downloadUrl: url, sha256: sha || "", signature: signature || "" }
     }
+    function failed() { return { outcome: "failed", reason: "" } }
+    function refused(reason) { return { outcome: "refused", reason: reason } }
 
     TestCase {
         name: "UpgradePage"
@@ -120,11 +123,9 @@ Item {
                   latest: "9.9.9.9", download: false },
                 { tag: "0.0.0.0", current: "0.0.0.0", body: reply("0.0.0.0", "https://d/s", ""),
                   latest: "0.0.0.0", download: false },
-                { tag: "failure code", current: "2.1.0.2",
-                  body: JSON.stringify({ code: 500, data: { version: "3.0.0.0", downloadUrl: "https://d/s" } }),
-                  latest: "Not obtained", download: false },
-                { tag: "not JSON", current: "2.1.0.2", body: "<html>", latest: "Not obtained", download: false },
-                { tag: "empty", current: "2.1.0.2", body: "", latest: "Not obtained", download: false },
+                { tag: "failed", current: "2.1.0.2", body: failed(), latest: "Not obtained", download: false },
+                { tag: "refused", current: "2.1.0.2", body: refused("<too large>"), latest: "Not obtained",
+                  download: false, message: "Check update failed: &lt;too large&gt;" },
             ]
         }
         function test_programReplies(data) {
@@ -133,7 +134,13 @@ Item {
             compare(findChild(page, "latestVersionText").text, data.latest)
             compare(page.hasUpgrade, data.download)
             compare(findChild(page, "upgradeButton").text, data.download ? "Download" : "Check")
-            compare(msgPopup.opened || msgPopup.visible, false, "the program page shows no failure box")
+            // A plain failure is kept to the program page; a refused reply is named.
+            if (data.message) {
+                tryCompare(msgPopup, "opened", true)
+                compare(msgPopup.message, data.message)
+            } else {
+                compare(msgPopup.opened || msgPopup.visible, false, "the program page shows no failure box")
+            }
             findChild(page, "upgradeButton").clicked()
             if (data.download)
                 compare(controller.calls, [["app", "https://d/" + (data.tag === "newer" ? "setup.exe" : "s"),
