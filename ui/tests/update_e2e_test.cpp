@@ -251,6 +251,29 @@ protected:
         return page;
     }
     QString buttonText() { return byName("btn_upgrade")->property("text").toString(); }
+
+    // What a refused reply or address must leave as it was: the downloads in the data folder, the
+    // camera's files and its versions.
+    struct Kept {
+        QMap<QString, QByteArray> files;
+        QByteArray cfg, fw;
+        QString versions;
+    };
+    Kept kept()
+    {
+        return {downloadedFiles(), simStoredFile("system_cfg.bin"), simStoredFile("firmware image"),
+                info("fw") + "-" + info("sysVersion")};
+    }
+    void expectKept(const Kept &before)
+    {
+        // Long enough for a download wrongly started to have reached the data folder and the camera.
+        QTest::qWait(500);
+        const Kept now = kept();
+        EXPECT_EQ(before.files, now.files);
+        EXPECT_EQ(before.cfg, now.cfg);
+        EXPECT_EQ(before.fw, now.fw);
+        EXPECT_EQ(before.versions, now.versions);
+    }
     // Clicks "Check" and waits for the answers (two on the device box, one on the About box).
     bool check(QObject *page, int answers = 2)
     {
@@ -402,9 +425,7 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
     const QString cfgUrl = httpUrl("files/cfg.bin");
     serve("cfg.bin", updateConfigFile());
     answer(kFwKey, fw, httpUrl("files/fw.bin"), QString());
-    const QMap<QString, QByteArray> before = downloadedFiles();
-    const QByteArray cfgStored = simStoredFile("system_cfg.bin");
-    const QByteArray fwStored = simStoredFile("firmware image");
+    const Kept before = kept();
     const QString service = str("window.updateServiceUrl");
     const QByteArray wellFormed = "{\"code\":200,\"data\":{\"version\":\"99.0.0.0\",\"downloadUrl\":\"" +
                                   cfgUrl.toUtf8() + "\",\"description\":\"";
@@ -469,12 +490,7 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
     EXPECT_EQ("Check", buttonText());
     eval("msgPopup.close()");
     eval("window.softVersion = \"develop\"");
-
-    QTest::qWait(500);
-    EXPECT_EQ(before, downloadedFiles());
-    EXPECT_EQ(cfgStored, simStoredFile("system_cfg.bin"));
-    EXPECT_EQ(fwStored, simStoredFile("firmware image"));
-    EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
+    expectKept(before);
 }
 
 // Download addresses of another scheme or a plain-http host other than this computer are refused
@@ -482,11 +498,8 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
 // keep what they had.
 TEST_F(UpdatePage, RefusedDownloadAddressesAreNamedAndNothingIsFetched)
 {
-    const QString current = info("fw") + "-" + info("sysVersion");
     const QString sha = serve("cfg.bin", updateConfigFile());
-    const QMap<QString, QByteArray> before = downloadedFiles();
-    const QByteArray cfgStored = simStoredFile("system_cfg.bin");
-    const QByteArray fwStored = simStoredFile("firmware image");
+    const Kept before = kept();
     const QString refused = "Error:Download address refused (only https, or http to this computer): ";
 
     struct Case {
@@ -531,12 +544,7 @@ TEST_F(UpdatePage, RefusedDownloadAddressesAreNamedAndNothingIsFetched)
     ASSERT_TRUE(messageShown(refused + "file:///etc/hostname")) << str("msgPopup.message").toStdString();
     eval("msgPopup.close()");
     eval("window.softVersion = \"develop\"");
-
-    QTest::qWait(500);
-    EXPECT_EQ(before, downloadedFiles());
-    EXPECT_EQ(cfgStored, simStoredFile("system_cfg.bin"));
-    EXPECT_EQ(fwStored, simStoredFile("firmware image"));
-    EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
+    expectKept(before);
 }
 
 // A firmware image the simulated camera reports as version <major>.<minor>.0.0.
