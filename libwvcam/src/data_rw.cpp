@@ -363,8 +363,11 @@ int wvcam_control_cmd(wvcam_handle *h, const control_transfer_param *p)
     }
     if (length == 0)
         length = 1;
+    // A time-out of 0 (an I2C write with a count of 0, or a caller's own request) is libusb's
+    // "wait for ever": a camera that never answers would hold the command lock with it.
+    const unsigned timeout = p->timeout != 0 ? p->timeout : uvc::kControlTimeoutMs;
     int rc = libusb_control_transfer(uvc::usb_handle(h->devh), p->bmRequestType, p->bRequest, p->wValue,
-                                     p->wIndex, data, length, p->timeout);
+                                     p->wIndex, data, length, timeout);
     wait_1ms();
     if (rc == int(length))
         return WVCAM_OK;

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -539,6 +541,54 @@ TEST_F(SimCamera, RefusedProbeFailsTheStart)
         }
         int32_t zero = 0;
         EXPECT_EQ(chain.video->stop_stream(chain.handle, &zero), 0);
+    }
+}
+
+// A camera that never answers a request: the call fails after the request's time-out instead of
+// waiting for ever (a probe once held the stream start until the camera was unplugged), and the
+// camera works again once it answers.
+TEST_F(SimCamera, UnansweredRequestsFailInBoundedTime)
+{
+    struct Case {
+        const char *name;
+        int result;
+        std::function<int(Chain &)> call;
+    };
+    const Case cases[] = {
+        {"stream start", WVCAM_ERR_NO_FORMAT,
+         [](Chain &chain) {
+             camera_stream_param req[2] = {ir_request(300), {}};
+             return chain.video->start_stream(chain.handle, req);
+         }},
+        // A time-out of 0 asks for none; the primitive still gives up.
+        {"control request without time-out", WVCAM_ERR_CONTROL,
+         [](Chain &chain) {
+             uint8_t status = 0;
+             const control_transfer_param p{0xC1, 0x22, 0, 0, &status, 1, 0};
+             return wvcam_control_cmd(chain.handle, &p);
+         }},
+    };
+    int dev = only_device();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Chain chain;
+        ASSERT_EQ(chain.open(kW6), 0);
+        ASSERT_EQ(velquor_sim_fault(dev, "timeout", -1), 0);
+        auto call = std::async(std::launch::async, [&] { return c.call(chain); });
+        if (call.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // Only an unplug frees a request that waits for ever.
+            velquor_sim_unplug(dev);
+            call.wait();
+            ADD_FAILURE() << "the unanswered request never returned";
+            dev = velquor_sim_plug("w6");
+            continue;
+        }
+        EXPECT_EQ(call.get(), c.result);
+        velquor_sim_clear_faults(dev);
+        chain.close();
+        Streaming s;
+        ASSERT_TRUE(s.start(dev)) << "the camera did not start once it answered";
+        s.stop();
     }
 }
 

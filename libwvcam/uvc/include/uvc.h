@@ -81,6 +81,11 @@ int find_device(Context *ctx, uint16_t vid, uint16_t pid, const char *product, i
                 libusb_device **out);
 int device_info(libusb_device *dev, DeviceInfo &out);
 
+// Longest wait for a control request's answer. A camera that never answers fails the request
+// rather than holding the caller (libusb's 0 would wait for ever); USB gives a device 5 s to
+// complete a request with a data stage, and the kernel's UVC driver waits as long for probe/commit.
+constexpr unsigned kControlTimeoutMs = 5000;
+
 int open(Context *ctx, libusb_device *dev, DeviceHandle **out);
 void close(DeviceHandle *devh);
 const DeviceInfo &info(const DeviceHandle *devh);

@@ -118,7 +118,7 @@ int query_ctrl(DeviceHandle *devh, StreamCtrl &ctrl, uint8_t request, uint16_t s
     else
         std::memset(buf, 0, sizeof buf);
     int rc = libusb_control_transfer(devh->usb, set ? 0x21 : 0xA1, request, selector, ctrl.bInterfaceNumber,
-                                     buf, uint16_t(len), 0);
+                                     buf, uint16_t(len), kControlTimeoutMs);
     if (rc < 0)
         return rc;
     // A reply without the payload sizes agrees on nothing.
