@@ -45,7 +45,7 @@ Controller::Controller(QObject *parent) : QObject(parent)
 
     std::memset(&m_frame, 0, sizeof m_frame);
 
-    // Sixteen connections; the context object decides the thread each handler runs on.
+    // Seventeen connections; the context object decides the thread each handler runs on.
     connect(&m_scanTimer, &QTimer::timeout, &m_scanContext, [this] { onScanTimer(); });
     auto &c = m_transferConnections;
     c << connect(m_transfer, &Transfer::deviceInfoChanged, this, &Controller::onDeviceInfoChanged);
@@ -61,6 +61,9 @@ Controller::Controller(QObject *parent) : QObject(parent)
     c << connect(
         m_transfer, &Transfer::streamStatusChanged, m_transfer,
         [this](bool streaming) { onStreamStatusChanged(streaming); }, Qt::DirectConnection);
+    c << connect(
+        m_transfer, &Transfer::streamStalled, m_transfer, [this](bool stalled) { onStreamStalled(stalled); },
+        Qt::DirectConnection);
     c << connect(m_transfer, &Transfer::newFrame, m_transfer,
                  [this](const FrameParams_t *f) { processFrame(f); });
     connect(this, &Controller::paletteColorChanged, m_transfer, [this] { onPaletteColorChanged(); });
@@ -458,11 +461,33 @@ void Controller::onLostConnected()
     // the screens must not offer capture, recording or the shutter on the vanished camera.
     if (!m_isConnected.load() || m_deviceLost.exchange(true))
         return;
-    emit isStreamingChanged(false);
-    emit isConnectedChanged();
+    // A camera whose silence was reported already shows as lost.
+    if (!m_streamStalled.load()) {
+        emit isStreamingChanged(false);
+        emit isConnectedChanged();
+    }
     if (PhotoSink *recorder = m_photoSink.load())
         recorder->stopRecording();
     disConnectDevice();
+}
+
+void Controller::onStreamStalled(bool stalled)
+{
+    if (stalled) {
+        if (!m_isStreaming.load() || m_deviceLost.load() || m_streamStalled.exchange(true))
+            return;
+        // As for an unplug: nothing is offered on the frozen picture, and a recording ends rather
+        // than repeating its last frame for the whole silence.
+        emit isStreamingChanged(false);
+        emit isConnectedChanged();
+        if (PhotoSink *recorder = m_photoSink.load())
+            recorder->stopRecording();
+        return;
+    }
+    if (!m_streamStalled.exchange(false) || m_deviceLost.load())
+        return;
+    emit isConnectedChanged();
+    emit isStreamingChanged(true);
 }
 
 void Controller::onConnectStatusChanged(bool connected, const QString &name, const QVariantMap &params)
@@ -515,6 +540,8 @@ void Controller::onConnectStatusChanged(bool connected, const QString &name, con
 
 void Controller::onStreamStatusChanged(bool streaming)
 {
+    // The stream that stops was silent, so the screens were told of its end already.
+    bool stalled = false;
     if (streaming) {
         m_fpsWindowStart = tickCount();
         unsigned value = 2;
@@ -524,6 +551,7 @@ void Controller::onStreamStatusChanged(bool streaming)
         m_gain.store(int(value));
         emit gainChanged();
     } else {
+        stalled = m_streamStalled.exchange(false);
         if (PhotoSink *recorder = m_photoSink.load())
             recorder->stopRecording();
         if (!m_isRapho.load()) {
@@ -536,9 +564,12 @@ void Controller::onStreamStatusChanged(bool streaming)
     if (streaming != m_isStreaming.load()) {
         m_isStreaming.store(streaming);
         // A lost camera's stop was already reported.
-        if (streaming || !m_deviceLost.load())
+        if (streaming || (!m_deviceLost.load() && !stalled))
             emit isStreamingChanged(streaming);
     }
+    // The silent camera is still open: the screens see it connected again.
+    if (stalled && !m_deviceLost.load())
+        emit isConnectedChanged();
 }
 
 void Controller::onPaletteColorChanged()

@@ -84,9 +84,10 @@ public:
     explicit Controller(QObject *parent = nullptr);
     ~Controller() override;
 
-    // Both read false from the moment the camera is reported lost, before its close has ended.
-    bool isConnected() const { return m_isConnected.load() && !m_deviceLost.load(); }
-    bool isStreaming() const { return m_isStreaming.load() && !m_deviceLost.load(); }
+    // Both read false from the moment the camera is reported lost, before its close has ended, and
+    // while its stream is silent.
+    bool isConnected() const { return m_isConnected.load() && !m_deviceLost.load() && !m_streamStalled.load(); }
+    bool isStreaming() const { return m_isStreaming.load() && !m_deviceLost.load() && !m_streamStalled.load(); }
     QString connectedDevice() const;
     bool isRapho() const { return m_isRapho.load(); }
 
@@ -219,6 +220,8 @@ private:
     void onDeviceInfoChanged(const DeviceInfoMap &map);
     void onConnectStatusChanged(bool connected, const QString &name, const QVariantMap &params);
     void onStreamStatusChanged(bool streaming);
+    // Transfer's thread: the stream went silent, or frames came again.
+    void onStreamStalled(bool stalled);
     void onPaletteColorChanged();
     void onFusionModeChanged();
     void onIsoColorSpanChanged(float low, float high, bool enable, bool locked);
@@ -270,6 +273,10 @@ private:
     // disconnected, and its last (frozen) frame is neither shown nor saved. Set on the GUI thread,
     // cleared by the next connection change on Transfer's thread.
     std::atomic<bool> m_deviceLost{false};
+    // The streaming camera delivers no frames: the screens see it as lost, its frozen last frame
+    // is not saved, but it stays open and streams on, and its next frame brings it back. Written on
+    // Transfer's thread (stall reports and stream changes).
+    std::atomic<bool> m_streamStalled{false};
     QString m_connectedDevice;
     std::atomic<int> m_paletteColor{DataType::PALETTE_COLOR301};
     std::atomic<int> m_rotate{0};

@@ -60,7 +60,7 @@ bool Controller::saveOneFrame(QImage _image, QString _path, QString _fileName)
     const bool photoShown = m_isRapho.load();
     // The last frame of a camera reported lost is frozen, not live: nothing is saved from it (after
     // the close the record has no buffers left, and the recorder refuses it).
-    if (!photoShown && m_deviceLost.load()) {
+    if (!photoShown && (m_deviceLost.load() || m_streamStalled.load())) {
         log_echo(3, "saveOneFrame: the camera was lost, nothing saved");
         return false;
     }

@@ -283,6 +283,11 @@ bool Transfer::openDevice(QString dev_idx)
 
 bool Transfer::openAndStream(QString dev_idx)
 {
+    // The screens show a silent camera as lost; starting it starts its stream again.
+    if (m_stalled && m_connected.load() && dev_idx == m_connectedName) {
+        stopStreaming();
+        return startStreaming();
+    }
     return openDevice(dev_idx) && startStreaming();
 }
 
@@ -310,6 +315,7 @@ bool Transfer::startStreaming()
     m_pendingDelivery.store(0);
     for (auto &busy : m_slotBusy)
         busy.store(false);
+    m_stalled = false;
     m_streaming.store(true);
     emit streamStatusChanged(true);
     log_echo(1, "Transfer::stream_start ret:%d", 1);
@@ -328,6 +334,7 @@ void Transfer::stopStreaming()
         m_frameThread.join();
     if (CameraBackend *b = active())
         b->stream_stop();
+    m_stalled = false;
     emit streamStatusChanged(false);
     log_echo(1, "stop streaming");
 }
@@ -525,6 +532,22 @@ void Transfer::deliverPending()
     m_pendingDelivery.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
 }
 
+void Transfer::reportStall(quint64 generation, bool stalled)
+{
+    // A report of an earlier stream, or one that arrives after the stop, changes nothing.
+    if (generation != m_generation.load() || !m_streaming.load() || stalled == m_stalled)
+        return;
+    m_stalled = stalled;
+    if (stalled) {
+        log_echo(3, "stream stalled: no frame for %d ms", kStallMs);
+        emit streamStalled(true);
+        notify(DataType::UI_SIG_TOAST, tr("Lost connection"));
+    } else {
+        log_echo(1, "stream resumed");
+        emit streamStalled(false);
+    }
+}
+
 void Transfer::frameThread(quint64 generation)
 {
     log_echo(1, "frame thread");
@@ -538,6 +561,15 @@ void Transfer::frameThread(quint64 generation)
         staticMetaObject.method(staticMetaObject.indexOfMethod("deliverPending()"));
     unsigned n = 0;
     int failures = 0;
+    // Each fetch waits inside the camera library up to the stream's time-out, so a silence is seen
+    // at the first failed fetch that ends past the limit.
+    const auto stallAfter = std::chrono::milliseconds(kStallMs);
+    auto lastFrame = std::chrono::steady_clock::now();
+    bool silent = false;
+    auto report = [this, generation](bool stalled) {
+        QMetaObject::invokeMethod(
+            this, [this, generation, stalled] { reportStall(generation, stalled); }, Qt::QueuedConnection);
+    };
     while (m_streaming.load()) {
         const int s = int(n % kRingSize);
         FrameParams_t &slot = m_ring[s];
@@ -548,12 +580,22 @@ void Transfer::frameThread(quint64 generation)
             continue;
         }
         if (!source->frame_fetch(slot)) {
+            if (!silent && std::chrono::steady_clock::now() - lastFrame >= stallAfter) {
+                silent = true;
+                report(true);
+            }
             // Same slot next time; back off a little so an unplugged camera is not polled in a spin.
             failures = std::min(failures + 1, 6);
             std::this_thread::sleep_for(std::chrono::milliseconds(1 << failures));
             continue;
         }
         failures = 0;
+        lastFrame = std::chrono::steady_clock::now();
+        if (silent) {
+            // Queued before the frame's own delivery, so the receivers know first.
+            silent = false;
+            report(false);
+        }
         if (!m_streaming.load())
             break;
         m_slotBusy[s].store(true, std::memory_order_release);

@@ -29,6 +29,9 @@ class Transfer : public QObject
 public:
     static constexpr int kRingSize = 10;
     static constexpr int kMaxDevices = 64;
+    // A streaming camera that delivers no complete frame for this long is reported lost, and found
+    // again with its next frame.
+    static constexpr int kStallMs = 3000;
 
     // Moves itself into its own thread and starts it, with the program's camera families.
     Transfer();
@@ -102,6 +105,9 @@ signals:
     void newFrame(const FrameParams_t *frame);
     void fwProgress(int bytesSend, int bytesTotal);
     void lostConnected();
+    // The open camera's stream went silent (true) or delivers again (false); it stays open and
+    // streaming throughout. Emitted on Transfer's thread, between the stream's start and stop.
+    void streamStalled(bool stalled);
 
 private:
     struct IndexRow {
@@ -123,6 +129,8 @@ private:
     bool resize();
     void releaseRing();
     void frameThread(quint64 generation);
+    // Runs on Transfer's thread: tells of a silence or of frames after one, for the running stream.
+    void reportStall(quint64 generation, bool stalled);
     // Runs on Transfer's thread: hands the pending slot to the receivers, then frees it.
     Q_INVOKABLE void deliverPending();
     QVariantMap gainParams();
@@ -148,6 +156,8 @@ private:
     std::atomic<quint64> m_generation{0};
     std::atomic<quint64> m_dropped{0};
     std::atomic<bool> m_threadEnded{false};
+    // The running stream was reported silent. Transfer's thread only.
+    bool m_stalled = false;
     // The families in the order a scan lists them; m_lists[f] is family f's list of the last scan.
     static constexpr int kMaxFamilies = 2;
     std::vector<std::unique_ptr<CameraBackend>> m_families;

@@ -99,6 +99,10 @@ velquor_program_test(toolbar_e2e_test SIM ${_live_scene} TIMEOUT 300 LABELS slow
 # Unplugging a streaming W6 and W8: no invented readings, nothing offered on a vanished camera.
 velquor_program_test(unplug_e2e_test SIM w6 TIMEOUT 240)
 
+# A streaming W6 and W8 that go silent: reported lost, the recording ended, streaming again once
+# their frames come back.
+velquor_program_test(stall_e2e_test SIM w6 TIMEOUT 240)
+
 # The album and the video player: recorded files listed, played, renamed, deleted and opened; a
 # failed open and the folder dialogs. The generic desktop theme offers no native file dialog: the
 # test answers Qt's own.

@@ -132,6 +132,9 @@ struct Recorder {
             t, &Transfer::lostConnected, t, [this] { add(QStringLiteral("lostConnected")); },
             Qt::DirectConnection));
         connections.push_back(QObject::connect(
+            t, &Transfer::streamStalled, t, [this](bool s) { add(QStringLiteral("streamStalled(%1)").arg(s)); },
+            Qt::DirectConnection));
+        connections.push_back(QObject::connect(
             t, &Transfer::fwProgress, t,
             [this](int a, int b) {
                 if (onProgress)
@@ -1039,6 +1042,81 @@ TEST_F(TransferSim, RefusedStreamingInterfaceFailsTheStartCleanly)
         rec.resetFrames();
         ASSERT_TRUE(openAndStream(transfer, c.device));
         EXPECT_TRUE(rec.waitFrames(1));
+        EXPECT_TRUE(closeDev(transfer));
+    }
+}
+
+// A camera that does not answer its stream set-up: the start fails with a notice within the
+// requests' time-outs (it once waited for ever, and only an unplug ended it), and once the camera
+// answers again the next start streams.
+TEST_F(TransferSim, UnansweredStreamSetUpFailsTheStart)
+{
+    bus(R"([{"model":"w6","serial":"S6"}])");
+    const int id = deviceIds().at(0);
+    ASSERT_EQ(transfer->scan(), 1);
+    ASSERT_TRUE(open(transfer, kW6));
+    drain(transfer);
+    rec.take();
+    ASSERT_EQ(velquor_sim_fault(id, "timeout", -1), 0);
+    std::atomic<bool> started{true};
+    std::thread starter([&] { started = start(transfer); });
+    if (!rec.waitEvent(QStringLiteral("notice8(Start stream failed, ret:-622)"), 60000)) {
+        // Only an unplug frees a request that waits for ever.
+        velquor_sim_unplug(id);
+        starter.join();
+        FAIL() << "the start never ended: " << rec.take().join(QLatin1Char(' ')).toStdString();
+    }
+    starter.join();
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(transfer->isStreaming());
+    EXPECT_FALSE(rec.take().contains(QStringLiteral("streamStatusChanged(1)")));
+
+    ASSERT_EQ(velquor_sim_clear_faults(id), 0);
+    rec.resetFrames();
+    ASSERT_TRUE(start(transfer));
+    EXPECT_TRUE(rec.waitFrames(3));
+    EXPECT_TRUE(closeDev(transfer));
+}
+
+// A streaming camera that goes silent (no frame sent, or only short ones) is reported lost once,
+// stays open and streaming, and is found again with its next frame; while it is silent, a start of
+// it starts its stream anew.
+TEST_F(TransferSim, SilentStreamIsReportedAndFoundAgain)
+{
+    for (const char *fault : {"timeout_stream", "short_frame"}) {
+        SCOPED_TRACE(fault);
+        bus(R"([{"model":"w6","serial":"S6"}])");
+        const int id = deviceIds().at(0);
+        ASSERT_EQ(transfer->scan(), 1);
+        rec.resetFrames();
+        ASSERT_TRUE(openAndStream(transfer, kW6));
+        ASSERT_TRUE(rec.waitFrames(3));
+        rec.take();
+
+        ASSERT_EQ(velquor_sim_fault(id, fault, -1), 0);
+        ASSERT_TRUE(rec.waitEvent(QStringLiteral("streamStalled(1)"), 30000)) << "the silence was not told";
+        drain(transfer);
+        QStringList events = rec.take();
+        EXPECT_EQ(events, (QStringList{"streamStalled(1)", "notice6(Lost connection)"}));
+        EXPECT_TRUE(transfer->isConnected());
+        EXPECT_TRUE(transfer->isStreaming());
+
+        if (QLatin1String(fault) == QLatin1String("short_frame")) {
+            ASSERT_TRUE(openAndStream(transfer, kW6));
+            events = rec.take();
+            EXPECT_TRUE(events.contains(QStringLiteral("streamStatusChanged(0)")) &&
+                        events.contains(QStringLiteral("streamStatusChanged(1)")))
+                << events.join(QLatin1Char(' ')).toStdString();
+            EXPECT_FALSE(events.filter(QStringLiteral("connectStatusChanged")).size());
+            ASSERT_TRUE(rec.waitEvent(QStringLiteral("streamStalled(1)"), 30000)) << "the new stream is silent too";
+            rec.take();
+        }
+
+        rec.resetFrames();
+        ASSERT_EQ(velquor_sim_clear_faults(id), 0);
+        ASSERT_TRUE(rec.waitEvent(QStringLiteral("streamStalled(0)"), 10000)) << "the frames' return was not told";
+        EXPECT_TRUE(rec.waitFrames(3));
+        EXPECT_EQ(rec.take().filter(QStringLiteral("streamStalled")), QStringList{"streamStalled(0)"});
         EXPECT_TRUE(closeDev(transfer));
     }
 }
