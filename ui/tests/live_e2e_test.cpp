@@ -143,6 +143,20 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     click(confirm);
     ASSERT_TRUE(waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000));
 
+    // A camera that does not answer its stream set-up at all: the start gives up after the
+    // requests' time-outs (it once waited for ever, spinner and all) and says so the same way.
+    ASSERT_TRUE(eval("window.isConnected").toBool());
+    simctl({"fault", QString::number(id), "timeout", "-1"});
+    ASSERT_TRUE(clickNamed("btn_device_start0"));
+    ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 60000)) << "the start never ended";
+    EXPECT_TRUE(str("msgPopup.message").startsWith("Start stream failed"))
+        << str("msgPopup.message").toStdString();
+    EXPECT_TRUE(waitFor([&] { return !eval("centralModule.busyIndicatorVisible").toBool(); }, 5000));
+    EXPECT_FALSE(eval("window.isStreaming").toBool());
+    click(byName("message_btn_confirm"));
+    ASSERT_TRUE(waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000));
+    simctl({"clear", QString::number(id)});
+
     // The next press of its Start button connects (when still needed) and streams.
     ASSERT_TRUE(clickNamed("btn_device_start0"));
     ASSERT_TRUE(waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 15000))
