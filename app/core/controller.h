@@ -86,8 +86,8 @@ public:
 
     // Both read false from the moment the camera is reported lost, before its close has ended, and
     // while its stream is silent.
-    bool isConnected() const { return m_isConnected.load() && !m_deviceLost.load() && !m_streamStalled.load(); }
-    bool isStreaming() const { return m_isStreaming.load() && !m_deviceLost.load() && !m_streamStalled.load(); }
+    bool isConnected() const { return m_isConnected.load() && !shownLost(); }
+    bool isStreaming() const { return m_isStreaming.load() && !shownLost(); }
     QString connectedDevice() const;
     bool isRapho() const { return m_isRapho.load(); }
 
@@ -277,6 +277,7 @@ private:
     // is not saved, but it stays open and streams on, and its next frame brings it back. Written on
     // Transfer's thread (stall reports and stream changes).
     std::atomic<bool> m_streamStalled{false};
+    bool shownLost() const { return m_deviceLost.load() || m_streamStalled.load(); }
     QString m_connectedDevice;
     std::atomic<int> m_paletteColor{DataType::PALETTE_COLOR301};
     std::atomic<int> m_rotate{0};

@@ -58,9 +58,9 @@ bool Controller::saveOneFrame(QImage _image, QString _path, QString _fileName)
 {
     // What other locks guard is read first: the frame mutex is never held while another is taken.
     const bool photoShown = m_isRapho.load();
-    // The last frame of a camera reported lost is frozen, not live: nothing is saved from it (after
-    // the close the record has no buffers left, and the recorder refuses it).
-    if (!photoShown && (m_deviceLost.load() || m_streamStalled.load())) {
+    // The last frame of a camera reported lost or gone silent is frozen, not live: nothing is saved
+    // from it (after a close the record has no buffers left, and the recorder refuses it).
+    if (!photoShown && shownLost()) {
         log_echo(3, "saveOneFrame: the camera was lost, nothing saved");
         return false;
     }

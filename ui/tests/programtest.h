@@ -47,6 +47,32 @@ private:
     QPointer<QObject> m_toast;
 };
 
+// Looks at the screens at the moment the short notice first shows the given text.
+class AtNotice : public QObject
+{
+    Q_OBJECT
+public:
+    AtNotice(QObject *toast, QString text, std::function<void()> look)
+        : m_toast(toast), m_text(std::move(text)), m_look(std::move(look))
+    {
+        QQmlProperty(toast, "text").connectNotifySignal(this, SLOT(changed()));
+    }
+    bool seen = false;
+public slots:
+    void changed()
+    {
+        if (!seen && m_toast->property("text").toString() == m_text) {
+            seen = true;
+            m_look();
+        }
+    }
+
+private:
+    QObject *m_toast;
+    QString m_text;
+    std::function<void()> m_look;
+};
+
 // Counts a signal of the program as the test's thread receives it. The program emits many of its
 // signals on its worker threads, often before the test would start to wait; a QSignalSpy's wait()
 // misses such a signal, and the spy is appended to on the emitting thread. Here the signal is queued

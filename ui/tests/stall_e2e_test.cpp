@@ -11,32 +11,6 @@
 namespace
 {
 
-// What the screens offer at the moment a notice with the given text is shown.
-class AtNotice : public QObject
-{
-    Q_OBJECT
-public:
-    AtNotice(QObject *toast, QString text, std::function<void()> look)
-        : m_toast(toast), m_text(std::move(text)), m_look(std::move(look))
-    {
-        QQmlProperty(toast, "text").connectNotifySignal(this, SLOT(changed()));
-    }
-    bool seen = false;
-public slots:
-    void changed()
-    {
-        if (!seen && m_toast->property("text").toString() == m_text) {
-            seen = true;
-            m_look();
-        }
-    }
-
-private:
-    QObject *m_toast;
-    QString m_text;
-    std::function<void()> m_look;
-};
-
 class StallEndToEnd : public ProgramTest
 {
 protected:
@@ -123,5 +97,3 @@ int main(int argc, char **argv)
     freshHome();
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
-
-#include "stall_e2e_test.moc"

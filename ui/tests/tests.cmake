@@ -135,3 +135,20 @@ set_tests_properties(isotherm_e2e_w8_test PROPERTIES LABELS "gui;sim" TIMEOUT ${
 # A simulated W8's photo captured and reopened: its report page and PDF layout, and the photo
 # reader's temperatures against the program's own.
 velquor_program_test(savedphoto_e2e_test SIM w8 TIMEOUT 300)
+
+# Not a test: the fault sweep and the long streaming run that tools/fault-check runs to measure the
+# program's recovery, memory, threads and descriptors on the simulated bus.
+add_executable(velquor-faultcheck ${CMAKE_CURRENT_LIST_DIR}/faultcheck.cpp $<TARGET_OBJECTS:vq_program_test_main>
+    ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources})
+set_target_properties(velquor-faultcheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELQUOR_TEST_DIR})
+target_link_libraries(velquor-faultcheck PRIVATE velquor_common GTest::gtest Qt5::Test ${_live_components})
+target_include_directories(velquor-faultcheck PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+target_compile_definitions(velquor-faultcheck PRIVATE
+    VELQUOR_RUNTIME_DIR="${VELQUOR_RUNTIME_DIR}"
+    VELQUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VELQUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+foreach(_t velquor-simctl velquor_sim libwvcam libwvorder libwvsensor libwvhalo)
+    if(TARGET ${_t})
+        add_dependencies(velquor-faultcheck ${_t})
+    endif()
+endforeach()

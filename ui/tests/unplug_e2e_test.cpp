@@ -11,30 +11,6 @@
 namespace
 {
 
-// What the screens offer at the moment the "Lost connection" notice is shown.
-class AtLossNotice : public QObject
-{
-    Q_OBJECT
-public:
-    AtLossNotice(QObject *toast, std::function<void()> look) : m_toast(toast), m_look(std::move(look))
-    {
-        QQmlProperty(toast, "text").connectNotifySignal(this, SLOT(changed()));
-    }
-    bool seen = false;
-public slots:
-    void changed()
-    {
-        if (!seen && m_toast->property("text").toString() == "Lost connection") {
-            seen = true;
-            m_look();
-        }
-    }
-
-private:
-    QObject *m_toast;
-    std::function<void()> m_look;
-};
-
 class UnplugEndToEnd : public ProgramTest
 {
 protected:
@@ -99,7 +75,7 @@ TEST_F(UnplugEndToEnd, W8StopsOfferingCaptureTheMomentItIsLost)
 
     QStringList offered;
     QString picture = "not looked at";
-    AtLossNotice atLoss(eval("toast").value<QObject *>(), [&] {
+    AtNotice atLoss(eval("toast").value<QObject *>(), "Lost connection", [&] {
         for (const char *name : {"btn_capture", "btn_recording", "btn_shutter"})
             if (QQuickItem *button = byName(name); button && button->isEnabled())
                 offered << name;
@@ -126,5 +102,3 @@ int main(int argc, char **argv)
     freshHome();
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
-
-#include "unplug_e2e_test.moc"

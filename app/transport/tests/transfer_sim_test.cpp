@@ -132,8 +132,8 @@ struct Recorder {
             t, &Transfer::lostConnected, t, [this] { add(QStringLiteral("lostConnected")); },
             Qt::DirectConnection));
         connections.push_back(QObject::connect(
-            t, &Transfer::streamStalled, t, [this](bool s) { add(QStringLiteral("streamStalled(%1)").arg(s)); },
-            Qt::DirectConnection));
+            t, &Transfer::streamStalled, t,
+            [this](bool s) { add(QStringLiteral("streamStalled(%1)").arg(s)); }, Qt::DirectConnection));
         connections.push_back(QObject::connect(
             t, &Transfer::fwProgress, t,
             [this](int a, int b) {
@@ -1108,13 +1108,15 @@ TEST_F(TransferSim, SilentStreamIsReportedAndFoundAgain)
                         events.contains(QStringLiteral("streamStatusChanged(1)")))
                 << events.join(QLatin1Char(' ')).toStdString();
             EXPECT_FALSE(events.filter(QStringLiteral("connectStatusChanged")).size());
-            ASSERT_TRUE(rec.waitEvent(QStringLiteral("streamStalled(1)"), 30000)) << "the new stream is silent too";
+            ASSERT_TRUE(rec.waitEvent(QStringLiteral("streamStalled(1)"), 30000))
+                << "the new stream is silent too";
             rec.take();
         }
 
         rec.resetFrames();
         ASSERT_EQ(velquor_sim_clear_faults(id), 0);
-        ASSERT_TRUE(rec.waitEvent(QStringLiteral("streamStalled(0)"), 10000)) << "the frames' return was not told";
+        ASSERT_TRUE(rec.waitEvent(QStringLiteral("streamStalled(0)"), 10000))
+            << "the frames' return was not told";
         EXPECT_TRUE(rec.waitFrames(3));
         EXPECT_EQ(rec.take().filter(QStringLiteral("streamStalled")), QStringList{"streamStalled(0)"});
         EXPECT_TRUE(closeDev(transfer));
