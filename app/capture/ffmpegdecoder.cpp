@@ -94,6 +94,7 @@ void FFmpegDecoder::release()
     m_scaler = nullptr;
     m_streamIndex = -1;
     m_draining = false;
+    m_framed = false;
     QMutexLocker lock(&m_mutex);
     m_open = false;
     m_duration = 0;
@@ -305,8 +306,12 @@ void FFmpegDecoder::run()
             }
             emit currentTimeChanged(target);
         }
-        if (!decodeNext())
+        if (!decodeNext()) {
+            // Opened, yet not one frame decodes: say so rather than leave the player blank.
+            if (!m_framed)
+                emit error(tr("Unable to decode video"));
             break;
+        }
         const QImage image = toImage();
         {
             // Decoding takes time: a pause that came meanwhile holds this frame until play, a
@@ -318,6 +323,7 @@ void FFmpegDecoder::run()
                 continue;
             m_showing = true;
         }
+        m_framed = true;
         emit frameReady(image);
         const int64_t ts = m_frame->best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE) {

@@ -105,6 +105,8 @@ private:
     int m_timeBaseNum = 0;
     int m_timeBaseDen = 1;
     bool m_draining = false;
+    // A frame of the open file has been shown: a file that reaches its end without one is reported.
+    bool m_framed = false;
     FramePacer m_pacer;
     Clock m_clock;
     Sleep m_sleep;

@@ -2,6 +2,8 @@
 
 #include "uiinteration.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -44,7 +46,13 @@ void VideoFrameProvider::setSource(const QString &path)
         return;
     if (m_opened)
         m_decoder->stop();
+    // What the decoding thread sent before it ended is taken now, so none of it lands after the
+    // clear below.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_source = path;
+    // Nothing of the video shown before stays on screen: a file that does not open, or holds no
+    // frame, would otherwise leave its picture and time under the new name.
+    clearShown();
     m_opened = m_decoder->open(path);
     if (!m_opened)
         return; // the decoder's error has shown its text
@@ -85,6 +93,20 @@ void VideoFrameProvider::setPosition(int seconds)
         return;
     if (seconds >= 0 && seconds <= m_duration && seconds != m_position)
         m_decoder->seek(seconds);
+}
+
+void VideoFrameProvider::clearShown()
+{
+    m_frame = QImage();
+    update();
+    if (m_position != 0) {
+        m_position = 0;
+        emit positionChanged();
+    }
+    if (m_duration != 0) {
+        m_duration = 0;
+        emit durationChanged();
+    }
 }
 
 void VideoFrameProvider::setCurrentFrame(const QImage &image)

@@ -51,6 +51,8 @@ signals:
 
 private:
     bool refuseWithoutFile();
+    // Drops the picture, the position and the duration of the video shown before.
+    void clearShown();
 
     FFmpegDecoder *m_decoder;
     QImage m_frame;
