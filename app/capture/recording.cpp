@@ -100,6 +100,12 @@ bool Recording::setCapturePath(const QString &path)
 {
     if (path.isEmpty() || QDir(path).absolutePath() == capturePath())
         return false;
+    // Folders are chosen in the folder dialog, always whole paths; a relative one comes only from a
+    // damaged settings file and would put the captures into whatever the working folder is.
+    if (QDir::isRelativePath(path)) {
+        log_echo(3, "capture folder %s is no whole path, not taken", qUtf8Printable(path));
+        return false;
+    }
     makeThumbnailFolder(path);
     m_capturePath = path;
     m_captureDir = QDir(path);
