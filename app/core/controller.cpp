@@ -438,8 +438,12 @@ void Controller::openglRefresh()
 
 void Controller::onScanTimer()
 {
+    if (m_isFwUprading.load() || m_shutDown.load())
+        return;
+    m_transfer->scan();
+    // A write under way takes the camera through its loader; only one left there is reported.
     if (!m_isFwUprading.load() && !m_shutDown.load())
-        m_transfer->scan();
+        m_transfer->checkLoaders();
 }
 
 void Controller::onDeviceInfoChanged(const DeviceInfoMap &map)

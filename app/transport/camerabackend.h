@@ -40,6 +40,10 @@ public:
     // Reads what the program shows of a listed camera and sets its product type; false leaves the
     // camera out of the scan.
     virtual bool identify(DeviceEntry_t &entry, DeviceInfo &info) = 0;
+    // Whether a camera of this family sits on the bus in its firmware loader, where a firmware
+    // write cut short leaves it: no listing shows it as a camera. May wait for the bus to settle
+    // (about a second); never called under the scan mutex.
+    virtual bool loader_present() { return false; }
 
     // Opens the selected camera for streaming and commands, logging its own failure.
     virtual bool camera_open(const DeviceEntry_t &entry) = 0;

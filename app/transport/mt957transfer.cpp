@@ -155,6 +155,13 @@ bool MT957Transfer::accepts(const DeviceEntry_t &e) const
     return e.valid && (e.vid == kMainVendor || e.vid == 0x04B4 || e.vid == 0x20B4);
 }
 
+bool MT957Transfer::loader_present()
+{
+    auto detect = RESOLVE_EXPORT(m_wvflash, wvflash_detect_device_status);
+    int32_t status = 0;
+    return detect && detect(nullptr, nullptr, &status) == WVFLASH_OK && status == WVFLASH_STATUS_PRESENT;
+}
+
 bool MT957Transfer::camera_open(const DeviceEntry_t &entry)
 {
     FrameParams_t geometry{};

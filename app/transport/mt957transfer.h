@@ -40,6 +40,8 @@ public:
     bool camera_list(DeviceEntry_t *list) override;
     bool accepts(const DeviceEntry_t &entry) const override;
     bool identify(DeviceEntry_t &entry, DeviceInfo &info) override { return device_info_get(entry, info); }
+    // Through the DFU library's status check, which waits 1000 ms before it looks.
+    bool loader_present() override;
     // A camera without stream geometry is never opened.
     bool camera_open(const DeviceEntry_t &entry) override;
     bool camera_close() override;

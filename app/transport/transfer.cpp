@@ -209,6 +209,27 @@ int Transfer::scan()
     return names.size();
 }
 
+void Transfer::checkLoaders()
+{
+    const unsigned writes = m_firmwareWrites.load();
+    if (writes % 2 != 0)
+        return;
+    bool present = false;
+    for (int f = 0; f < m_familyCount && !present; ++f)
+        present = m_families[size_t(f)]->loader_present();
+    if (m_firmwareWrites.load() != writes || present == m_loaderSeen)
+        return;
+    m_loaderSeen = present;
+    if (!present) {
+        log_echo(1, "camera in update mode gone");
+        return;
+    }
+    log_echo(3, "camera in update mode found");
+    notify(DataType::UI_SIG_MSG, tr("A camera is in its update mode: its last firmware write did not finish, "
+                                    "and it cannot be used. Unplug it and plug it in again; if it stays in "
+                                    "update mode, its firmware must be written again."));
+}
+
 bool Transfer::identifyDevice(CameraBackend &backend, IndexRow &row, DeviceInfo &info, DeviceEntry_t *list)
 {
     DeviceEntry_t &entry = list[row.listIndex];
@@ -385,7 +406,9 @@ bool Transfer::fw_upgrade(QString file_path, int size)
         return false;
     }
     CameraBackend *b = active();
+    ++m_firmwareWrites;
     const bool ok = b && b->firmware_download(file_path, WriteProgress{&Transfer::fwProgressCallback, this});
+    ++m_firmwareWrites;
     if (ok) {
         emit fwProgress(size, size);
         notify(DataType::UI_SIG_MSG, tr("Fw upgrade successfully"));

@@ -42,6 +42,10 @@ public:
     ~Transfer() override;
 
     Q_INVOKABLE int scan();
+    // Looks for a camera left in its firmware loader, which no scan lists, and tells the operator
+    // once each time one appears. Waits about a second per family that can have one: the
+    // Controller's scan thread calls it after its scan, never Transfer's thread.
+    void checkLoaders();
     Q_INVOKABLE bool openDevice(QString dev_idx);
     Q_INVOKABLE bool openAndStream(QString dev_idx);
     Q_INVOKABLE bool startStreaming();
@@ -158,6 +162,11 @@ private:
     std::atomic<bool> m_threadEnded{false};
     // The running stream was reported silent. Transfer's thread only.
     bool m_stalled = false;
+    // A camera in its firmware loader was on the bus at the last checkLoaders (scan thread only).
+    bool m_loaderSeen = false;
+    // Counts firmware writes' starts and ends (odd while one runs): a write takes the camera
+    // through its loader, which is not the loader a write cut short leaves behind.
+    std::atomic<unsigned> m_firmwareWrites{0};
     // The families in the order a scan lists them; m_lists[f] is family f's list of the last scan.
     static constexpr int kMaxFamilies = 2;
     std::vector<std::unique_ptr<CameraBackend>> m_families;
