@@ -73,6 +73,7 @@ Rectangle {
             font.pixelSize: 14
             color: "#CCCCCC"
             text: global.toTime(videoitem.position) + "/" + global.toTime(videoitem.duration)
+            Accessible.name: "text_video_time"
         }
     }
 }

@@ -152,3 +152,7 @@ foreach(_t velquor-simctl velquor_sim libwvcam libwvorder libwvsensor libwvhalo)
         add_dependencies(velquor-faultcheck ${_t})
     endif()
 endforeach()
+
+# What comes from outside in a bad state on a simulated W8: a camera left in its update mode,
+# damaged calibration caches, cut-off videos in the album and damaged settings files.
+velquor_program_test(outside_e2e_test SIM w8 TIMEOUT 600)
