@@ -18,8 +18,9 @@ velquor_component(recording SOURCES
 if(VELQUOR_BUILD_TESTS)
     velquor_test(videoencoder_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/videoencoder_test.cpp
         LIBS vq_videoencoder GTest::gtest TIMEOUT 120)
+    # Also a thread-sanitizer test: recordings started and stopped from several threads, photo threads.
     velquor_test(recording_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_test.cpp
-        LIBS vq_recording GTest::gtest Qt5::Test TIMEOUT 240
+        LIBS vq_recording GTest::gtest Qt5::Test TIMEOUT 240 LABELS unit tsan
         ENV ${VELQUOR_QT_OFFSCREEN_ASAN})
 endif()
 

@@ -64,15 +64,19 @@ Recording::Recording(QObject *parent)
 Recording::~Recording()
 {
     m_isRecording.store(false);
-    wait();
+    joinRecorder();
     // No photo thread may outlive the object whose signal it emits.
     std::vector<std::unique_ptr<QThread>> threads;
     {
-        QMutexLocker lock(&m_photoMutex);
+        std::lock_guard<std::mutex> lock(m_photoMutex);
         threads.swap(m_photoThreads);
     }
     for (auto &thread : threads)
         thread->wait();
+    // Each photo thread's last step unlocks this mutex: taking it joins them for the sanitizer.
+    {
+        std::lock_guard<std::mutex> joined(m_photoMutex);
+    }
     m_encoder->close();
 }
 
@@ -141,6 +145,12 @@ bool Recording::checkFolder(const QString &folder)
     return true;
 }
 
+void Recording::joinRecorder()
+{
+    wait();
+    (void)m_runsEnded.load(std::memory_order_acquire);
+}
+
 bool Recording::readyToStart(const char *busyText)
 {
     if (m_isRecording.load()) {
@@ -148,13 +158,13 @@ bool Recording::readyToStart(const char *busyText)
         return false;
     }
     // A thread that ended its run on its own may still be closing its file.
-    wait();
+    joinRecorder();
     return true;
 }
 
 void Recording::resizeRings(int count)
 {
-    QMutexLocker lock(&m_ringMutex);
+    std::lock_guard<std::mutex> lock(m_ringMutex);
     m_imageRing.clear();
     m_imageRing.resize(size_t(count));
     m_photoRing.clear();
@@ -253,7 +263,7 @@ void Recording::addOneFrame(const QVariant &image, int, int)
         frame = frame.scaled(m_frameSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!isWordFormat(frame.format()))
         frame = frame.convertToFormat(QImage::Format_RGB32);
-    QMutexLocker lock(&m_ringMutex);
+    std::lock_guard<std::mutex> lock(m_ringMutex);
     if (size_t(write) >= m_imageRing.size())
         return;
     m_imageRing[size_t(write)] = std::move(frame);
@@ -271,13 +281,13 @@ void Recording::stopRecording()
     }
     if (!m_isRecording.exchange(false))
         return;
-    wait();
+    joinRecorder();
     emit isRecordingChanged(false, m_endMessage);
 }
 
 QImage Recording::slotImage(int index)
 {
-    QMutexLocker lock(&m_ringMutex);
+    std::lock_guard<std::mutex> lock(m_ringMutex);
     return size_t(index) < m_imageRing.size() ? m_imageRing[size_t(index)] : QImage();
 }
 
@@ -394,12 +404,13 @@ void Recording::run()
         m_endMessage = tr("Recording error: the video file was not completed");
     }
     {
-        QMutexLocker lock(&m_ringMutex);
+        std::lock_guard<std::mutex> lock(m_ringMutex);
         for (QRapho &photo : m_photoRing)
             photo = QRapho();
     }
     if (reportHere)
         emit isRecordingChanged(false, m_endMessage.isEmpty() ? reason : m_endMessage);
+    m_runsEnded.fetch_add(1, std::memory_order_release);
 }
 
 bool Recording::saveBurstSlot()
@@ -407,7 +418,7 @@ bool Recording::saveBurstSlot()
     QImage image;
     QRapho photo;
     {
-        QMutexLocker lock(&m_ringMutex);
+        std::lock_guard<std::mutex> lock(m_ringMutex);
         const size_t slot = size_t(m_readIndex.load());
         if (slot < m_imageRing.size()) {
             image = std::move(m_imageRing[slot]);
@@ -523,7 +534,7 @@ void Recording::enqueueCapture(const QImage &image, const QRapho &photo)
     QImage frame = image.scaled(kBurstFrameSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     for (const QString &key : image.textKeys())
         frame.setText(key, image.text(key));
-    QMutexLocker lock(&m_ringMutex);
+    std::lock_guard<std::mutex> lock(m_ringMutex);
     if (size_t(write) >= m_imageRing.size())
         return;
     m_imageRing[size_t(write)] = std::move(frame);
@@ -534,7 +545,7 @@ void Recording::enqueueCapture(const QImage &image, const QRapho &photo)
 
 void Recording::pruneFinishedPhotoThreads()
 {
-    QMutexLocker lock(&m_photoMutex);
+    std::lock_guard<std::mutex> lock(m_photoMutex);
     for (auto it = m_photoThreads.begin(); it != m_photoThreads.end();) {
         if ((*it)->isFinished()) {
             (*it)->wait();
@@ -557,7 +568,7 @@ bool Recording::saveOnePhoto(const QString &folder, const QString &name, const Q
     makeThumbnailFolder(folder);
     pruneFinishedPhotoThreads();
 
-    QMutexLocker lock(&m_photoMutex);
+    std::lock_guard<std::mutex> lock(m_photoMutex);
     QString path;
     if (!name.isEmpty()) {
         path = folder + QLatin1Char('/') + name + QStringLiteral(".jpg");
@@ -571,7 +582,7 @@ bool Recording::saveOnePhoto(const QString &folder, const QString &name, const Q
     auto task = std::make_shared<PhotoSaveTask>(this, path, picture, photo);
     std::unique_ptr<QThread> thread(QThread::create([this, task] {
         task->run();
-        QMutexLocker done(&m_photoMutex);
+        std::lock_guard<std::mutex> done(m_photoMutex);
         m_pendingPhotos.remove(task->path());
     }));
     thread->start();

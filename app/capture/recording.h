@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMutex>
 #include <QSet>
 #include <QSize>
 #include <QStringList>
@@ -30,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class VideoEncoder;
@@ -106,6 +106,9 @@ private:
     // Waits for a recorder thread that has cleared isRecording and is finishing its file.
     // False (nothing waited) while a recording or burst is still running.
     bool readyToStart(const char *busyText);
+    // Waits for the recorder thread to end, in a way the thread sanitizer sees as a join
+    // (QThread::wait is not one to it).
+    void joinRecorder();
     void resizeRings(int count);
     // The image (and photo) in a slot, taken under the ring lock.
     QImage slotImage(int index);
@@ -140,6 +143,8 @@ private:
     std::unique_ptr<VideoEncoder> m_encoder;
 
     std::atomic<bool> m_isRecording{false};
+    // Counts the recorder thread's finished runs; stored last by run, read after each wait.
+    std::atomic<unsigned> m_runsEnded{0};
     std::atomic<bool> m_videoMode{false};
     std::atomic<int> m_frameInterval{0};
     std::atomic<int> m_remainingCount{0};
@@ -152,7 +157,9 @@ private:
 
     // The rings: slot contents and the vectors' sizes are guarded by m_ringMutex, so an image is
     // never assigned on one thread while the recorder copies it. The indexes are atomic.
-    QMutex m_ringMutex;
+    // Standard mutexes here, and below: the thread sanitizer sees them (Qt's futex-based ones are
+    // invisible to it).
+    std::mutex m_ringMutex;
     std::vector<QImage> m_imageRing;
     std::vector<QRapho> m_photoRing;
     std::atomic<int> m_writeIndex{0};
@@ -160,7 +167,7 @@ private:
     std::atomic<int> m_ringSize{kDefaultBufferCount};
 
     // Photo save threads and the names they are about to write, guarded by m_photoMutex.
-    QMutex m_photoMutex;
+    std::mutex m_photoMutex;
     std::vector<std::unique_ptr<QThread>> m_photoThreads;
     QSet<QString> m_pendingPhotos;
 };
