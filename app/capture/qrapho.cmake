@@ -13,9 +13,10 @@ if(VELQUOR_BUILD_TESTS)
         LIBS vq_qrapho ZLIB::ZLIB SECONDS 3 MAX_LEN 16384
         CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus_segments)
     target_include_directories(photo_segments_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/platform/rapho/tests)
+    # Also a thread-sanitizer test: photos opened, shared, saved and closed across threads.
     velquor_test(qrapho_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/qrapho_test.cpp
         ${PROJECT_SOURCE_DIR}/platform/rapho/tests/rapho_test_util.cpp
-        LIBS vq_qrapho GTest::gtest ZLIB::ZLIB NO_GTEST_MAIN TIMEOUT 120)
+        LIBS vq_qrapho GTest::gtest ZLIB::ZLIB NO_GTEST_MAIN TIMEOUT 120 LABELS unit tsan)
     target_include_directories(qrapho_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/rapho/tests)
 endif()
 

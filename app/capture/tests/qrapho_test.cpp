@@ -20,20 +20,26 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <dlfcn.h>
+#include <mutex>
 #include <random>
 #include <sys/resource.h>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 namespace
 {
 
-int g_releases = 0;
+// Photos are released on several threads in OpenedPhotosAreSharedSavedAndClosedAcrossThreads.
+std::atomic<int> g_releases{0};
 QStringList g_log;
 
 void collect(QtMsgType, const QMessageLogContext &, const QString &text)
@@ -579,6 +585,78 @@ TEST_F(QRaphoTest, ReloadingReleasesTheOldBuffersAndSparesSharedCopies)
     EXPECT_EQ(rapho_test::field(holder.record()->image_info.temp_data), heldTemp);
     EXPECT_EQ(std::memcmp(heldTemp, frame.temp.data(), frame.temp.size() * 2), 0);
     EXPECT_NE(p.record(), holder.record());
+}
+
+// The road of opened photos across the program's threads (run under the thread sanitizer too):
+// Transfer's thread opens one photo after the other into its handle and hands each, as a shared
+// copy, to the GUI thread, which reads it and starts a save of it on a photo thread of its own
+// while the next one opens. Every holder lets go on its own thread; the last one frees the
+// photo's buffers, once.
+TEST_F(QRaphoTest, OpenedPhotosAreSharedSavedAndClosedAcrossThreads)
+{
+    TestFrame narrow(4, 8, 6), wide(4, 12, 6);
+    ASSERT_TRUE(filledPhoto(narrow, 4).saveToFile(path("narrow.jpg"), picture()));
+    ASSERT_TRUE(filledPhoto(wide, 7).saveToFile(path("wide.jpg"), picture()));
+    constexpr int kOpens = 12;
+    const int before = g_releases.load();
+
+    std::mutex mutex;
+    std::condition_variable handedOn;
+    std::deque<QRapho> opened;
+    bool allOpened = false;
+    std::thread transfer([&] {
+        QRapho current;
+        FrameParams_t f{};
+        QList<TempItem> items;
+        RAPHO_Env_Params e;
+        for (int i = 0; i < kOpens; ++i) {
+            EXPECT_TRUE(current.loadFromFile(path(i % 2 ? "wide.jpg" : "narrow.jpg"), f, items, e));
+            EXPECT_EQ(f.width, i % 2 ? 12 : 8);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                opened.push_back(current);
+            }
+            handedOn.notify_one();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        allOpened = true;
+        handedOn.notify_one();
+    });
+
+    std::vector<std::thread> writers;
+    std::vector<std::pair<QString, int>> saved;
+    for (;;) {
+        QRapho photo;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            handedOn.wait(lock, [&] { return !opened.empty() || allOpened; });
+            if (opened.empty())
+                break;
+            photo = opened.front();
+            opened.pop_front();
+        }
+        // What the screens read of an opened photo.
+        const int width = rapho_test::field(photo.record()->image_info.ir_width);
+        EXPECT_TRUE(width == 8 || width == 12) << width;
+        EXPECT_EQ(photo.tempItems().size(), 3);
+        const QString target = path(QString("saved%1.jpg").arg(saved.size()));
+        saved.emplace_back(target, width);
+        writers.emplace_back([photo, target] { EXPECT_TRUE(photo.saveToFile(target, picture())); });
+    }
+    transfer.join();
+    for (std::thread &w : writers)
+        w.join();
+
+    EXPECT_EQ(int(saved.size()), kOpens);
+    EXPECT_EQ(g_releases.load() - before, kOpens) << "each opened photo is freed once, by its last holder";
+    for (const auto &s : saved) {
+        QRapho back;
+        FrameParams_t f{};
+        QList<TempItem> items;
+        RAPHO_Env_Params e;
+        ASSERT_TRUE(back.loadFromFile(s.first, f, items, e)) << s.first.toStdString();
+        EXPECT_EQ(f.width, s.second);
+    }
 }
 
 // Every bad file is refused with its log line, and the handle keeps the photo it had.
