@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Video nelze otevřít</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Video nelze dekódovat</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Soubor se nepodařilo zapsat</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Kamera je v režimu aktualizace: poslední zápis firmwaru nebyl dokončen. Připojte ji znovu; pokud zůstane v režimu aktualizace, je třeba firmware zapsat znovu.</translation>
     </message>
 </context>
 <context>

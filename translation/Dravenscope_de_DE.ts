@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Video kann nicht geöffnet werden</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Video kann nicht dekodiert werden</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Schreiben der Datei fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Eine Kamera befindet sich im Aktualisierungsmodus: Das letzte Schreiben der Firmware wurde nicht abgeschlossen. Schließen Sie die Kamera erneut an; bleibt sie im Aktualisierungsmodus, muss ihre Firmware erneut geschrieben werden.</translation>
     </message>
 </context>
 <context>

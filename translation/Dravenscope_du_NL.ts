@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Kan video niet openen</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Kan video niet decoderen</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Bestand schrijven mislukt</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Een camera staat in de updatemodus: het laatste schrijven van de firmware is niet voltooid. Sluit de camera opnieuw aan; blijft hij in de updatemodus, dan moet de firmware opnieuw worden geschreven.</translation>
     </message>
 </context>
 <context>

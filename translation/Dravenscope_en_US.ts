@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Unable to open video</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Unable to decode video</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Single file write failed</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</translation>
     </message>
 </context>
 <context>

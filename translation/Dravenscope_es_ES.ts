@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>No se puede abrir el vídeo</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>No se puede decodificar el vídeo</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>No se pudo escribir el archivo</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Una cámara está en modo de actualización: la última escritura del firmware no terminó. Vuelva a conectarla; si sigue en modo de actualización, hay que volver a escribir su firmware.</translation>
     </message>
 </context>
 <context>

@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Impossible d'ouvrir la vidéo</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Impossible de décoder la vidéo</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Échec de l'écriture du fichier</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Une caméra est en mode de mise à jour : la dernière écriture du micrologiciel n'a pas abouti. Reconnectez-la ; si elle reste en mode de mise à jour, son micrologiciel doit être réécrit.</translation>
     </message>
 </context>
 <context>

@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Impossibile aprire il video</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Impossibile decodificare il video</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Scrittura del file non riuscita</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Una fotocamera è in modalità di aggiornamento: l'ultima scrittura del firmware non è stata completata. Ricollegarla; se resta in modalità di aggiornamento, il firmware deve essere scritto di nuovo.</translation>
     </message>
 </context>
 <context>

@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>動画を開けません</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>動画をデコードできません</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>ファイルを書き込めませんでした</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>カメラが更新モードのままです：前回のファームウェア書き込みが完了していません。カメラを接続し直してください。更新モードのままの場合は、ファームウェアを書き込み直す必要があります。</translation>
     </message>
 </context>
 <context>

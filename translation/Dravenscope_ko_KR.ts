@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>동영상을 열 수 없습니다</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>동영상을 디코딩할 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>파일 기록 실패</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>카메라가 업데이트 모드에 있습니다: 마지막 펌웨어 쓰기가 완료되지 않았습니다. 카메라를 다시 연결하십시오. 계속 업데이트 모드에 있으면 펌웨어를 다시 써야 합니다.</translation>
     </message>
 </context>
 <context>

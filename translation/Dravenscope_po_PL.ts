@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Nie można otworzyć wideo</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Nie można zdekodować wideo</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Nie udało się zapisać pliku</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Kamera jest w trybie aktualizacji: ostatni zapis oprogramowania układowego nie został ukończony. Podłącz ją ponownie; jeśli pozostanie w trybie aktualizacji, trzeba ponownie zapisać jej oprogramowanie układowe.</translation>
     </message>
 </context>
 <context>

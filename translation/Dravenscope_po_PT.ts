@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Não é possível abrir o vídeo</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Não é possível descodificar o vídeo</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Falha ao escrever o ficheiro</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Uma câmara está no modo de atualização: a última escrita do firmware não terminou. Volte a ligá-la; se continuar no modo de atualização, o firmware tem de ser escrito novamente.</translation>
     </message>
 </context>
 <context>

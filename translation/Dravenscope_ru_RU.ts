@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>Не удаётся открыть видео</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>Не удаётся декодировать видео</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>Не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>Камера находится в режиме обновления: последняя запись прошивки не завершилась. Переподключите камеру; если она останется в режиме обновления, прошивку нужно записать заново.</translation>
     </message>
 </context>
 <context>

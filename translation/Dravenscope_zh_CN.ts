@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>无法打开视频</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>无法解码视频</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>文件写入失败</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>有相机处于升级模式：上次固件写入未完成。请重新连接相机；若仍处于升级模式，需要重新写入固件。</translation>
     </message>
 </context>
 <context>

@@ -300,6 +300,10 @@
         <source>Unable to open video</source>
         <translation>無法開啟影片</translation>
     </message>
+    <message>
+        <source>Unable to decode video</source>
+        <translation>無法解碼影片</translation>
+    </message>
 </context>
 <context>
     <name>HttpManager</name>
@@ -618,6 +622,10 @@
     <message>
         <source>Single file write failed</source>
         <translation>檔案寫入失敗</translation>
+    </message>
+    <message>
+        <source>A camera is in its update mode: its last firmware write did not finish. Reconnect it; if it stays in update mode, its firmware must be written again.</source>
+        <translation>有相機處於升級模式：上次韌體寫入未完成。請重新連接相機；若仍處於升級模式，需要重新寫入韌體。</translation>
     </message>
 </context>
 <context>

@@ -225,9 +225,9 @@ void Transfer::checkLoaders()
         return;
     }
     log_echo(3, "camera in update mode found");
-    notify(DataType::UI_SIG_MSG, tr("A camera is in its update mode: its last firmware write did not finish, "
-                                    "and it cannot be used. Unplug it and plug it in again; if it stays in "
-                                    "update mode, its firmware must be written again."));
+    notify(DataType::UI_SIG_MSG, tr("A camera is in its update mode: its last firmware write did not finish. "
+                                    "Reconnect it; if it stays in update mode, its firmware must be written "
+                                    "again."));
 }
 
 bool Transfer::identifyDevice(CameraBackend &backend, IndexRow &row, DeviceInfo &info, DeviceEntry_t *list)

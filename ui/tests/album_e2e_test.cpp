@@ -35,21 +35,6 @@ int probeFrames(const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt();
 }
 
-// Share of the pixels that are nearly black.
-double darkShare(const QImage &image)
-{
-    if (image.isNull())
-        return 1.0;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    qint64 dark = 0;
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            dark += qRed(line[x]) + qGreen(line[x]) + qBlue(line[x]) < 24;
-    }
-    return double(dark) / (double(rgb.width()) * rgb.height());
-}
-
 class AlbumEndToEnd : public ProgramTest
 {
 protected:
@@ -76,16 +61,9 @@ protected:
         return nullptr;
     }
     QString capture() { return str("recording.capturePath"); }
-    QStringList names()
-    {
-        QStringList out;
-        for (const QVariant &row : eval("leftMenu.album.filesGrouped").toList())
-            out << row.toList().value(1).toString();
-        return out;
-    }
     QQuickItem *row(const QString &name)
     {
-        const int at = names().indexOf(name);
+        const int at = albumNames().indexOf(name);
         return at < 0 ? nullptr : byName(QString("btn_image%1").arg(at));
     }
     void press(QQuickItem *item, Qt::MouseButton button, Qt::KeyboardModifiers mods = {})
@@ -145,8 +123,9 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
 
     // The album lists the three, newest first, with thumbnails; the video's is its thumbnail file.
     click(byName("btn_album"));
-    ASSERT_TRUE(waitFor([&] { return names().size() == 3; }, 10000)) << names().join(',').toStdString();
-    EXPECT_EQ(names(), (QStringList{photos[0], photos[1], video}));
+    ASSERT_TRUE(waitFor([&] { return albumNames().size() == 3; }, 10000))
+        << albumNames().join(',').toStdString();
+    EXPECT_EQ(albumNames(), (QStringList{photos[0], photos[1], video}));
     for (int i = 0; i < 3; ++i)
         ASSERT_NE(byName(QString("btn_image%1").arg(i)), nullptr) << "row " << i;
     const QString stem = video.chopped(4);
@@ -161,7 +140,7 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("not a video\n");
     }
-    ASSERT_TRUE(waitFor([&] { return names().contains("x.mp4"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return albumNames().contains("x.mp4"); }, 10000));
     ASSERT_TRUE(eval("window.isStreaming").toBool());
     NoticeLog notices(eval("toast").value<QObject *>());
     doubleClick(row("x.mp4"));
@@ -239,13 +218,12 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
                   "-pix_fmt", "yuv420p", "-c:v", "libx264", capture() + "/portrait.mp4"});
         ASSERT_TRUE(ff.waitForFinished(60000));
     }
-    ASSERT_TRUE(waitFor([&] { return names().contains("portrait.mp4"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return albumNames().contains("portrait.mp4"); }, 10000));
     // Counted by their size: frames of the video played before may still arrive after the click.
     int portraitFrames = 0;
     const QMetaObject::Connection portraitCount =
-        QObject::connect(decoder, &FFmpegDecoder::frameReady, player(), [&](const QImage &frame) {
-            portraitFrames += frame.size() == QSize(288, 512);
-        });
+        QObject::connect(decoder, &FFmpegDecoder::frameReady, player(),
+                         [&](const QImage &frame) { portraitFrames += frame.size() == QSize(288, 512); });
     doubleClick(row("portrait.mp4"));
     const bool portraitShown = waitFor([&] { return portraitFrames >= 5; }, 10000);
     QObject::disconnect(portraitCount);
@@ -254,7 +232,12 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     // The held frame reaches the window with the next frames it draws, later on a slow machine.
     QImage portrait;
     const auto leftBar = [&] { return portrait.pixel(portrait.width() / 8, portrait.height() / 2); };
-    waitFor([&] { portrait = grabPlayer("01_portrait"); return leftBar() == qRgb(0, 0, 0); }, 5000);
+    waitFor(
+        [&] {
+            portrait = grabPlayer("01_portrait");
+            return leftBar() == qRgb(0, 0, 0);
+        },
+        5000);
     const int mid = portrait.height() / 2;
     EXPECT_EQ(leftBar(), qRgb(0, 0, 0)) << "bar on the left";
     EXPECT_EQ(portrait.pixel(portrait.width() * 7 / 8, mid), qRgb(0, 0, 0)) << "bar on the right";
@@ -281,7 +264,7 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     EXPECT_TRUE(QFile::exists(capture() + "/clip_1.mp4"));
     EXPECT_TRUE(QFile::exists(capture() + "/thumbnail/thumbnail_clip_1.jpg"));
     EXPECT_FALSE(QFile::exists(capture() + "/thumbnail/thumbnail_" + stem + ".jpg"));
-    ASSERT_TRUE(waitFor([&] { return names().contains("clip_1.mp4"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return albumNames().contains("clip_1.mp4"); }, 10000));
 
     // Control-select two files, "Delete": both go, with the video's thumbnail.
     press(row("clip_1.mp4"), Qt::LeftButton);
@@ -293,8 +276,8 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 5000));
     EXPECT_EQ(str("msgPopup.message"), "Are you sure to delete this file(s)?");
     click(byName("message_btn_confirm"));
-    ASSERT_TRUE(
-        waitFor([&] { return !names().contains("x.mp4") && !names().contains("clip_1.mp4"); }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] { return !albumNames().contains("x.mp4") && !albumNames().contains("clip_1.mp4"); }, 10000));
     EXPECT_FALSE(QFile::exists(capture() + "/clip_1.mp4"));
     EXPECT_FALSE(QFile::exists(capture() + "/thumbnail/thumbnail_clip_1.jpg"));
     EXPECT_TRUE(eval("leftMenu.album.selectedFiles").toStringList().isEmpty());
@@ -332,7 +315,8 @@ TEST_F(AlbumEndToEnd, AFailedOpenLeavesTheShownPhotoAndSaveWritesItsPicture)
     }
 
     click(byName("btn_album"));
-    ASSERT_TRUE(waitFor([&] { return names().contains(good) && names().contains("broken.jpg"); }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return albumNames().contains(good) && albumNames().contains("broken.jpg"); }, 10000));
     QSignalSpy opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
     doubleClick(row(good));
     ASSERT_TRUE(opened.wait(20000) || !opened.isEmpty());
@@ -390,8 +374,8 @@ TEST_F(AlbumEndToEnd, DialogsStartInTheCaptureFolderAndATypedFolderIsTaken)
     QTest::keyClick(typed, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000)) << "the dialog stayed open";
     EXPECT_TRUE(waitFor([&] { return capture() == other; }, 5000)) << capture().toStdString();
-    EXPECT_TRUE(waitFor([&] { return names() == QStringList{"moved.jpg"}; }, 10000))
-        << names().join(',').toStdString();
+    EXPECT_TRUE(waitFor([&] { return albumNames() == QStringList{"moved.jpg"}; }, 10000))
+        << albumNames().join(',').toStdString();
     EXPECT_TRUE(QFileInfo(other + "/thumbnail").isDir());
 
     // Save As of the photo shown starts in the capture folder too.

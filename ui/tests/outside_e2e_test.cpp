@@ -22,9 +22,8 @@ namespace
 {
 
 const char kUpdateModeNotice[] =
-    "A camera is in its update mode: its last firmware write did not finish, and it "
-    "cannot be used. Unplug it and plug it in again; if it stays in update mode, "
-    "its firmware must be written again.";
+    "A camera is in its update mode: its last firmware write did not finish. "
+    "Reconnect it; if it stays in update mode, its firmware must be written again.";
 
 // The texts the player may show for a video it cannot play.
 const QStringList kVideoErrors{"Unable to open video",   "Unable to obtain stream information",
@@ -114,21 +113,6 @@ qint64 boxOffset(const QByteArray &mp4, const char *type, qint64 from = 0)
     return -1;
 }
 
-// Share of the pixels that are nearly black.
-double darkShare(const QImage &image)
-{
-    if (image.isNull())
-        return 1.0;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    qint64 dark = 0;
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            dark += qRed(line[x]) + qGreen(line[x]) + qBlue(line[x]) < 24;
-    }
-    return double(dark) / (double(rgb.width()) * rgb.height());
-}
-
 class OutsideEndToEnd : public ProgramTest
 {
 protected:
@@ -163,13 +147,6 @@ protected:
 
     // The album and its player.
     QString capture() { return str("recording.capturePath"); }
-    QStringList albumNames()
-    {
-        QStringList out;
-        for (const QVariant &row : eval("leftMenu.album.filesGrouped").toList())
-            out << row.toList().value(1).toString();
-        return out;
-    }
     bool openInAlbum(const QString &name)
     {
         if (!waitFor([&] { return albumNames().contains(name); }, 10000)) {

@@ -148,6 +148,21 @@ inline double changedShare(const QImage &a, const QImage &b)
     return double(changed) / (double(x.width()) * x.height());
 }
 
+// Share of the pixels that are nearly black.
+inline double darkShare(const QImage &image)
+{
+    if (image.isNull())
+        return 1.0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    qint64 dark = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            dark += qRed(line[x]) + qGreen(line[x]) + qBlue(line[x]) < 24;
+    }
+    return double(dark) / (double(rgb.width()) * rgb.height());
+}
+
 class ProgramTest : public ::testing::Test
 {
 protected:
@@ -177,6 +192,14 @@ protected:
         return v;
     }
     QString str(const QString &expression) { return eval(expression).toString(); }
+    // The album's files as its list shows them, top to bottom.
+    QStringList albumNames()
+    {
+        QStringList out;
+        for (const QVariant &row : eval("leftMenu.album.filesGrouped").toList())
+            out << row.toList().value(1).toString();
+        return out;
+    }
 
     QQuickItem *byName(const QString &name) { return itemByAccessibleName(view->contentItem(), name); }
     QPoint windowPos(QQuickItem *item, double x, double y)
