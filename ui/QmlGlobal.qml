@@ -15,7 +15,7 @@ Item {
     readonly property int sigToast: 6
     readonly property int sigCapture: 7
     readonly property int sigMessage: 8
-    // Size of recorded video frames; the shown picture is grabbed at this size for the recorder.
+    // Size of recorded video frames; the measurement layer is grabbed at this size for the recorder.
     readonly property size recordingFrameSize: Qt.size(768, 576)
 
     // Latin, Greek and Cyrillic come from DejaVu Sans; Chinese and Japanese glyphs from Droid Sans
@@ -151,25 +151,31 @@ Item {
         if (!grabbing && done)
             done(false)
     }
-    // Hands the shown picture to the recorder, one grab at a time: where the window draws slower
-    // than the camera delivers, a grab per frame queued up behind the others and the window fell
-    // ever further behind (a Stop click took effect many seconds late). The recorder repeats its
-    // newest frame on its own time grid, so a skipped grab costs nothing. A grab unanswered for a
-    // second (the window not drawn) no longer holds back the next.
-    property int recordingGrab: 0
-    property real recordingGrabSince: 0
-    function grabForRecording() {
+    // The recorder draws each shown picture into the video itself (no grab of the window per
+    // frame); what the view draws over the picture, the measurement layer, changes far more
+    // rarely and is grabbed at the video's size when it does, one grab at a time: a change while
+    // a grab is out is grabbed again once it is answered. A grab unanswered for a second (the
+    // window not drawn) no longer holds back the next; a layer not shown, or a grab refused (no
+    // window shown), records no overlay rather than holding the video back.
+    property real overlayGrabSince: 0
+    property bool overlayStale: false
+    function grabRecordingOverlay() {
         var now = Date.now()
-        if (recordingGrabSince > 0 && now - recordingGrabSince < 1000)
+        if (overlayGrabSince > 0 && now - overlayGrabSince < 1000) {
+            overlayStale = true
             return false
-        var grab = ++recordingGrab
-        // Drawn straight at the video's size: no larger picture is drawn only to be scaled down.
-        var started = centralModule.displayImage.grabToImage(function (result) {
-            if (grab === root.recordingGrab)
-                root.recordingGrabSince = 0
-            recording.addOneFrame(result.image, window.flip, window.rotationAngle)
+        }
+        overlayStale = false
+        var layer = centralModule.canvasLayer
+        var started = layer.visible && layer.grabToImage(function (result) {
+            root.overlayGrabSince = 0
+            recording.setOverlay(result.image)
+            if (root.overlayStale)
+                root.grabRecordingOverlay()
         }, recordingFrameSize)
-        recordingGrabSince = started ? now : 0
+        overlayGrabSince = started ? now : 0
+        if (!started)
+            recording.setOverlay(null)
         return started
     }
     // Opens a photo file (a path or a file URL), remembering its folder for savePicture.

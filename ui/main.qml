@@ -106,8 +106,6 @@ ZoShadowRectangle {
             if (!controller.isStreaming && !controller.isRapho)
                 return
             centralModule.imageSource = "image://ImageProvider/main/" + Math.random()
-            if (window.isRecording)
-                global.grabForRecording()
         }
         function onFileNameChanged(name, info) {
             window.raphoFileInfo = info
@@ -121,13 +119,24 @@ ZoShadowRectangle {
         }
     }
 
+    // While recording, the video's overlay follows the measurement layer.
+    Connections {
+        target: centralModule.canvasLayer
+        function onDrawnChanged() {
+            if (window.isRecording)
+                global.grabRecordingOverlay()
+        }
+    }
+
     Connections {
         target: recording
         function onIsRecordingChanged(recordingNow, message) {
-            if (recordingNow)
+            if (recordingNow) {
+                global.grabRecordingOverlay()
                 toast.show(qsTr("Start Recording") + " " + controller.connectedDevice, 2000)
-            else
+            } else {
                 toast.show(qsTr("Stop Recording") + " " + (message === undefined ? "" : message), 3000)
+            }
         }
         // A photo was saved.
         function onQmlRefreshImage() { thumbnail.startAnimation() }

@@ -1,10 +1,16 @@
 # The recorder: video writer, photo saving, bursts and album file operations.
-pkg_check_modules(VQ_CAPTURE_AV REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale)
+pkg_check_modules(VQ_CAPTURE_AV REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil)
+# libyuv ships no pkg-config file.
+find_path(VQ_LIBYUV_INCLUDE libyuv.h REQUIRED)
+find_library(VQ_LIBYUV_LIBRARY yuv REQUIRED)
+add_library(vq_libyuv INTERFACE)
+target_include_directories(vq_libyuv SYSTEM INTERFACE ${VQ_LIBYUV_INCLUDE})
+target_link_libraries(vq_libyuv INTERFACE ${VQ_LIBYUV_LIBRARY})
 
 velquor_component(videoencoder SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/videoencoder.h
     ${CMAKE_CURRENT_LIST_DIR}/videoencoder.cpp
-    LIBS vq_applogger PkgConfig::VQ_CAPTURE_AV)
+    LIBS vq_applogger PkgConfig::VQ_CAPTURE_AV vq_libyuv)
 
 velquor_component(recording SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/capturenames.h
@@ -13,6 +19,8 @@ velquor_component(recording SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/photosavetask.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recording.h
     ${CMAKE_CURRENT_LIST_DIR}/recording.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recordingframe.h
+    ${CMAKE_CURRENT_LIST_DIR}/recordingframe.cpp
     LIBS vq_videoencoder vq_qrapho vq_appdirs vq_applogger vq_uiinteration vq_datatype)
 
 if(VELQUOR_BUILD_TESTS)

@@ -188,7 +188,12 @@ bool Recording::startRecording(const QString &path, const QString &name, const Q
         return false;
     }
     resizeRings(bufferCount);
-    m_frameSize = frameSize;
+    {
+        std::lock_guard<std::mutex> lock(m_ringMutex);
+        m_frameSize = frameSize;
+        m_overlay = RecordingOverlay();
+        m_overlayKnown = false;
+    }
 
     // A recording never replaces a file: an automatic name moves on to a free one, a given name
     // that exists (or that would leave the folder) is refused.
@@ -249,9 +254,7 @@ void Recording::addOneFrame(const QVariant &image, int, int)
     if (!m_isRecording.load())
         return;
     const int n = m_ringSize.load();
-    const int write = m_writeIndex.load();
-    const int next = (write + 1) % n;
-    if (next == m_readIndex.load() && !m_videoMode.load()) {
+    if ((m_writeIndex.load() + 1) % n == m_readIndex.load() && !m_videoMode.load()) {
         log_echo(4, "lost frame, recording frame array is full");
         return;
     }
@@ -264,10 +267,39 @@ void Recording::addOneFrame(const QVariant &image, int, int)
     if (!isWordFormat(frame.format()))
         frame = frame.convertToFormat(QImage::Format_RGB32);
     std::lock_guard<std::mutex> lock(m_ringMutex);
+    storeFrameLocked(std::move(frame));
+}
+
+void Recording::recordPicture(const QImage &picture)
+{
+    if (!m_isRecording.load() || !m_videoMode.load() || picture.isNull())
+        return;
+    std::lock_guard<std::mutex> lock(m_ringMutex);
+    const size_t write = size_t(m_writeIndex.load());
+    if (!m_overlayKnown || write >= m_imageRing.size())
+        return;
+    // The slot's previous frame is drawn over in place: the recorder has long let go of it
+    // (it only ever holds the newest), so no frame is allocated while recording.
+    QImage frame = std::move(m_imageRing[write]);
+    composeRecordingFrame(frame, m_frameSize, picture, m_overlay);
+    storeFrameLocked(std::move(frame));
+}
+
+void Recording::setOverlay(const QVariant &image)
+{
+    const RecordingOverlay overlay(image.value<QImage>(), m_frameSize);
+    std::lock_guard<std::mutex> lock(m_ringMutex);
+    m_overlay = overlay;
+    m_overlayKnown = true;
+}
+
+void Recording::storeFrameLocked(QImage frame)
+{
+    const int write = m_writeIndex.load();
     if (size_t(write) >= m_imageRing.size())
         return;
     m_imageRing[size_t(write)] = std::move(frame);
-    m_writeIndex.store(next);
+    m_writeIndex.store((write + 1) % m_ringSize.load());
 }
 
 void Recording::stopRecording()

@@ -4,9 +4,10 @@
 // the album's file operations, as the QML type Recording.
 //
 // Threads:
-// - GUI thread: the QML calls, addOneFrame, enqueueCapture, the properties, the folder and file
-//   operations, the starts and the stops. stopRecording called on another thread (Transfer's,
-//   when the stream stops) is posted to the GUI thread and returns at once.
+// - GUI thread: the QML calls, addOneFrame, setOverlay, enqueueCapture, the properties, the folder
+//   and file operations, the starts and the stops. stopRecording called on another thread
+//   (Transfer's, when the stream stops) is posted to the GUI thread and returns at once.
+// - Transfer's thread: recordPicture, with each picture the live view is handed.
 // - The recorder thread (run): encodes the newest frame on a fixed grid in video mode, saves the
 //   ring's frames in capture (burst) mode.
 // - One thread per photo save (PhotoSaveTask); the destructor waits for all of them.
@@ -15,6 +16,7 @@
 #include "datatype.h"
 #include "framesink.h"
 #include "qrapho.h"
+#include "recordingframe.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,6 +69,14 @@ public:
                                     int frameRate, int maxSeconds, int bufferCount = kDefaultBufferCount);
     // flip and rotate are not used: the frame is recorded as the screen shows it.
     Q_INVOKABLE void addOneFrame(const QVariant &image, int flip, int rotate);
+    // The live view's frames of a video recording, drawn here rather than grabbed from the
+    // window: each picture the view is handed, stretched to the video's size, with the latest
+    // overlay over it. Pictures wait for the recording's first overlay (setOverlay, a null image
+    // for none), so no frame lacks the measurements the view shows.
+    void recordPicture(const QImage &picture) override;
+    // What the view draws over the picture (its measurement layer), grabbed at the video's size
+    // whenever it changes; a null image (or no image) for nothing.
+    Q_INVOKABLE void setOverlay(const QVariant &image);
     // Ends the recording and waits for its file; from another thread only posts that.
     Q_INVOKABLE void stopRecording() override;
 
@@ -113,6 +123,8 @@ private:
     // The image (and photo) in a slot, taken under the ring lock.
     QImage slotImage(int index);
     void advanceReadIndex();
+    // Stores frame into the slot at the write index and advances it; m_ringMutex held.
+    void storeFrameLocked(QImage frame);
     bool encodeImage(const QImage &image);
     // 32-bit word formats the encoder takes as they are (0xffRRGGBB, alpha ignored).
     static bool isWordFormat(QImage::Format format);
@@ -156,10 +168,13 @@ private:
     QString m_endMessage;
 
     // The rings: slot contents and the vectors' sizes are guarded by m_ringMutex, so an image is
-    // never assigned on one thread while the recorder copies it. The indexes are atomic.
+    // never assigned on one thread while the recorder copies it. The indexes are atomic. The
+    // overlay and whether the running recording has had one yet are guarded by it too.
     // Standard mutexes here, and below: the thread sanitizer sees them (Qt's futex-based ones are
     // invisible to it).
     std::mutex m_ringMutex;
+    RecordingOverlay m_overlay;
+    bool m_overlayKnown = false;
     std::vector<QImage> m_imageRing;
     std::vector<QRapho> m_photoRing;
     std::atomic<int> m_writeIndex{0};

@@ -5,10 +5,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
+
+#include <libyuv/convert.h>
 
 namespace
 {
@@ -86,14 +86,9 @@ bool VideoEncoder::init(const char *path, int width, int height, int frameRate, 
     // Each fragment reaches the disk as soon as the muxer writes it.
     m_output->flags |= AVFMT_FLAG_FLUSH_PACKETS;
 
-    m_scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
-                              SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    // 0xffRRGGBB words lie in memory as B, G, R, A bytes.
-    m_scaler32 = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
-                                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_scaler || !m_scaler32 || !m_frame || !m_packet) {
+    if (!m_frame || !m_packet) {
         log_echo(4, "video encoder: out of memory");
         release();
         return false;
@@ -125,53 +120,32 @@ bool VideoEncoder::init(const char *path, int width, int height, int frameRate, 
     return true;
 }
 
+// libyuv names packed formats by their little-endian word: its RAW is R, G, B bytes in memory, its
+// ARGB is B, G, R, A bytes (QImage's 0xffRRGGBB words). Both give BT.601 video-range YUV, as
+// swscale's default conversion does, at a small part of its cost, with each chroma sample the mean
+// of its 2 x 2 pixels. Its vector loops finish each row's tail from a copy, so nothing past the
+// caller's last row is read.
 bool VideoEncoder::encodeFrame(const uint8_t *rgb)
 {
-    return convertAndSend(m_scaler, AV_PIX_FMT_RGB24, rgb, 3 * m_width);
+    return convertAndSend(rgb, 3 * m_width, libyuv::RAWToI420);
 }
 
 bool VideoEncoder::encodeFrame32(const uint8_t *pixels, int stride)
 {
     if (stride < 4 * m_width)
         return false;
-    return convertAndSend(m_scaler32, AV_PIX_FMT_BGRA, pixels, stride);
+    return convertAndSend(pixels, stride, libyuv::ARGBToI420);
 }
 
-bool VideoEncoder::stageInput(int format, const uint8_t *pixels, int stride)
-{
-    if (!m_input || m_input->format != format) {
-        av_frame_free(&m_input);
-        m_input = av_frame_alloc();
-        if (!m_input)
-            return false;
-        m_input->format = format;
-        m_input->width = m_width;
-        m_input->height = m_height;
-        // FFmpeg's own allocation: aligned rows, and room past the last one for the converter's
-        // SIMD reads.
-        if (av_frame_get_buffer(m_input, 0) < 0) {
-            av_frame_free(&m_input);
-            return false;
-        }
-    }
-    const int rowBytes = av_image_get_linesize(AVPixelFormat(format), m_width, 0);
-    av_image_copy_plane(m_input->data[0], m_input->linesize[0], pixels, stride, rowBytes, m_height);
-    return true;
-}
-
-bool VideoEncoder::convertAndSend(SwsContext *scaler, int format, const uint8_t *pixels, int stride)
+bool VideoEncoder::convertAndSend(const uint8_t *pixels, int stride, ToI420 convert)
 {
     if (!pixels || !m_output)
         return false;
     if (av_frame_make_writable(m_frame) < 0)
         return false;
-    // The converter's SIMD loops read past the end of a row; the caller's buffer ends with its
-    // last row, so the rows are handed over from a copy in a padded buffer.
-    if (!stageInput(format, pixels, stride)) {
-        log_echo(4, "video encoder: out of memory");
+    if (convert(pixels, stride, m_frame->data[0], m_frame->linesize[0], m_frame->data[1],
+                m_frame->linesize[1], m_frame->data[2], m_frame->linesize[2], m_width, m_height) != 0)
         return false;
-    }
-    sws_scale(scaler, m_input->data, m_input->linesize, 0, m_height, m_frame->data, m_frame->linesize);
 
     const int64_t timestamp = m_nextTimestamp;
     m_nextTimestamp = int64_t(double(m_nextTimestamp) + m_step);
@@ -244,12 +218,7 @@ void VideoEncoder::release()
     }
     m_fileOpen = false;
     m_stream = nullptr;
-    sws_freeContext(m_scaler);
-    m_scaler = nullptr;
-    sws_freeContext(m_scaler32);
-    m_scaler32 = nullptr;
     av_frame_free(&m_frame);
-    av_frame_free(&m_input);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_encoder);
     m_pending.clear();

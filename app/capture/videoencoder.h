@@ -1,6 +1,6 @@
 #pragma once
 
-// H.264 in a fragmented MP4 file from 24-bit RGB frames, over FFmpeg.
+// H.264 in a fragmented MP4 file from 24-bit RGB frames, over FFmpeg (colour conversion by libyuv).
 //
 // init() runs on the caller's thread before the recorder thread starts; encodeFrame() and close()
 // then run on the recorder thread only, and the next init() comes after that thread has ended,
@@ -17,7 +17,6 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
-struct SwsContext;
 
 class VideoEncoder
 {
@@ -44,7 +43,7 @@ public:
     // refuses the frame.
     bool encodeFrame(const uint8_t *rgb);
     // The same for height rows of 0xffRRGGBB words (QImage's RGB32, or an opaque ARGB32), stride
-    // bytes apart: the shown picture as grabbed, converted once, straight to the encoder's format.
+    // bytes apart: the recorded frames as drawn, converted once, straight to the encoder's format.
     bool encodeFrame32(const uint8_t *pixels, int stride);
     // Drains the encoder, writes the trailer and releases everything. False when the file could not
     // be completed. Nothing (true) when the writer is already closed.
@@ -57,19 +56,16 @@ private:
     // Writes every packet the encoder has ready; false when a write fails.
     bool writePackets();
 
-    // Converts stride-spaced rows of the given pixel format with scaler into the frame and hands
-    // it to the encoder.
-    bool convertAndSend(SwsContext *scaler, int format, const uint8_t *pixels, int stride);
-    // Copies the caller's rows into m_input, (re)allocated for format.
-    bool stageInput(int format, const uint8_t *pixels, int stride);
+    // A packed-pixel to planar YUV 4:2:0 conversion of libyuv's.
+    using ToI420 = int (*)(const uint8_t *src, int srcStride, uint8_t *y, int yStride, uint8_t *u, int uStride,
+                           uint8_t *v, int vStride, int width, int height);
+    // Converts stride-spaced rows into the frame and hands it to the encoder.
+    bool convertAndSend(const uint8_t *pixels, int stride, ToI420 convert);
 
-    SwsContext *m_scaler = nullptr;   // RGB24 to YUV420P
-    SwsContext *m_scaler32 = nullptr; // 32-bit words to YUV420P
     AVFormatContext *m_output = nullptr;
     AVStream *m_stream = nullptr;
     AVCodecContext *m_encoder = nullptr;
     AVFrame *m_frame = nullptr;
-    AVFrame *m_input = nullptr; // the caller's rows, copied into FFmpeg's padded allocation
     AVPacket *m_packet = nullptr;
     int m_width = 0;
     int m_height = 0;

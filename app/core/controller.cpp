@@ -898,6 +898,8 @@ void Controller::processFrame(const FrameParams_t *frame)
     }
     m_refreshInfo[QStringLiteral("displayFps")] = m_displayFps;
     imageStore::put(QStringLiteral("main"), mainImage);
+    if (PhotoSink *recorder = m_photoSink.load())
+        recorder->recordPicture(mainImage);
     emit qmlRefreshImage(QVariant(m_refreshInfo));
     feed3dView();
 }

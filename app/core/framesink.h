@@ -17,12 +17,16 @@ public:
     virtual void setData(const QByteArray &grey, const QByteArray &colour, int bytesPerPixel) = 0;
 };
 
-// The recorder: photos to save, and the end of a recording when the stream stops.
+// The recorder: photos to save, every shown picture while a video is recorded, and the end of a
+// recording when the stream stops.
 class PhotoSink
 {
 public:
     virtual ~PhotoSink() = default;
     virtual bool saveOnePhoto(const QString &folder, const QString &name, const QImage &picture,
                               const QRapho &photo) = 0;
+    // The picture just handed to the live view (shared, not copied); nothing when no video is
+    // being recorded.
+    virtual void recordPicture(const QImage &picture) = 0;
     virtual void stopRecording() = 0;
 };

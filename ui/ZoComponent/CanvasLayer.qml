@@ -15,6 +15,10 @@ Canvas {
     // The shape being drawn, in picture pixels: {type, x0, y0, x1, y1}; a circle keeps its radius in x1.
     property var shape: null
     property alias mouseArea: mouseArea
+    // What the layer shows changed: it was painted, shown or hidden, or the eraser brush moved.
+    signal drawnChanged()
+    onPainted: drawnChanged()
+    onVisibleChanged: drawnChanged()
 
 
     // Picture pixel under a layer position: floored, and kept inside the picture.
@@ -241,5 +245,10 @@ Canvas {
         border.color: "white"
         border.width: 1
         color: window.wipeType === 2 ? "white" : "transparent"
+        onVisibleChanged: root.drawnChanged()
+        onXChanged: root.drawnChanged()
+        onYChanged: root.drawnChanged()
+        onWidthChanged: root.drawnChanged()
+        onColorChanged: root.drawnChanged()
     }
 }

@@ -121,6 +121,7 @@ public:
     using QObject::QObject;
     Q_INVOKABLE void stopRecording() { ++stopCalls; }
     Q_INVOKABLE void addOneFrame(const QVariant &, int, int) {}
+    Q_INVOKABLE void setOverlay(const QVariant &) {}
     int stopCalls = 0;
 signals:
     void capturePathChanged(QString path);

@@ -65,6 +65,8 @@ class PhotoWriter : public QObject, public PhotoSink
 public:
     int started = 0;
     QString lastPath;
+    // Pictures handed on for a video, with the thread that handed each.
+    QList<QPair<QImage, QThread *>> recorded;
     bool saveOnePhoto(const QString &folder, const QString &name, const QImage &picture,
                       const QRapho &photo) override
     {
@@ -74,6 +76,7 @@ public:
         lastPath = folder + "/" + (name.isEmpty() ? QStringLiteral("auto") : name) + ".jpg";
         return photo.saveToFile(lastPath, picture);
     }
+    void recordPicture(const QImage &picture) override { recorded.append({picture, QThread::currentThread()}); }
     void stopRecording() override {}
 };
 
@@ -470,6 +473,8 @@ TEST_F(ControllerTest, IsothermBandWithoutCorrectionTables)
 TEST_F(ControllerTest, FramesRunOnTransfersThreadAndRefreshQml)
 {
     TestFrame f = identityFrame(16, 8);
+    PhotoWriter recorder;
+    c->setRecording(&recorder);
     QSignalSpy sized(c.get(), &Controller::frameSizeChanged);
     QThread *ranOn = nullptr;
     QObject::connect(
@@ -487,6 +492,11 @@ TEST_F(ControllerTest, FramesRunOnTransfersThreadAndRefreshQml)
     ASSERT_TRUE(info.contains("displayFps"));
     EXPECT_EQ(info.value("displayFps").userType(), int(QMetaType::Float));
     EXPECT_EQ(mainImage().size(), QSize(16, 8));
+    // The recorder gets the shown picture itself (shared, not a copy), on the same thread.
+    ASSERT_EQ(recorder.recorded.size(), 1);
+    EXPECT_EQ(recorder.recorded[0].first.constBits(), mainImage().constBits());
+    EXPECT_EQ(recorder.recorded[0].second, ranOn);
+    c->setRecording(nullptr);
 }
 
 TEST_F(ControllerTest, DisplayRateReadsZeroThenAboutTheFrameRate)

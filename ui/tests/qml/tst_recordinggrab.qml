@@ -2,85 +2,104 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/ui"
 
-// The recorder's feed against a picture whose grabs are answered only when the test says so.
+// The recorder's overlay feed against a measurement layer whose grabs are answered only when the
+// test says so.
 Item {
     id: window
     width: 200
     height: 200
 
-    property int flip: 1
-    property int rotationAngle: 90
-
     QmlGlobal { id: global }
 
     QtObject {
         id: centralModule
-        property QtObject displayImage: QtObject {
+        property QtObject canvasLayer: QtObject {
+            property bool visible: true
             property var waiting: []
+            property var sizes: []
             property bool refuse: false
-            function grabToImage(done) {
+            property int grabs: 0
+            function grabToImage(done, size) {
                 if (refuse)
                     return false
+                ++grabs
                 waiting = waiting.concat([done])
+                sizes = sizes.concat([size])
                 return true
             }
             function answer() {
                 var done = waiting[0]
                 waiting = waiting.slice(1)
-                done({ image: "frame" })
+                done({ image: "overlay" + grabs })
             }
         }
     }
 
     QtObject {
         id: recording
-        property var frames: []
-        function addOneFrame(image, flip, rotate) { frames = frames.concat([[image, flip, rotate]]) }
+        property var overlays: []
+        function setOverlay(image) { overlays = overlays.concat([image]) }
     }
 
     TestCase {
         name: "RecordingGrab"
 
         function init() {
-            centralModule.displayImage.waiting = []
-            centralModule.displayImage.refuse = false
-            recording.frames = []
-            global.recordingGrabSince = 0
+            var layer = centralModule.canvasLayer
+            layer.waiting = []
+            layer.sizes = []
+            layer.refuse = false
+            layer.visible = true
+            layer.grabs = 0
+            recording.overlays = []
+            global.overlayGrabSince = 0
+            global.overlayStale = false
         }
 
-        function test_oneGrabAtATime() {
-            var picture = centralModule.displayImage
-            verify(global.grabForRecording())
-            // Camera frames while the grab is out ask for no further grab.
-            verify(!global.grabForRecording())
-            verify(!global.grabForRecording())
-            compare(picture.waiting.length, 1)
-            picture.answer()
-            compare(recording.frames, [["frame", 1, 90]])
-            // Answered: the next frame grabs again.
-            verify(global.grabForRecording())
-            compare(picture.waiting.length, 1)
+        function test_oneGrabAtATimeAndAChangeMeanwhileIsGrabbedAfter() {
+            var layer = centralModule.canvasLayer
+            verify(global.grabRecordingOverlay())
+            compare(layer.sizes, [global.recordingFrameSize])
+            // Changes while the grab is out ask for one more grab, after the answer.
+            verify(!global.grabRecordingOverlay())
+            verify(!global.grabRecordingOverlay())
+            compare(layer.waiting.length, 1)
+            layer.answer()
+            compare(recording.overlays, ["overlay1"])
+            compare(layer.grabs, 2)
+            compare(layer.waiting.length, 1)
+            layer.answer()
+            compare(recording.overlays, ["overlay1", "overlay2"])
+            // Nothing changed since: no further grab.
+            compare(layer.grabs, 2)
+            verify(global.grabRecordingOverlay())
         }
 
-        function test_aRefusedGrabHoldsNothingBack() {
-            centralModule.displayImage.refuse = true
-            verify(!global.grabForRecording())
-            centralModule.displayImage.refuse = false
-            verify(global.grabForRecording())
+        function test_aRefusedGrabOrAHiddenLayerRecordsNoOverlay() {
+            var layer = centralModule.canvasLayer
+            layer.refuse = true
+            verify(!global.grabRecordingOverlay())
+            compare(recording.overlays, [null])
+            layer.refuse = false
+            layer.visible = false
+            verify(!global.grabRecordingOverlay())
+            compare(recording.overlays, [null, null])
+            compare(layer.grabs, 0)
+            layer.visible = true
+            verify(global.grabRecordingOverlay())
         }
 
         function test_anUnansweredGrabStopsHoldingAfterASecond() {
-            var picture = centralModule.displayImage
-            verify(global.grabForRecording())
-            global.recordingGrabSince = Date.now() - 1001
-            verify(global.grabForRecording())
-            compare(picture.waiting.length, 2)
-            // The late answer of the first grab hands its frame on but does not free the second.
-            picture.answer()
-            compare(recording.frames.length, 1)
-            verify(!global.grabForRecording())
-            picture.answer()
-            verify(global.grabForRecording())
+            var layer = centralModule.canvasLayer
+            verify(global.grabRecordingOverlay())
+            global.overlayGrabSince = Date.now() - 1001
+            verify(global.grabRecordingOverlay())
+            compare(layer.waiting.length, 2)
+            // Every answer is handed on, the newest last.
+            layer.answer()
+            layer.answer()
+            compare(recording.overlays.length, 2)
+            verify(global.grabRecordingOverlay())
         }
     }
 }
