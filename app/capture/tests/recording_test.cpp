@@ -4,6 +4,7 @@
 #include "guardedbuffer.h"
 #include "qt_message_capture.h"
 #include "recording.h"
+#include "recordingframe.h"
 #include "uiinteration.h"
 
 #include <QDir>
@@ -259,6 +260,111 @@ TEST_F(RecordingTest, AFrameInAnExactlySizedBufferIsReadNoFurtherThanItsEnd)
             .trimmed()
             .toInt();
     EXPECT_GE(frames, 25);
+}
+
+// The first frame of a video as 24-bit RGB rows, decoded by ffmpeg.
+QByteArray firstFrameRgb(const QString &video)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    EXPECT_TRUE(ffmpeg.waitForFinished(60000));
+    return ffmpeg.readAllStandardOutput();
+}
+
+QRgb rgbAt(const QByteArray &rgb, int width, int x, int y)
+{
+    const int i = 3 * (y * width + x);
+    return rgb.size() > i + 2 ? qRgb(uchar(rgb[i]), uchar(rgb[i + 1]), uchar(rgb[i + 2])) : 0;
+}
+
+void expectNear(QRgb seen, QRgb expected, int tolerance)
+{
+    EXPECT_NEAR(qRed(seen), qRed(expected), tolerance) << std::hex << seen << " vs " << expected;
+    EXPECT_NEAR(qGreen(seen), qGreen(expected), tolerance) << std::hex << seen << " vs " << expected;
+    EXPECT_NEAR(qBlue(seen), qBlue(expected), tolerance) << std::hex << seen << " vs " << expected;
+}
+
+// The picture is stretched without smoothing, as the view draws it; the overlay goes over it where
+// it is drawn (blended where it is partly transparent), whatever its own size.
+TEST(RecordingFrame, ThePictureIsStretchedAndTheOverlayDrawnOverIt)
+{
+    QImage picture(4, 3, QImage::Format_RGB888); // a single-sensor camera's packed RGB
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture.setPixel(x, y, qRgb(60 * x, 80 * y, 200));
+    QImage grab(24, 18, QImage::Format_ARGB32_Premultiplied); // twice the video's size
+    grab.fill(Qt::transparent);
+    grab.setPixel(10, 8, qRgb(255, 255, 255));
+    grab.setPixel(11, 8, qRgb(255, 255, 255));
+    grab.setPixel(10, 9, qRgb(255, 255, 255));
+    grab.setPixel(11, 9, qRgb(255, 255, 255));
+    grab.setPixel(0, 0, qPremultiply(qRgba(255, 0, 0, 128)));
+    grab.setPixel(1, 0, qPremultiply(qRgba(255, 0, 0, 128)));
+    grab.setPixel(0, 1, qPremultiply(qRgba(255, 0, 0, 128)));
+    grab.setPixel(1, 1, qPremultiply(qRgba(255, 0, 0, 128)));
+    const QSize size(12, 9);
+    const RecordingOverlay overlay(grab, size);
+    EXPECT_FALSE(overlay.isEmpty());
+    QImage frame;
+    composeRecordingFrame(frame, size, picture, overlay);
+    ASSERT_EQ(frame.size(), size);
+    ASSERT_EQ(frame.format(), QImage::Format_RGB32);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            if ((x == 5 && y == 4) || (x == 0 && y == 0))
+                continue;
+            EXPECT_EQ(frame.pixel(x, y), picture.pixel(x / 3, y / 3)) << x << "," << y;
+        }
+    EXPECT_EQ(frame.pixel(5, 4), qRgb(255, 255, 255));
+    expectNear(frame.pixel(0, 0), qRgb(128, 0, 100), 2); // half red over (0, 0, 200)
+
+    // The next frame is drawn into the same pixels; a frame someone still holds is left alone.
+    const uchar *pixels = frame.constBits();
+    composeRecordingFrame(frame, size, picture, RecordingOverlay());
+    EXPECT_EQ(frame.constBits(), pixels);
+    EXPECT_EQ(frame.pixel(5, 4), picture.pixel(1, 1));
+    const QImage held = frame;
+    composeRecordingFrame(frame, size, QImage(), overlay);
+    EXPECT_NE(frame.constBits(), pixels);
+    EXPECT_EQ(held.pixel(5, 4), picture.pixel(1, 1));
+    EXPECT_EQ(frame.pixel(3, 3), qRgb(0, 0, 0)) << "no picture: black";
+
+    // Nothing drawn, or no grab at all: an empty overlay.
+    QImage clear(12, 9, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    EXPECT_TRUE(RecordingOverlay(clear, size).isEmpty());
+    EXPECT_TRUE(RecordingOverlay(QImage(), size).isEmpty());
+}
+
+// Pictures handed on while recording become the video's frames once the recording's overlay is
+// known, with the overlay over them.
+TEST_F(RecordingTest, RecordedPicturesWaitForTheOverlayAndCarryIt)
+{
+    const QSize size(160, 120);
+    ASSERT_TRUE(rec->startRecording(dir.path(), "pictures", size, 25, 2));
+    QImage shown(4, 3, QImage::Format_RGB32);
+    shown.fill(qRgb(40, 120, 200));
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, [&] { rec->recordPicture(shown); });
+    feeder.start(10);
+    QTest::qWait(200);
+    EXPECT_TRUE(files("thumbnail").isEmpty()) << "a frame was recorded before the overlay came";
+    QImage overlay(size, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    QImage white(40, 30, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    for (int y = 0; y < 30; ++y)
+        std::memcpy(overlay.scanLine(60 + y) + 4 * 80, white.constScanLine(y), 4 * 40);
+    rec->setOverlay(QVariant(overlay));
+    EXPECT_TRUE(heard->ended()) << heard->lastText().toStdString();
+    feeder.stop();
+    EXPECT_EQ(heard->lastText(), "Exceeded maximum time");
+    rec->wait();
+    const QByteArray rgb = firstFrameRgb(path("pictures.mp4"));
+    ASSERT_EQ(rgb.size(), 160 * 120 * 3);
+    expectNear(rgbAt(rgb, 160, 30, 30), qRgb(40, 120, 200), 8);
+    expectNear(rgbAt(rgb, 160, 100, 75), qRgb(255, 255, 255), 8);
+    EXPECT_EQ(files("thumbnail"), QStringList{"thumbnail_pictures.jpg"});
 }
 
 TEST_F(RecordingTest, WithoutFramesTheRecordingStopsAfterTheTwentySixthFailure)
