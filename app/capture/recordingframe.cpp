@@ -57,8 +57,9 @@ void composeRecordingFrame(QImage &frame, const QSize &frameSize, const QImage &
     } else {
         // The scaled blit's fast path takes 32-bit words; other pictures (a single-sensor camera's
         // packed RGB) are small, and converted first.
-        const QImage source = picture.format() == QImage::Format_RGB32 ? picture
-                                                                        : picture.convertToFormat(QImage::Format_RGB32);
+        const QImage source = picture.format() == QImage::Format_RGB32
+                                  ? picture
+                                  : picture.convertToFormat(QImage::Format_RGB32);
         QPainter painter(&frame);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(frame.rect(), source);

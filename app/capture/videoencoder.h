@@ -57,8 +57,8 @@ private:
     bool writePackets();
 
     // A packed-pixel to planar YUV 4:2:0 conversion of libyuv's.
-    using ToI420 = int (*)(const uint8_t *src, int srcStride, uint8_t *y, int yStride, uint8_t *u, int uStride,
-                           uint8_t *v, int vStride, int width, int height);
+    using ToI420 = int (*)(const uint8_t *src, int srcStride, uint8_t *y, int yStride, uint8_t *u,
+                           int uStride, uint8_t *v, int vStride, int width, int height);
     // Converts stride-spaced rows into the frame and hands it to the encoder.
     bool convertAndSend(const uint8_t *pixels, int stride, ToI420 convert);
 

@@ -2,13 +2,19 @@
 // its live view shows through the Recording object QML holds; ffprobe checks the files. A second
 // copy of the program, killed while it records, must leave a playable file.
 
+#include "imagestore.h"
 #include "programtest.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace
 {
@@ -36,6 +42,72 @@ struct States : QObject {
 public slots:
     void heard(bool on, const QVariant &text) { seen.append({on, text.toString()}); }
 };
+
+// Every picture the live view is handed, in order, as the pipeline hands it (Transfer's thread).
+struct PictureLog : QObject {
+    QMutex mutex;
+    QList<QImage> pictures;
+    QList<qint64> times; // ms of a monotonic clock, when each picture was handed on
+    QElapsedTimer clock;
+    bool on = false;
+    explicit PictureLog(QObject *controller)
+    {
+        clock.start();
+        connect(controller, SIGNAL(qmlRefreshImage(QVariant)), this, SLOT(shown()), Qt::DirectConnection);
+    }
+    int count()
+    {
+        QMutexLocker lock(&mutex);
+        return pictures.size();
+    }
+    Q_OBJECT
+public slots:
+    void shown()
+    {
+        QMutexLocker lock(&mutex);
+        if (!on)
+            return;
+        pictures.append(imageStore::get(QStringLiteral("main")));
+        times.append(clock.elapsed());
+    }
+};
+
+// A decoded video as 24-bit RGB rows, frame after frame.
+struct DecodedVideo {
+    QByteArray rgb;
+    int width = 0, height = 0;
+    int frames() const { return width > 0 ? rgb.size() / (3 * width * height) : 0; }
+    const uchar *frame(int i) const
+    {
+        return reinterpret_cast<const uchar *>(rgb.constData()) + 3LL * width * height * i;
+    }
+};
+
+DecodedVideo decode(const QString &file, int width, int height)
+{
+    QProcess p;
+    useSystemLibraries(p);
+    p.start("ffmpeg", {"-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.readAllStandardOutput(), width, height};
+}
+
+// Mean absolute difference per channel between a decoded frame and an RGB32 picture of its size,
+// over rows [top, bottom) and every step-th pixel of them.
+double meanDifference(const uchar *frame, const QImage &picture, int top, int bottom, int step = 1)
+{
+    qint64 sum = 0, count = 0;
+    for (int y = top; y < bottom; y += step) {
+        const uchar *row = frame + 3LL * picture.width() * y;
+        const auto *want = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); x += step) {
+            sum += std::abs(row[3 * x] - qRed(want[x])) + std::abs(row[3 * x + 1] - qGreen(want[x])) +
+                   std::abs(row[3 * x + 2] - qBlue(want[x]));
+            count += 3;
+        }
+    }
+    return count ? double(sum) / double(count) : 0.0;
+}
 
 class CaptureEndToEnd : public ProgramTest
 {
@@ -116,6 +188,135 @@ TEST_F(CaptureEndToEnd, TheLiveViewIsRecordedUntilTheTimeLimitOrAStop)
     EXPECT_EQ(thumb.size(), QSize(768, 576));
 
     EXPECT_GT(decodedFrames(capturePath() + "/early.mp4"), 10);
+}
+
+// The video shows what the live view shows. The hot spot moves one pixel per camera frame, so each
+// picture is told apart: every frame of the video is one of the pictures the view was handed,
+// stretched to the video's size, in the camera's order; each picture delivered while recording is
+// in it about once (the camera's 25 fps against the video's own 25 fps grid allow a few repeats and
+// skips); and a rectangle measured on the picture is drawn over every frame.
+TEST_F(CaptureEndToEnd, TheVideoHoldsEachLivePictureOnceWithTheMeasurementsOverIt)
+{
+    ASSERT_TRUE(streamFirstCamera());
+    const QJsonArray bus = simctl({"list"}).array();
+    ASSERT_EQ(bus.size(), 1);
+    constexpr int kHotY = 64, kRadius = 4;
+    simctl({"scene", QString::number(bus.at(0).toObject().value("id").toInt()),
+            QString(R"({"move_dx":1,"move_dy":0,"hot_y":%1,"hot_radius":%2})").arg(kHotY).arg(kRadius)});
+
+    // A rectangle, drawn with the mouse in the measurement page, away from the hot spot's row.
+    ASSERT_TRUE(press("btn_target"));
+    ASSERT_TRUE(press("btn_rect"));
+    QQuickItem *mouse = byName("mouse_canvas");
+    ASSERT_NE(mouse, nullptr);
+    QQuickItem *canvas = mouse->parentItem();
+    const int items = eval("temperature.tempItems.length").toInt();
+    const double scale = canvas->property("realScale").toDouble() * canvas->property("vlScaled").toDouble();
+    const QPoint topLeft(40, 120), bottomRight(120, 170);
+    const QPoint a = windowPos(canvas, (topLeft.x() + 0.5) * scale, (topLeft.y() + 0.5) * scale);
+    const QPoint b = windowPos(canvas, (bottomRight.x() + 0.5) * scale, (bottomRight.y() + 0.5) * scale);
+    QTest::mousePress(view, Qt::LeftButton, {}, a);
+    QTest::mouseMove(view, (a + b) / 2);
+    QTest::mouseMove(view, b);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+    ASSERT_TRUE(waitFor([&] { return eval("temperature.tempItems.length").toInt() == items + 1; }, 5000));
+
+    PictureLog log(eval("controller").value<QObject *>());
+    const QStringList before = QDir(capturePath()).entryList({"VQ*.mp4"}, QDir::Files);
+    {
+        QMutexLocker lock(&log.mutex);
+        log.on = true;
+    }
+    ASSERT_TRUE(press("btn_recording"));
+    ASSERT_TRUE(waitFor([&] { return eval("window.isRecording").toBool(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.count() >= 90; }, 30000)) << "the camera delivered too few pictures";
+    ASSERT_TRUE(press("btn_record_stop"));
+    ASSERT_TRUE(waitFor([&] { return !eval("window.isRecording").toBool(); }, 20000));
+    QList<QImage> pictures;
+    QList<qint64> times;
+    {
+        QMutexLocker lock(&log.mutex);
+        log.on = false;
+        pictures = log.pictures;
+        times = log.times;
+    }
+    QStringList videos = QDir(capturePath()).entryList({"VQ*.mp4"}, QDir::Files);
+    for (const QString &old : before)
+        videos.removeAll(old);
+    ASSERT_EQ(videos.size(), 1);
+
+    // The pictures as the view stretches them (a whole multiple of the W6's 256 x 192).
+    const QSize size(768, 576);
+    for (QImage &p : pictures)
+        p = p.convertToFormat(QImage::Format_RGB32)
+                .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const DecodedVideo video = decode(capturePath() + "/" + videos[0], size.width(), size.height());
+    ASSERT_GE(video.frames(), 50);
+
+    // Each frame against the pictures near the previous one's, by the hot spot's rows.
+    const int bandTop = 3 * (kHotY - kRadius - 2), bandBottom = 3 * (kHotY + kRadius + 3);
+    QList<int> match;
+    for (int f = 0; f < video.frames(); ++f) {
+        const int from = match.isEmpty() ? 0 : match.last();
+        const int to = match.isEmpty() ? int(pictures.size()) : std::min(int(pictures.size()), from + 15);
+        int best = -1;
+        double bestDiff = 1e9;
+        for (int i = from; i < to; ++i) {
+            const double d = meanDifference(video.frame(f), pictures[i], bandTop, bandBottom);
+            if (d < bestDiff) {
+                bestDiff = d;
+                best = i;
+            }
+        }
+        ASSERT_GE(best, 0);
+        match.append(best);
+        // The whole frame is that picture, but for what the layer draws over it and the encoding.
+        EXPECT_LT(meanDifference(video.frame(f), pictures[best], 0, size.height(), 2), 6.0) << "frame " << f;
+    }
+    // The recorder takes the newest picture at each tick of its 40 ms grid: a tick without a new
+    // picture repeats the last one, and of two pictures within one tick the first is lost. Timing
+    // jitter does both now and then; a picture shown for two ticks' time is never lost, and none
+    // is held for longer than the camera held it.
+    const auto lived = [&](int i) { return i + 1 < times.size() ? times[i + 1] - times[i] : qint64(-1); };
+    int repeats = 0, skipped = 0, run = 1;
+    for (int f = 1; f <= match.size(); ++f) {
+        if (f < match.size() && match[f] == match[f - 1]) {
+            ++repeats;
+            ++run;
+            continue;
+        }
+        const int shown = match[f - 1];
+        if (lived(shown) >= 0) {
+            EXPECT_LE(run, lived(shown) / 40 + 3) << "picture " << shown << " held for " << run
+                                                  << " frames, it lived " << lived(shown) << " ms";
+        }
+        run = 1;
+        if (f == match.size())
+            break;
+        for (int lost = shown + 1; lost < match[f]; ++lost) {
+            ++skipped;
+            EXPECT_LT(lived(lost), 80) << "picture " << lost << " is missing from the video";
+        }
+    }
+    const int delivered = match.last() - match.first() + 1;
+    std::printf("video frames %d, pictures delivered meanwhile %d, repeated %d, skipped %d\n",
+                int(match.size()), delivered, repeats, skipped);
+    EXPECT_LE(skipped, delivered / 6);
+
+    // The rectangle's top edge (row 3 x 120) is drawn white over every frame.
+    const int edgeTop = 3 * topLeft.y() - 4, edgeBottom = 3 * topLeft.y() + 5;
+    for (int f = 0; f < video.frames(); ++f) {
+        double brightest = 0;
+        for (int y = edgeTop; y < edgeBottom; ++y) {
+            const uchar *row = video.frame(f) + 3LL * size.width() * y;
+            const auto *want = reinterpret_cast<const QRgb *>(pictures[match[f]].constScanLine(y));
+            double sum = 0;
+            for (int x = 3 * topLeft.x() + 30; x < 3 * bottomRight.x() - 30; ++x)
+                sum += (row[3 * x] + row[3 * x + 1] + row[3 * x + 2]) / 3.0 - qGray(want[x]);
+            brightest = std::max(brightest, sum / (3 * (bottomRight.x() - topLeft.x()) - 60));
+        }
+        EXPECT_GT(brightest, 60) << "frame " << f << ": no rectangle over the picture";
+    }
 }
 
 // The second program of AProgramKilledWhileRecordingLeavesAPlayableFile: streams, starts a

@@ -266,7 +266,8 @@ TEST_F(RecordingTest, AFrameInAnExactlySizedBufferIsReadNoFurtherThanItsEnd)
 QByteArray firstFrameRgb(const QString &video)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-i", video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-i", video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     EXPECT_TRUE(ffmpeg.waitForFinished(60000));
     return ffmpeg.readAllStandardOutput();
 }

@@ -76,7 +76,10 @@ public:
         lastPath = folder + "/" + (name.isEmpty() ? QStringLiteral("auto") : name) + ".jpg";
         return photo.saveToFile(lastPath, picture);
     }
-    void recordPicture(const QImage &picture) override { recorded.append({picture, QThread::currentThread()}); }
+    void recordPicture(const QImage &picture) override
+    {
+        recorded.append({picture, QThread::currentThread()});
+    }
     void stopRecording() override {}
 };
 
