@@ -197,7 +197,10 @@ TEST_F(CaptureEndToEnd, TheLiveViewIsRecordedUntilTheTimeLimitOrAStop)
 // skips); and a rectangle measured on the picture is drawn over every frame.
 TEST_F(CaptureEndToEnd, TheVideoHoldsEachLivePictureOnceWithTheMeasurementsOverIt)
 {
-    ASSERT_TRUE(streamFirstCamera());
+    // The camera may still stream from an earlier test; its Start button would stop it.
+    if (!eval("window.isStreaming").toBool()) {
+        ASSERT_TRUE(streamFirstCamera());
+    }
     const QJsonArray bus = simctl({"list"}).array();
     ASSERT_EQ(bus.size(), 1);
     constexpr int kHotY = 64, kRadius = 4;
