@@ -1,6 +1,6 @@
 // Prints the recorder's costs: encodeFrame p50/p99 at 768x576 with 1, 2, 4 and 8 encoder threads,
-// CPU time per second of video, and addOneFrame p50/p99 on the calling (GUI) thread. The 40 ms grid
-// of a 25 fps recording holds while encoding stays well below one core.
+// CPU time per second of video, and recordPicture p50/p99 on the calling (Transfer's) thread. The
+// 40 ms grid of a 25 fps recording holds while encoding stays well below one core.
 
 #include "recording.h"
 #include "videoencoder.h"
@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -85,28 +86,39 @@ void benchEncoder(const QString &dir, int threads)
         QFileInfo(file).size() * 8.0 / videoSeconds / 1e6);
 }
 
-void benchAddOneFrame(const QString &dir)
+// What the pipeline hands over while recording (on Transfer's thread): the shown picture, drawn
+// into the video frame with a measurement overlay over it.
+void benchRecordPicture(const QString &dir, const QImage &picture, const char *what)
 {
     Recording rec;
     rec.setCapturePath(dir + "/album");
-    // What the live view hands over: the displayed picture at window size.
-    std::vector<QVariant> frames;
+    std::vector<QImage> pictures;
     for (int i = 0; i < 25; ++i)
-        frames.push_back(scene(1152, 864, i).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        pictures.push_back(scene(picture.width(), picture.height(), i).convertToFormat(picture.format()));
+    QImage overlay(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    {
+        QPainter painter(&overlay);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawRect(120, 300, 240, 150);
+        painter.drawText(QPoint(500, 100), QStringLiteral("36.6 C"));
+    }
     if (!rec.startRecording(rec.capturePath(), "", QSize(kWidth, kHeight), 25, 3600)) {
         std::printf("recording did not start\n");
         return;
     }
+    rec.setOverlay(overlay);
     std::vector<double> times;
     for (int i = 0; i < kFrames; ++i) {
         const double t0 = nowMs();
-        rec.addOneFrame(frames[size_t(i) % frames.size()], 0, 0);
+        rec.recordPicture(pictures[size_t(i) % pictures.size()]);
         times.push_back(nowMs() - t0);
         QThread::msleep(40);
     }
     rec.stopRecording();
-    std::printf("addOneFrame 1152x864 -> %dx%d: p50 %.2f ms  p99 %.2f ms\n", kWidth, kHeight,
-                percentile(times, 0.5), percentile(times, 0.99));
+    std::printf("recordPicture %s %dx%d -> %dx%d with an overlay: p50 %.2f ms  p99 %.2f ms\n", what,
+                picture.width(), picture.height(), kWidth, kHeight, percentile(times, 0.5),
+                percentile(times, 0.99));
 }
 } // namespace
 
@@ -119,6 +131,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     for (int threads : {1, 2, 4, 8})
         benchEncoder(home.path(), threads);
-    benchAddOneFrame(home.path());
+    benchRecordPicture(home.path(), QImage(256, 192, QImage::Format_RGB888), "W6");
+    benchRecordPicture(home.path(), QImage(1280, 960, QImage::Format_RGB32), "W8");
     return 0;
 }
