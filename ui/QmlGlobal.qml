@@ -89,33 +89,9 @@ Item {
     function envShown(key, value) { return isEnvTemperature(key) ? tempUnitFromC(value) : value }
     function envStored(key, value) { return isEnvTemperature(key) ? tempUnitToC(value) : value }
 
-    // Local path of a file URL, as QUrl::toLocalFile gives it; plain paths pass unchanged. Keeps
-    // the leading "/" of absolute Linux paths, drops it before a Windows drive letter and keeps
-    // a network host as "//host".
-    function urlToLocalPath(url) {
-        var s = String(url)
-        if (!/^file:/i.test(s))
-            return s
-        var m = /^file:\/\/([^\/]*)(.*)$/i.exec(s)
-        if (m)
-            s = (m[1] === "" || m[1].toLowerCase() === "localhost") ? m[2] : "//" + m[1] + m[2]
-        else
-            s = s.substring(5)
-        if (/^\/[A-Za-z]:/.test(s))
-            s = s.substring(1)
-        try {
-            return decodeURIComponent(s)
-        } catch (e) {
-            return s
-        }
-    }
-    function pathToUrl(path) {
-        var p = String(path)
-        if (p === "")
-            return ""
-        // encodeURI leaves "#" and "?", which a URL would take for a fragment or a query.
-        return "file://" + (p.charAt(0) === "/" ? "" : "/") + encodeURI(p).replace(/#/g, "%23").replace(/\?/g, "%3F")
-    }
+    // Local path of a file URL and file URL of a local path (BasicFile, on QUrl).
+    function urlToLocalPath(url) { return globalFile.urlToLocalPath(String(url)) }
+    function pathToUrl(path) { return globalFile.pathToUrl(String(path)) }
 
     // Name of a measurement item: its shape's letter (point, line, rectangle, circle) and number.
     readonly property var shapeLetters: ({ 1: "P", 2: "L", 3: "R", 4: "C" })

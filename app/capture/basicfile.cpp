@@ -60,3 +60,34 @@ bool BasicFile::makeFolder(const QString &folder)
     QDir dir(folder);
     return dir.exists() || dir.mkpath(QStringLiteral("."));
 }
+
+QString BasicFile::urlToLocalPath(const QString &url)
+{
+    if (!url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return url;
+    const QUrl u(url, QUrl::TolerantMode);
+    // Everything after the host is the path: a "?" or "#" in it is part of a file name.
+    QString path = u.path(QUrl::FullyDecoded);
+    if (u.hasQuery())
+        path += QLatin1Char('?') + u.query(QUrl::FullyDecoded);
+    if (u.hasFragment())
+        path += QLatin1Char('#') + u.fragment(QUrl::FullyDecoded);
+    const QString host = u.host(QUrl::FullyDecoded);
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        path = QLatin1String("//") + host + path;
+    if (path.size() >= 3 && path[0] == QLatin1Char('/') && path[1].isLetter() && path[1].unicode() < 128 &&
+        path[2] == QLatin1Char(':'))
+        path.remove(0, 1);
+    return path;
+}
+
+QString BasicFile::pathToUrl(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QUrl u;
+    u.setScheme(QStringLiteral("file"));
+    u.setHost(QString());
+    u.setPath(path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path, QUrl::DecodedMode);
+    return u.toString(QUrl::FullyEncoded);
+}

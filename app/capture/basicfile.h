@@ -26,6 +26,14 @@ public:
     // True when the folder exists or was made with its missing parents.
     Q_INVOKABLE bool makeFolder(const QString &folder);
 
+    // Local path of a file URL (a dialog's answer); anything that is not a file URL passes
+    // unchanged. Unlike QUrl::toLocalFile, a host "localhost" is no host and a Windows drive
+    // loses the "/" before it; another host stays as "//host".
+    Q_INVOKABLE static QString urlToLocalPath(const QString &url);
+    // File URL of a local path (for a dialog's start folder), "" for "". A relative path is taken
+    // from the root, as the dialogs see it.
+    Q_INVOKABLE static QString pathToUrl(const QString &path);
+
 private:
     QDir m_dir;
 };

@@ -222,6 +222,49 @@ TEST_F(ZoPdfTest, ReportPathIsCreatedAndChangesOnlyToANewFolder)
     EXPECT_EQ(changed.size(), 1);
 }
 
+// The folder dialogs' URLs and the stored paths, both ways.
+TEST(BasicFile, FileUrlsAndLocalPaths)
+{
+    struct Case {
+        const char *url;
+        const char *path;
+    } toPath[] = {
+        {"file:///home/op/Thermal Photos", "/home/op/Thermal Photos"},
+        {"file:///home/op/Thermal%20Photos/%C3%A9t%C3%A9", "/home/op/Thermal Photos/été"},
+        {"file://localhost/srv/album", "/srv/album"},
+        {"FILE://LocalHost/srv/album", "/srv/album"},
+        {"file:///C:/Users/op/Pictures", "C:/Users/op/Pictures"},
+        {"file:///c:/a%20b", "c:/a b"},
+        {"file://nas/share/album", "//nas/share/album"},
+        {"file:/tmp/album", "/tmp/album"},
+        {"file:///tmp/a%23b%3Fc", "/tmp/a#b?c"},
+        {"file:///tmp/a?b#c", "/tmp/a?b#c"},
+        {"file:///tmp/1:2", "/tmp/1:2"},
+        {"/already/a/path", "/already/a/path"},
+        {"C:/already", "C:/already"},
+        {"http://example.com/a%20b", "http://example.com/a%20b"},
+        {"", ""},
+    };
+    for (const Case &c : toPath)
+        EXPECT_EQ(BasicFile::urlToLocalPath(QString::fromUtf8(c.url)), QString::fromUtf8(c.path)) << c.url;
+
+    struct Round {
+        const char *path;
+        const char *url;
+    } toUrl[] = {
+        {"/tmp/a b#c?d", "file:///tmp/a%20b%23c%3Fd"},
+        {"/home/op/été", "file:///home/op/%C3%A9t%C3%A9"},
+        {"C:/Users/op", "file:///C:/Users/op"},
+        {"/tmp/100%", "file:///tmp/100%25"},
+        {"", ""},
+    };
+    for (const Round &r : toUrl) {
+        const QString url = BasicFile::pathToUrl(QString::fromUtf8(r.path));
+        EXPECT_EQ(url, QString::fromUtf8(r.url)) << r.path;
+        EXPECT_EQ(BasicFile::urlToLocalPath(url), QString::fromUtf8(r.path)) << r.path;
+    }
+}
+
 TEST(BasicFile, Slots)
 {
     QTemporaryDir dir;
