@@ -88,6 +88,16 @@ void ZoPdf::closeReport()
     m_file.reset(); // an uncommitted save file drops its temporary file
 }
 
+bool ZoPdf::isValidReportName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
 bool ZoPdf::initPainter(const QString &filePath)
 {
     closeReport();

@@ -35,6 +35,10 @@ public:
     // False for an empty or the current path and when the folder cannot be made.
     Q_INVOKABLE bool setReportPath(const QString &path);
 
+    // Whether a report name keeps the report inside the report folder: not empty, no separators,
+    // no "..", no control characters.
+    Q_INVOKABLE static bool isValidReportName(const QString &name);
+
     // Starts a report at `filePath` on page 0. False (with a notice) when the file cannot be opened.
     Q_INVOKABLE bool initPainter(const QString &filePath);
     Q_INVOKABLE void paintRect(const QRectF &rect, const QColor &fill, int borderWidth, const QColor &borderColor);

@@ -40,11 +40,6 @@ Item {
         return rows
     }
 
-    // A report name stays inside the chosen folder: no separators, no "..", no control characters.
-    function validFileName(name) {
-        return name !== "" && !/[\/\\]/.test(name) && name.indexOf("..") < 0 && !/[\x00-\x1f\x7f]/.test(name)
-    }
-
     // Opens the export dialog with a fresh default name.
     function openExportDialog() {
         fileName = "report_" + Qt.formatDateTime(new Date(), "yyyy-MM-dd_hh_mm_ss")
@@ -53,7 +48,7 @@ Item {
 
     // Writes the page to <report folder>/<name>.pdf; true when the whole file was written.
     function exportPdf(name) {
-        if (!validFileName(name))
+        if (!zoPdf.isValidReportName(name))
             return false
         if (!zoPdf.initPainter(zoPdf.reportPath + "/" + name + ".pdf"))
             return false

@@ -222,6 +222,29 @@ TEST_F(ZoPdfTest, ReportPathIsCreatedAndChangesOnlyToANewFolder)
     EXPECT_EQ(changed.size(), 1);
 }
 
+// A report's name keeps it inside the report folder.
+TEST(ZoPdfName, OnlyNamesThatStayInTheFolder)
+{
+    struct Case {
+        QString name;
+        bool valid;
+    } cases[] = {
+        {"report_2026-01-02_10_11_12", true},
+        {QString::fromUtf8("温度 report.v2"), true},
+        {"a.b", true},
+        {"", false},
+        {"../up", false},
+        {"a..b", false},
+        {"sub/name", false},
+        {"sub\\name", false},
+        {QString("tab\there"), false},
+        {QString("nul") + QChar(0) + "x", false},
+        {QString("del") + QChar(0x7f), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ZoPdf::isValidReportName(c.name), c.valid) << c.name.toStdString();
+}
+
 // The folder dialogs' URLs and the stored paths, both ways.
 TEST(BasicFile, FileUrlsAndLocalPaths)
 {
