@@ -1,6 +1,7 @@
 #include "datatype.h"
 
 #include "cameramodels.h"
+#include "devicelistmodel.h"
 
 #include <QQmlEngine>
 
@@ -57,6 +58,7 @@ bool DeviceItem::operator==(const DeviceItem &o) const
 void registerDataTypeQmlType()
 {
     qmlRegisterType<DataType>("DataType", 1, 0, "DataType");
+    qmlRegisterType<DeviceListModel>("DeviceListModel", 1, 0, "DeviceListModel");
 }
 
 void registerDataTypeMetaTypes()

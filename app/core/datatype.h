@@ -327,7 +327,8 @@ Q_DECLARE_METATYPE(FusionAffine)
 Q_DECLARE_METATYPE(const FrameParams_t *)
 // QList<TempItem>, QList<DeviceItem> and DeviceInfoMap are known to Qt through their element types.
 
-// Registers DataType as the QML module "DataType" 1.0.
+// Registers DataType as the QML module "DataType" 1.0 and the device list the screens bind to
+// the camera records as "DeviceListModel" 1.0.
 void registerDataTypeQmlType();
 
 // Registers the shared records and the DataType enumerations as meta types, in start-up order.

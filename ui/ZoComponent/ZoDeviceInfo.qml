@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQml 2.15
+import DeviceListModel 1.0
 import "../BasicComponent"
 import ".."
 
@@ -9,45 +10,36 @@ import ".."
 Item {
     id: root
 
-    property string selectedDevice: ""
-    readonly property var selectedDeviceInfo: deviceInfoOf(selectedDevice)
-    readonly property bool selectedDevicePresent: window.deviceInfoMap[selectedDevice] !== undefined
-    readonly property var deviceNames: Object.keys(window.deviceInfoMap).sort()
+    property alias selectedDevice: deviceModel.selected
+    readonly property var selectedDeviceInfo: deviceModel.selectedInfo
+    readonly property bool selectedDevicePresent: deviceModel.selectedPresent
+    readonly property var deviceNames: deviceModel.names
     property alias deviceMenu: deviceMenu
     property alias deviceBox: deviceBox
     property alias listView: listView
     property alias emptyLabel: emptyLabel
 
-    function deviceInfoOf(name) {
-        var map = window.deviceInfoMap
-        if (name !== "" && map[name] !== undefined)
-            return map[name]
-        return { deviceName: "", productName: "", pid: "", vid: "", pn: "", sn: "", fw: "", sysVersion: "" }
+    // The cards, their order and their connection state.
+    DeviceListModel {
+        id: deviceModel
+        devices: window.deviceInfoMap
+        connection: controller
     }
 
-    // What a card shows for its device.
-    function cardState(name) {
-        var isThis = window.isConnected && window.connectedDevice === name
+    // What a card shows for a device in this state.
+    function cardLook(connected, streaming) {
         return {
-            connected: isThis,
-            streaming: isThis && window.isStreaming,
-            dotColor: isThis ? global.accentColor : "#A9A9A9",
-            statusText: isThis ? qsTr("Connected·") : qsTr("Unconnected·"),
-            buttonText: isThis && window.isStreaming ? qsTr("Stop") : qsTr("Start")
+            connected: connected,
+            streaming: streaming,
+            dotColor: connected ? global.accentColor : "#A9A9A9",
+            statusText: connected ? qsTr("Connected·") : qsTr("Unconnected·"),
+            buttonText: streaming ? qsTr("Stop") : qsTr("Start")
         }
     }
+    function cardState(name) { return cardLook(deviceModel.isConnected(name), deviceModel.isStreaming(name)) }
 
-    // Whether an item of the device menu acts, for the selected device.
-    function menuItemActive(item, name) {
-        var isThis = window.isConnected && window.connectedDevice === name
-        switch (item) {
-        case "connect": return !window.isConnected
-        case "start": return window.isConnected && !window.isStreaming && isThis
-        case "stop": return window.isStreaming && isThis
-        case "disconnect": return isThis
-        default: return true
-        }
-    }
+    // Whether an item of the device menu acts, for the device.
+    function menuItemActive(item, name) { return deviceModel.actionAllowed(item, name) }
 
     // Before connecting: offer to save an opened photo's changed measurements, else clear it.
     // With keepPicture the shown picture stays until the action replaces it (opening another
@@ -148,14 +140,14 @@ Item {
         anchors.topMargin: 20
         clip: true
         spacing: 12
-        model: root.deviceNames
+        model: deviceModel
         ScrollBar.vertical: ScrollBar {}
 
         delegate: Rectangle {
             id: card
-            readonly property string deviceName: modelData
-            readonly property var info: root.deviceInfoOf(modelData)
-            readonly property var state: root.cardState(modelData)
+            readonly property string deviceName: model.deviceName
+            readonly property var info: model.info
+            readonly property var state: root.cardLook(model.connected, model.streaming)
             width: listView.width
             height: Math.max(190, cardColumn.implicitHeight + 24)
             radius: 12
@@ -277,25 +269,25 @@ Item {
         ZoMenuItem {
             text: qsTr("Connect")
             height: 35
-            clickAbled: root.menuItemActive("connect", root.selectedDevice)
+            clickAbled: deviceModel.selectedActions.connect
             onTriggered: root.menuAction("connect")
         }
         ZoMenuItem {
             text: qsTr("Start")
             height: 35
-            clickAbled: root.menuItemActive("start", root.selectedDevice)
+            clickAbled: deviceModel.selectedActions.start
             onTriggered: root.menuAction("start")
         }
         ZoMenuItem {
             text: qsTr("Stop")
             height: 35
-            clickAbled: root.menuItemActive("stop", root.selectedDevice)
+            clickAbled: deviceModel.selectedActions.stop
             onTriggered: root.menuAction("stop")
         }
         ZoMenuItem {
             text: qsTr("DisConnect")
             height: 35
-            clickAbled: root.menuItemActive("disconnect", root.selectedDevice)
+            clickAbled: deviceModel.selectedActions.disconnect
             onTriggered: root.menuAction("disconnect")
         }
         ZoMenuItem {
