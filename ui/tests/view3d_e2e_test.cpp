@@ -13,9 +13,6 @@
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -176,11 +173,8 @@ TEST_F(View3dEndToEnd, FedByTheControllerTurnsZoomsAndRebuildsForANewCamera)
 
     // Unplug the W6, plug a W8 and stream it: the renderer is rebuilt at the visible size with the
     // factor visible width / infrared width, the earlier renderers all destroyed.
-    const QJsonArray bus = simctl({"list"}).array();
-    ASSERT_EQ(bus.size(), 1);
-    simctl({"unplug", QString::number(bus.at(0).toObject().value("id").toInt())});
-    ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, kWait));
-    simctl({"plug", "w8"});
+    // The W6's card may still be listed once it shows disconnected: the W8's card is the one clicked.
+    ASSERT_TRUE(replaceCamera("w8", "W8"));
     ASSERT_TRUE(streamFirstCamera());
     ASSERT_TRUE(waitFor(
         [&] {
