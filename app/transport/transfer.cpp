@@ -589,9 +589,13 @@ void Transfer::frameThread(quint64 generation)
     const auto stallAfter = std::chrono::milliseconds(kStallMs);
     auto lastFrame = std::chrono::steady_clock::now();
     bool silent = false;
+    // Queued by name with plain values, as the delivery is: a functor of ours made here and run on
+    // Transfer's thread would cross through Qt's event queue, whose lock the thread sanitizer does
+    // not see.
+    static const QMetaMethod stallMethod =
+        staticMetaObject.method(staticMetaObject.indexOfMethod("reportStall(quint64,bool)"));
     auto report = [this, generation](bool stalled) {
-        QMetaObject::invokeMethod(
-            this, [this, generation, stalled] { reportStall(generation, stalled); }, Qt::QueuedConnection);
+        stallMethod.invoke(this, Qt::QueuedConnection, Q_ARG(quint64, generation), Q_ARG(bool, stalled));
     };
     while (m_streaming.load()) {
         const int s = int(n % kRingSize);

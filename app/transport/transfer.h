@@ -134,7 +134,7 @@ private:
     void releaseRing();
     void frameThread(quint64 generation);
     // Runs on Transfer's thread: tells of a silence or of frames after one, for the running stream.
-    void reportStall(quint64 generation, bool stalled);
+    Q_INVOKABLE void reportStall(quint64 generation, bool stalled);
     // Runs on Transfer's thread: hands the pending slot to the receivers, then frees it.
     Q_INVOKABLE void deliverPending();
     QVariantMap gainParams();
