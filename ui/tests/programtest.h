@@ -230,6 +230,12 @@ protected:
     {
         settle();
         QQuickItem *item = byName(name);
+        // A list being rebuilt (the device cards after a scan that changed them) holds no control
+        // for a moment: the rebuilt one is clicked.
+        if (!item && waitFor([&] { return byName(name) != nullptr; }, 5000)) {
+            settle();
+            item = byName(name);
+        }
         if (!item) {
             ADD_FAILURE() << "no control " << name.toStdString();
             return false;
