@@ -260,7 +260,7 @@ TEST_F(DriverPage, RemovesAForeignDriverAndTellsADismissedElevation)
     ASSERT_EQ(4, page->property("deviceCount").toInt());
     EXPECT_EQ(QStringList({"W8", "vqtest.inf"}), rowTexts(page, 2));
     EXPECT_EQ(4, requests());
-    eval("msgPopup.close()");
+    EXPECT_TRUE(answerMessage());
 }
 
 int main(int argc, char **argv)

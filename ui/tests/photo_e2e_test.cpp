@@ -1,7 +1,8 @@
-// Photos and automatic gain end to end on the simulated bus, through the Controller's QML interface:
-// a simulated W6 is measured, turned, mirrored and saved; the photo is read back by the independent
-// reader and exiftool, reopened, saved again, and bad files are refused while the photo stays shown.
-// The scene is then driven hot and cold through the control socket while the gain switches itself.
+// Photos and automatic gain end to end on the simulated bus, through the program's controls: a
+// simulated W6 is measured, turned, mirrored and captured; the photo is read back by the independent
+// reader and exiftool, reopened from the album, saved again, and bad files are refused while the
+// photo stays shown. The scene is then driven hot and cold through the control socket while the
+// gain switches itself.
 
 #include "programtest.h"
 
@@ -24,13 +25,13 @@ QString exiftool(const QString &tag, const QString &path)
 class PhotoEndToEnd : public ProgramTest
 {
 protected:
-    // Saves the shown picture through the screens' helper; the photo file once it is written.
-    QString save(const QString &folder)
+    // Saves the shown picture with the tool bar's Capture (live) or Save (a photo shown) button; the
+    // photo file once it is written.
+    QString save(const QString &folder, const QString &button)
     {
         const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
         SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
-        eval("global.savePicture()");
-        if (!waitFor([&] { return saved.count > 0; }, 20000))
+        if (!press(button) || !waitFor([&] { return saved.count > 0; }, 20000))
             return {};
         const QStringList after = QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Time);
         for (const QString &name : after)
@@ -62,6 +63,21 @@ protected:
         const qreal dpr = whole.devicePixelRatio();
         return whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
     }
+    // Chooses a gain range in the list the selector over the live picture opens.
+    bool chooseGain(int value)
+    {
+        QQuickItem *label = nullptr;
+        for (const char *text : {"Auto", "-20°C~150°C", "100°C~600°C", "150°C~600°C"})
+            if (!label)
+                label = itemShowing(QString::fromUtf8(text));
+        if (!label) {
+            ADD_FAILURE() << "no gain selector";
+            return false;
+        }
+        click(label->parentItem());
+        return press(QString("gain_%1").arg(value)) &&
+               waitFor([&] { return byName(QString("gain_%1").arg(value)) == nullptr; }, 5000);
+    }
 };
 
 TEST_F(PhotoEndToEnd, W6PhotoKeepsEverySettingAndBadFilesAreRefused)
@@ -71,33 +87,34 @@ TEST_F(PhotoEndToEnd, W6PhotoKeepsEverySettingAndBadFilesAreRefused)
     const QString serial = str(QString("window.deviceInfoMap['%1'].sn").arg(device));
     ASSERT_FALSE(serial.isEmpty());
 
-    eval("temperature.addTempItem(1, [Qt.point(100, 50)], controller.envParams)");
-    eval("temperature.addTempItem(3, [Qt.point(10, 10), Qt.point(60, 40)], controller.envParams)");
-    eval("(function() { var p = controller.envParams; p.ems = 0.95; p.dist = 1.5; controller.envParams = p "
-         "})()");
-    eval("controller.paletteColor = 500");
-    eval("controller.rotate = 90");
-    eval("controller.flip = 1");
+    ASSERT_TRUE(drawShape("btn_point", {100, 50}, {100, 50}));
+    ASSERT_TRUE(drawShape("btn_rect", {10, 10}, {60, 40}));
+    // The environment box's sliders at their upper ends: emissivity 1, distance 5 m.
+    ASSERT_TRUE(environmentToEnd("Emissivity", true));
+    ASSERT_TRUE(environmentToEnd("Distance(m)", true));
+    ASSERT_TRUE(choosePalette(500));
+    ASSERT_TRUE(rotateTo(90));
+    ASSERT_TRUE(mirror(true));
     ASSERT_TRUE(freshFrames());
 
     const QString folder = str("recording.capturePath");
-    const QString photo = save(folder);
+    const QString photo = save(folder, "btn_capture");
     ASSERT_FALSE(photo.isEmpty()) << "no photo in " << folder.toStdString();
     const QJsonObject read = raphoRead(photo);
     EXPECT_EQ(read["camera"].toObject()["ir_sn"].toString(), serial);
     EXPECT_EQ(read["image_info"].toObject()["cur_color"].toInt(), 500);
-    EXPECT_NEAR(read["user"].toObject()["ems"].toDouble(), 0.95, 1e-6);
-    EXPECT_NEAR(read["user"].toObject()["dist"].toDouble(), 1.5, 1e-6);
+    EXPECT_NEAR(read["user"].toObject()["ems"].toDouble(), 1.0, 1e-6);
+    EXPECT_NEAR(read["user"].toObject()["dist"].toDouble(), 5.0, 1e-6);
     EXPECT_EQ(read["measure_nodes"].toArray().size(), 3) << "the whole frame, the point and the rectangle";
     EXPECT_EQ(exiftool("FileType", photo), "JPEG");
     EXPECT_EQ(exiftool("ImageSize", photo), "384x512") << "turned by a quarter";
 
     // Settings changed live come back from the photo.
-    eval("controller.paletteColor = 301");
-    eval("controller.rotate = 0");
-    eval("controller.flip = 0");
+    ASSERT_TRUE(choosePalette(301));
+    ASSERT_TRUE(rotateTo(0));
+    ASSERT_TRUE(mirror(false));
     SignalCount opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
-    eval(QString("global.openPhoto('%1')").arg(photo));
+    ASSERT_TRUE(openFromAlbum(QFileInfo(photo).fileName()));
     ASSERT_TRUE(waitFor([&] { return opened.count > 0; }, 20000));
     const QString base = QFileInfo(photo).completeBaseName();
     EXPECT_TRUE(eval("controller.isRapho").toBool());
@@ -105,12 +122,12 @@ TEST_F(PhotoEndToEnd, W6PhotoKeepsEverySettingAndBadFilesAreRefused)
     EXPECT_EQ(eval("controller.paletteColor").toInt(), 500);
     EXPECT_EQ(eval("controller.rotate").toInt(), 90);
     EXPECT_EQ(eval("controller.flip").toInt(), 1);
-    EXPECT_NEAR(eval("controller.envParams.dist").toDouble(), 1.5, 1e-6);
+    EXPECT_NEAR(eval("controller.envParams.dist").toDouble(), 5.0, 1e-6);
     EXPECT_EQ(eval("temperature.tempItems.length").toInt(), 3);
     EXPECT_EQ(str("controller.deviceInfo.sn"), serial);
 
     // Saved again while shown: the same file, the camera kept.
-    const QString again = save(folder);
+    const QString again = save(folder, "btn_save");
     EXPECT_EQ(again, photo);
     EXPECT_EQ(raphoRead(photo)["camera"].toObject()["ir_sn"].toString(), serial);
 
@@ -124,12 +141,11 @@ TEST_F(PhotoEndToEnd, W6PhotoKeepsEverySettingAndBadFilesAreRefused)
     cut.write(bytes.left(bytes.size() / 2));
     cut.close();
     const QImage before = picture();
-    eval(QString("global.openPhoto('%1')").arg(truncated));
-    ASSERT_TRUE(waitFor([&] { return eval("msgPopup.opened").toBool(); }, 10000));
-    EXPECT_EQ(str("msgPopup.message"), "Open file failed:" + truncated);
+    ASSERT_TRUE(openFromAlbum("truncated.jpg"));
+    ASSERT_TRUE(waitFor([&] { return messageShown(); }, 10000));
+    EXPECT_EQ(messageText(), "Open file failed:" + truncated);
     EXPECT_EQ(str("controller.connectedDevice"), base);
-    eval("msgPopup.close()");
-    ASSERT_TRUE(waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000));
+    ASSERT_TRUE(answerMessage());
     const QImage after = picture();
     before.save(QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts/photo_e2e_before_bad_open.png");
     after.save(QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts/photo_e2e_after_bad_open.png");
@@ -142,18 +158,16 @@ TEST_F(PhotoEndToEnd, AutomaticGainFollowsTheScene)
     ASSERT_FALSE(bus.isEmpty());
     const QString id = QString::number(bus.at(0).toObject().value("id").toInt());
     // A fresh connection: live frames, not a photo shown before, feed the pipeline.
-    if (eval("window.isConnected").toBool()) {
-        eval("controller.disConnectDevice()");
-        ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 10000));
-    }
+    ASSERT_TRUE(press("btn_camera"));
+    ASSERT_TRUE(disconnectCamera());
     ASSERT_TRUE(streamFirstCamera());
 
     const QString cold = R"({"base_k":300,"gradient_x_k":0,"gradient_y_k":0,"hot_k":300,"hot_radius":0})";
     const QString hot = R"({"base_k":460,"gradient_x_k":0,"gradient_y_k":0,"hot_k":460,"hot_radius":0})";
     simctl({"scene", id, cold});
-    eval("controller.gain = 1");
+    ASSERT_TRUE(chooseGain(1));
     ASSERT_TRUE(waitFor([&] { return eval("controller.cameraGain").toInt() == 1; }, 5000));
-    eval("controller.gain = 2"); // automatic
+    ASSERT_TRUE(chooseGain(2)); // automatic
     EXPECT_EQ(eval("controller.gain").toInt(), 3);
 
     simctl({"scene", id, hot});
@@ -171,14 +185,11 @@ TEST_F(PhotoEndToEnd, AutomaticGainFollowsTheScene)
 // The tool bar and the strip, by their accessible names, on the live camera.
 TEST_F(PhotoEndToEnd, ToolBarCapturesAndTheStripChoosesPaletteAndShapes)
 {
+    ASSERT_TRUE(press("btn_camera"));
     if (!eval("window.isStreaming").toBool()) {
-        if (eval("window.isConnected").toBool()) {
-            eval("controller.disConnectDevice()");
-            ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 10000));
-        }
+        ASSERT_TRUE(disconnectCamera());
         ASSERT_TRUE(streamFirstCamera());
     }
-    eval("leftMenu.showMode = 0");
     const QString folder = str("recording.capturePath");
     const QStringList before = QDir(folder).entryList({"VQ*.jpg"}, QDir::Files);
     SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));

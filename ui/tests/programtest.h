@@ -261,6 +261,211 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
     }
 
+    // Double-clicks a control at its centre, as a user opens a row or a card.
+    void doubleClick(QQuickItem *item)
+    {
+        settle();
+        const QPoint at = windowPos(item, item->width() / 2, item->height() / 2);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    }
+    // The first shown item below `item` whose text is `text`, as the screen shows it.
+    QQuickItem *itemShowing(const QString &text, QQuickItem *item = nullptr)
+    {
+        if (!item)
+            item = view->contentItem();
+        if (!item || !item->isVisible())
+            return nullptr;
+        if (item->property("text").toString() == text)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = itemShowing(text, child))
+                return found;
+        return nullptr;
+    }
+
+    // The message box: whether it shows, what it says, and an answer through one of its buttons
+    // (message_btn_confirm, message_btn_cancle, message_btn_close).
+    bool messageShown() { return eval("msgPopup.opened").toBool(); }
+    QString messageText() { return str("msgPopup.message"); }
+    bool answerMessage(const QString &button = "message_btn_confirm")
+    {
+        if (!waitFor([&] { return messageShown(); }, 10000)) {
+            ADD_FAILURE() << "no message to answer with " << button.toStdString();
+            return false;
+        }
+        if (!press(button))
+            return false;
+        return waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000);
+    }
+
+    // The row of a file in the album's list.
+    QQuickItem *albumRow(const QString &name)
+    {
+        const int at = int(albumNames().indexOf(name));
+        return at < 0 ? nullptr : byName(QString("btn_image%1").arg(at));
+    }
+    // Opens a file of the capture folder from the photos tab with a double click on its row. The
+    // question whether to keep changed measurements is answered "Cancel" (not saved).
+    bool openFromAlbum(const QString &name)
+    {
+        if (!press("btn_album"))
+            return false;
+        if (!waitFor([&] { return albumRow(name) != nullptr; }, 10000)) {
+            ADD_FAILURE() << "no album row " << name.toStdString() << " in "
+                          << albumNames().join(',').toStdString();
+            return false;
+        }
+        doubleClick(albumRow(name));
+        if (messageShown() && messageText() == "Save the changes?")
+            return answerMessage("message_btn_cancle");
+        return true;
+    }
+
+    // Clicks `button` on the strip page of tool bar button `page`, opening the page unless it shows.
+    bool onPage(const QString &page, const QString &button)
+    {
+        if (!byName(button) && !press(page))
+            return false;
+        return press(button);
+    }
+    // Closes the open page of the strip through its tool bar button.
+    void closePage()
+    {
+        static const char *const pages[] = {"btn_target", "btn_palette", "btn_image_mode", "btn_settings"};
+        const int open = eval("bottomMenu.menuPageIndex").toInt();
+        if (open >= 0 && open < 4)
+            press(pages[open]);
+    }
+    bool choosePalette(int value)
+    {
+        const bool done = onPage("btn_palette", QString("btn_palette_%1").arg(value)) &&
+                          waitFor([&] { return eval("controller.paletteColor").toInt() == value; }, 5000);
+        closePage();
+        return done;
+    }
+    // Turns the picture with the display page's Rotate button, a quarter per click.
+    bool rotateTo(int angle)
+    {
+        for (int i = 0; i < 4 && eval("controller.rotate").toInt() != angle; ++i) {
+            const int from = eval("controller.rotate").toInt();
+            const QString name = from ? QString("btn_rotate_%1").arg(from) : QString("btn_rotate");
+            if (!onPage("btn_settings", name) ||
+                !waitFor([&] { return eval("controller.rotate").toInt() != from; }, 5000))
+                break;
+        }
+        closePage();
+        return eval("controller.rotate").toInt() == angle;
+    }
+    bool mirror(bool on)
+    {
+        if ((eval("controller.flip").toInt() != 0) != on && onPage("btn_settings", "btn_mirror"))
+            waitFor([&] { return (eval("controller.flip").toInt() != 0) == on; }, 5000);
+        closePage();
+        return (eval("controller.flip").toInt() != 0) == on;
+    }
+
+    // The card of the connected camera on the camera tab.
+    QQuickItem *connectedCard(const QString &prefix = "btn_device")
+    {
+        if (!byName("btn_device0"))
+            press("btn_camera");
+        const int at = int(eval("leftMenu.deviceList.deviceNames").toStringList().indexOf(str("window.connectedDevice")));
+        return at < 0 ? nullptr : byName(prefix + QString::number(at));
+    }
+    // Starts or stops the connected camera's stream with its card's Start/Stop button.
+    bool setStreaming(bool on)
+    {
+        if (eval("window.isStreaming").toBool() == on)
+            return true;
+        QQuickItem *button = connectedCard("btn_device_start");
+        if (!button) {
+            ADD_FAILURE() << "no card of the connected camera";
+            return false;
+        }
+        click(button);
+        return waitFor([&] { return eval("window.isStreaming").toBool() == on; }, 20000);
+    }
+    // Disconnects the connected camera with a double click on its card.
+    bool disconnectCamera()
+    {
+        if (!eval("window.isConnected").toBool())
+            return true;
+        QQuickItem *card = connectedCard();
+        if (!card) {
+            ADD_FAILURE() << "no card of the connected camera";
+            return false;
+        }
+        doubleClick(card);
+        return waitFor([&] { return !eval("window.isConnected").toBool(); }, 10000);
+    }
+
+    // The canvas layer over the picture (it carries the picture's scale).
+    QQuickItem *canvasLayer()
+    {
+        QQuickItem *area = byName("mouse_canvas");
+        return area ? area->parentItem() : nullptr;
+    }
+    // Presses and releases the mouse on the canvas at two temperature-image pixels, as a user draws
+    // (the picture neither turned nor mirrored).
+    void drawOnCanvas(QPoint from, QPoint to)
+    {
+        QQuickItem *canvas = canvasLayer();
+        if (!canvas) {
+            ADD_FAILURE() << "no canvas";
+            return;
+        }
+        const double scale =
+            canvas->property("realScale").toDouble() * canvas->property("vlScaled").toDouble();
+        const QPoint a = windowPos(canvas, (from.x() + 0.5) * scale, (from.y() + 0.5) * scale);
+        const QPoint b = windowPos(canvas, (to.x() + 0.5) * scale, (to.y() + 0.5) * scale);
+        QTest::mousePress(view, Qt::LeftButton, {}, a);
+        if (a != b) {
+            QTest::mouseMove(view, (a + b) / 2);
+            QTest::mouseMove(view, b);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+    }
+    // Draws one shape with the measurement page's tool (btn_point, btn_line, btn_rect) and puts
+    // the tool away again.
+    bool drawShape(const QString &tool, QPoint from, QPoint to)
+    {
+        const int before = eval("temperature.tempItems.length").toInt();
+        if (!onPage("btn_target", tool))
+            return false;
+        drawOnCanvas(from, to);
+        const bool drawn = waitFor([&] { return eval("temperature.tempItems.length").toInt() > before; }, 5000);
+        if (eval("window.shapeType").toInt() != 0)
+            press(tool);
+        closePage();
+        return drawn;
+    }
+
+    // Moves a slider of the environment box (by its label) to one end and closes the box.
+    bool environmentToEnd(const QString &label, bool upper)
+    {
+        if (!press("btn_basicSetting") || !press("menu_env_setting"))
+            return false;
+        QQuickItem *text = nullptr;
+        if (!waitFor([&] { return (text = itemShowing(label)) != nullptr; }, 5000)) {
+            ADD_FAILURE() << "no environment row " << label.toStdString();
+            return false;
+        }
+        QQuickItem *row = text->parentItem()->childItems().value(1);
+        QQuickItem *slider = row ? row->childItems().value(1) : nullptr;
+        if (!slider) {
+            ADD_FAILURE() << "no slider beside " << label.toStdString();
+            return false;
+        }
+        settle();
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          windowPos(slider, upper ? slider->width() - 1 : 1, slider->height() / 2));
+        const QVariant to = slider->property(upper ? "to" : "from");
+        const bool moved = waitFor([&] { return slider->property("value") == to; }, 5000);
+        press("message_btn_close");
+        return moved;
+    }
+
     // Runs velquor-simctl against the bus this process serves; returns its JSON reply. The program
     // serves its bus from its first look at USB, which may come after its window shows.
     QJsonDocument simctl(const QStringList &args)

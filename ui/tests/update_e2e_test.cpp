@@ -204,16 +204,23 @@ protected:
         if (!eval("window.isConnected").toBool()) {
             ASSERT_TRUE(streamFirstCamera());
         }
-        eval("controller.stopStreaming()");
-        ASSERT_TRUE(waitFor([&] { return !eval("window.isStreaming").toBool(); }, kWait));
+        ASSERT_TRUE(setStreaming(false));
         device = str("window.connectedDevice");
     }
     void TearDown() override
     {
-        eval("msgPopup.close()");
-        eval("leftMenu.deviceList.deviceBox.close()");
-        eval("leftMenu.aboutBox.close()");
+        if (messageShown())
+            answerMessage();
+        closeBox();
         eval("window.softVersion = \"develop\"");
+    }
+    // Closes the open framed box (device or About box) with its close button.
+    void closeBox()
+    {
+        if (QQuickItem *close = byName("message_btn_close")) {
+            click(close);
+            EXPECT_TRUE(waitFor([&] { return byName("message_btn_close") == nullptr; }, 5000));
+        }
     }
 
     QString info(const QString &key)
@@ -222,32 +229,44 @@ protected:
                         .arg(device, key))
             .toString();
     }
-    // Opens the device box of the connected camera; returns its update page.
+    // Opens the device box of the connected camera from its card's menu; returns its update page.
     QObject *openDeviceBox()
     {
-        return openBox("leftMenu.deviceList.deviceBox",
-                       QString("leftMenu.deviceList.selectedDevice = \"%1\"; ").arg(device));
+        closeBox();
+        QQuickItem *card = connectedCard();
+        EXPECT_NE(card, nullptr) << "no card of " << device.toStdString();
+        if (!card)
+            return nullptr;
+        QTest::mouseClick(view, Qt::RightButton, {}, windowPos(card, card->width() / 2, card->height() / 2));
+        QQuickItem *info = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (info = itemShowing("Device Info")) != nullptr; }, 5000))
+            << "no device menu";
+        if (!info)
+            return nullptr;
+        click(info);
+        return updatePage("the device box");
     }
-    // Opens the About box; returns the program's update page.
-    QObject *openAboutBox() { return openBox("leftMenu.aboutBox"); }
-    // Closes and opens a box, `before` run just before the opening.
-    QObject *openBox(const QString &box, const QString &before = QString())
+    // Opens the About box from the gear menu; returns the program's update page.
+    QObject *openAboutBox()
     {
-        eval(box + ".close()");
-        EXPECT_TRUE(waitFor([&] { return !eval(box + ".visible").toBool(); }, 5000));
-        eval(before + box + ".open()");
+        closeBox();
+        if (!press("btn_basicSetting") || !press("menu_about"))
+            return nullptr;
+        return updatePage("the About box");
+    }
+    // The update page of the box just opened, once it shows.
+    QObject *updatePage(const char *box)
+    {
         QObject *page = nullptr;
         EXPECT_TRUE(waitFor(
             [&] {
-                if (!eval(box + ".opened").toBool())
-                    return false;
                 for (QQuickItem *i = byName("btn_upgrade"); i && !page; i = i->parentItem())
                     if (i->property("processingStr").isValid())
                         page = i;
                 return page != nullptr;
             },
             10000))
-            << box.toStdString() << " did not open";
+            << box << " did not open";
         return page;
     }
     QString buttonText() { return byName("btn_upgrade")->property("text").toString(); }
@@ -282,11 +301,9 @@ protected:
         click(byName("btn_upgrade"));
         return waitFor([&] { return page->property("newVersion").toList().size() == answers; }, kWait);
     }
-    bool messageShown(const QString &start)
+    bool messageStarts(const QString &start)
     {
-        return waitFor(
-            [&] { return eval("msgPopup.opened").toBool() && str("msgPopup.message").startsWith(start); },
-            kWait);
+        return waitFor([&] { return messageShown() && messageText().startsWith(start); }, kWait);
     }
 
     QString device;
@@ -329,7 +346,7 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
         ASSERT_TRUE(check(page));
         ASSERT_EQ("Download", buttonText());
         click(byName("btn_upgrade"));
-        ASSERT_TRUE(messageShown(k.notice)) << str("msgPopup.message").toStdString();
+        ASSERT_TRUE(messageStarts(k.notice)) << str("msgPopup.message").toStdString();
         // Long enough for a wrongly accepted file, or the firmware 200 ms after a write's end, to
         // have reached the camera.
         QTest::qWait(1500);
@@ -338,7 +355,7 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
         EXPECT_FALSE(QFile::exists(fwDownload)) << "the waiting firmware was downloaded";
         EXPECT_FALSE(eval("controller.isFwUprading").toBool());
         EXPECT_EQ(current, info("fw") + "-" + info("sysVersion"));
-        eval("msgPopup.close()");
+        EXPECT_TRUE(answerMessage());
     }
     answer(kFwKey, info("fw"), httpUrl("files/fw.bin"), QString());
 
@@ -348,10 +365,10 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
     QObject *page = openDeviceBox();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(check(page));
-    ASSERT_TRUE(messageShown("Check update failed"));
+    ASSERT_TRUE(messageStarts("Check update failed"));
     EXPECT_EQ(info("fw") + "-0.0.0.0", evalOn(page, "newVersion.join('-')").toString());
     EXPECT_EQ("Check", buttonText());
-    eval("msgPopup.close()");
+    EXPECT_TRUE(answerMessage());
 
     const QString service = str("window.updateServiceUrl");
     eval(QString("window.updateServiceUrl = \"%1\"").arg(httpUrl("hang")));
@@ -373,8 +390,7 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     ASSERT_NE("0.0.2.7", info("sysVersion"));
 
     // Streaming: the check runs, the download waits until the stream stops.
-    eval("controller.startStreaming()");
-    ASSERT_TRUE(waitFor([&] { return eval("window.isStreaming").toBool(); }, kWait));
+    ASSERT_TRUE(setStreaming(true));
     QObject *page = openDeviceBox();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(byName("btn_upgrade")->isEnabled());
@@ -466,29 +482,29 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
         QObject *page = openDeviceBox();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(check(page));
-        ASSERT_TRUE(messageShown(k.notice)) << str("msgPopup.message").toStdString();
+        ASSERT_TRUE(messageStarts(k.notice)) << str("msgPopup.message").toStdString();
         EXPECT_EQ(k.latest, evalOn(page, "newVersion.join('-')").toString());
         QQuickItem *latest = itemByObjectName(qobject_cast<QQuickItem *>(page), "latestVersionText");
         ASSERT_NE(latest, nullptr);
         EXPECT_EQ(k.latest, latest->property("text").toString());
         EXPECT_EQ("Check", buttonText());
         EXPECT_EQ(current, evalOn(page, "currentVersion.join('-')").toString());
-        eval("msgPopup.close()");
+        EXPECT_TRUE(answerMessage());
         eval(QString("window.updateServiceUrl = \"%1\"").arg(service));
     }
 
     // The About box names a refused reply as well; a newer program is not offered.
-    eval("leftMenu.deviceList.deviceBox.close()");
+    closeBox();
     eval("window.softVersion = \"2.1.0.2\"");
     answerRaw(kProgramKey, "{\"code\":200,\"data\":{\"version\":{\"major\":9},\"downloadUrl\":\"" +
                                httpUrl("files/setup.exe").toUtf8() + "\"}}");
     QObject *page = openAboutBox();
     ASSERT_NE(page, nullptr);
     click(byName("btn_upgrade"));
-    ASSERT_TRUE(messageShown(wrongType + "data.version")) << str("msgPopup.message").toStdString();
+    ASSERT_TRUE(messageStarts(wrongType + "data.version")) << str("msgPopup.message").toStdString();
     EXPECT_EQ("", evalOn(page, "newVersion.join('-')").toString());
     EXPECT_EQ("Check", buttonText());
-    eval("msgPopup.close()");
+    EXPECT_TRUE(answerMessage());
     eval("window.softVersion = \"develop\"");
     expectKept(before);
 }
@@ -526,14 +542,14 @@ TEST_F(UpdatePage, RefusedDownloadAddressesAreNamedAndNothingIsFetched)
         ASSERT_TRUE(check(page));
         ASSERT_EQ("Download", buttonText());
         click(byName("btn_upgrade"));
-        ASSERT_TRUE(messageShown(refused + k.shown)) << str("msgPopup.message").toStdString();
+        ASSERT_TRUE(messageStarts(refused + k.shown)) << str("msgPopup.message").toStdString();
         EXPECT_FALSE(str("msgPopup.message").contains("secret"));
         EXPECT_FALSE(eval("controller.isFwUprading").toBool());
-        eval("msgPopup.close()");
+        EXPECT_TRUE(answerMessage());
     }
 
     // The About box: an installer from a file is refused alike.
-    eval("leftMenu.deviceList.deviceBox.close()");
+    closeBox();
     eval("window.softVersion = \"2.1.0.2\"");
     answer(kProgramKey, "9.9.9.9", "file:///etc/hostname", "");
     QObject *page = openAboutBox();
@@ -541,8 +557,8 @@ TEST_F(UpdatePage, RefusedDownloadAddressesAreNamedAndNothingIsFetched)
     ASSERT_TRUE(check(page, 1));
     ASSERT_EQ("Download", buttonText());
     click(byName("btn_upgrade"));
-    ASSERT_TRUE(messageShown(refused + "file:///etc/hostname")) << str("msgPopup.message").toStdString();
-    eval("msgPopup.close()");
+    ASSERT_TRUE(messageStarts(refused + "file:///etc/hostname")) << str("msgPopup.message").toStdString();
+    EXPECT_TRUE(answerMessage());
     eval("window.softVersion = \"develop\"");
     expectKept(before);
 }
@@ -597,8 +613,8 @@ TEST_F(UpdatePage, FailedConfigurationWriteLetsTheFirmwareFollow)
     ASSERT_EQ(velquor_sim_command_fault(simDevice(), "file_open", 1, 0), 0);
     PropertyLog progress(page, "processingStr");
     click(byName("btn_upgrade"));
-    ASSERT_TRUE(messageShown("Single file write failed")) << str("msgPopup.message").toStdString();
-    eval("msgPopup.close()");
+    ASSERT_TRUE(messageStarts("Single file write failed")) << str("msgPopup.message").toStdString();
+    EXPECT_TRUE(answerMessage());
     ASSERT_TRUE(waitFor([&] { return simStoredFile("firmware image") == image; }, kWait));
     ASSERT_TRUE(waitFor([&] { return info("fw") == "2.6.0.0"; }, kWait));
     ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
@@ -651,9 +667,9 @@ TEST_F(UpdatePage, AboutBoxStartsOnlyASignedInstallerAndTheProgramEnds)
         ASSERT_TRUE(check(page, 1));
         ASSERT_EQ("Download", buttonText());
         click(byName("btn_upgrade"));
-        ASSERT_TRUE(messageShown("The installer could not be verified and was not started"))
+        ASSERT_TRUE(messageStarts("The installer could not be verified and was not started"))
             << str("msgPopup.message").toStdString();
-        eval("msgPopup.close()");
+        EXPECT_TRUE(answerMessage());
         EXPECT_FALSE(QFile::exists(setup));
         EXPECT_FALSE(QFile::exists(mark));
     }
