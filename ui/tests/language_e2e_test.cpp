@@ -72,36 +72,6 @@ bool inherits(QObject *o, const char *cls) { return o->inherits(cls); }
 class LanguageWalk : public ProgramTest
 {
 protected:
-    // Picks a language the way an operator does: gear, "Language", the entry.
-    bool choose(int index)
-    {
-        if (!eval("leftMenu.settingMenu.opened").toBool())
-            click(byName("btn_basicSetting"));
-        QQuickItem *sub = nullptr;
-        if (!waitFor([&] { return (sub = byName("menu_language")) != nullptr ||
-                                  (sub = languageEntry()) != nullptr; }, kWait))
-            return false;
-        QQuickItem *entry = nullptr;
-        if (!waitFor([&] {
-                if ((entry = byName(QString("menu_item_language%1").arg(index))) != nullptr)
-                    return true;
-                if (QQuickItem *l = languageEntry())
-                    click(l);
-                return false;
-            }, kWait))
-            return false;
-        click(entry);
-        return waitFor([&] { return eval("window.currentLanguageIndex").toInt() == index &&
-                                    !eval("leftMenu.settingMenu.visible").toBool(); }, kWait);
-    }
-    // The gear menu's "Language" entry (the item carrying the sub-menu).
-    QQuickItem *languageEntry()
-    {
-        if (!eval("leftMenu.settingMenu.opened").toBool())
-            return nullptr;
-        return eval("leftMenu.settingMenu.itemAt(0)").value<QQuickItem *>();
-    }
-
     // Walks the visible items below `item`, collecting faults of the shown texts.
     void walk(QQuickItem *item, const QString &screen, QStringList &faults)
     {
@@ -198,7 +168,7 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
         english = i == 1;
         translated = translatedSources(code);
         allowed = sameAsSource(code);
-        ASSERT_TRUE(choose(i)) << "the language menu did not switch to " << code.toStdString();
+        ASSERT_TRUE(chooseLanguage(i)) << "the language menu did not switch to " << code.toStdString();
         // A notice keeps the language it came in; let the last one go before walking.
         ASSERT_TRUE(waitFor([&] { return !eval("toast.visible").toBool(); }, kWait));
 
@@ -228,8 +198,8 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
     EXPECT_TRUE(overflow.isEmpty()) << overflow.join('\n').toStdString();
 
     // English again shows the sources, also after a language with every text translated.
-    ASSERT_TRUE(choose(5));
-    ASSERT_TRUE(choose(1));
+    ASSERT_TRUE(chooseLanguage(5));
+    ASSERT_TRUE(chooseLanguage(1));
     EXPECT_EQ("Cancel", str("msgPopup.btnCancle.text"));
     EXPECT_EQ("Settings", str("leftMenu.settingMenu.title"));
 }

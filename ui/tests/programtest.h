@@ -8,6 +8,7 @@
 #include "waitfor.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -322,10 +324,14 @@ protected:
         return true;
     }
 
-    // Clicks `button` on the strip page of tool bar button `page`, opening the page unless it shows.
-    bool onPage(const QString &page, const QString &button)
+    // Clicks `button` on the strip page of tool bar button `page`, opening the page unless it
+    // shows; `opened` tells whether it was opened here.
+    bool onPage(const QString &page, const QString &button, bool *opened = nullptr)
     {
-        if (!byName(button) && !press(page))
+        const bool shown = byName(button) != nullptr;
+        if (opened)
+            *opened = !shown;
+        if (!shown && !press(page))
             return false;
         return press(button);
     }
@@ -339,30 +345,117 @@ protected:
     }
     bool choosePalette(int value)
     {
-        const bool done = onPage("btn_palette", QString("btn_palette_%1").arg(value)) &&
+        bool opened = false;
+        const bool done = onPage("btn_palette", QString("btn_palette_%1").arg(value), &opened) &&
                           waitFor([&] { return eval("controller.paletteColor").toInt() == value; }, 5000);
-        closePage();
+        if (opened)
+            closePage();
         return done;
     }
     // Turns the picture with the display page's Rotate button, a quarter per click.
     bool rotateTo(int angle)
     {
+        bool opened = false;
         for (int i = 0; i < 4 && eval("controller.rotate").toInt() != angle; ++i) {
             const int from = eval("controller.rotate").toInt();
             const QString name = from ? QString("btn_rotate_%1").arg(from) : QString("btn_rotate");
-            if (!onPage("btn_settings", name) ||
+            bool openedNow = false;
+            if (!onPage("btn_settings", name, &openedNow) ||
                 !waitFor([&] { return eval("controller.rotate").toInt() != from; }, 5000))
                 break;
+            opened = opened || openedNow;
         }
-        closePage();
+        if (opened)
+            closePage();
         return eval("controller.rotate").toInt() == angle;
     }
     bool mirror(bool on)
     {
-        if ((eval("controller.flip").toInt() != 0) != on && onPage("btn_settings", "btn_mirror"))
+        bool opened = false;
+        if ((eval("controller.flip").toInt() != 0) != on && onPage("btn_settings", "btn_mirror", &opened))
             waitFor([&] { return (eval("controller.flip").toInt() != 0) == on; }, 5000);
-        closePage();
+        if (opened)
+            closePage();
         return (eval("controller.flip").toInt() != 0) == on;
+    }
+
+    // Picks a language the way an operator does: gear, "Language", the entry.
+    bool chooseLanguage(int index)
+    {
+        if (!eval("leftMenu.settingMenu.opened").toBool())
+            click(byName("btn_basicSetting"));
+        QQuickItem *sub = nullptr;
+        if (!waitFor([&] { return (sub = byName("menu_language")) != nullptr ||
+                                  (sub = languageEntry()) != nullptr; }, 20000))
+            return false;
+        QQuickItem *entry = nullptr;
+        if (!waitFor([&] {
+                if ((entry = byName(QString("menu_item_language%1").arg(index))) != nullptr)
+                    return true;
+                if (QQuickItem *l = languageEntry())
+                    click(l);
+                return false;
+            }, 20000))
+            return false;
+        click(entry);
+        return waitFor([&] { return eval("window.currentLanguageIndex").toInt() == index &&
+                                    !eval("leftMenu.settingMenu.visible").toBool(); }, 20000);
+    }
+    // The gear menu's "Language" entry (the item carrying the sub-menu).
+    QQuickItem *languageEntry()
+    {
+        if (!eval("leftMenu.settingMenu.opened").toBool())
+            return nullptr;
+        return eval("leftMenu.settingMenu.itemAt(0)").value<QQuickItem *>();
+    }
+
+    // Scrolls the view holding `item` with the mouse wheel until the item's first line shows.
+    bool scrollIntoView(QQuickItem *item)
+    {
+        QQuickItem *flick = item->parentItem();
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        for (int i = 0; flick && i < 100; ++i) {
+            settle();
+            const QRectF box = sceneRect(flick), r = sceneRect(item);
+            if (box.contains(QRectF(r.left(), r.top(), 1, qMin(r.height(), 30.0))))
+                return true;
+            const QPointF at = box.center();
+            QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, r.top() > box.top() ? -120 : 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Flickable measures the wheel's speed by the events' times.
+            static ulong stamp = 0;
+            stamp = qMax(stamp + 500, ulong(QDateTime::currentMSecsSinceEpoch() % 100000000));
+            wheel.setTimestamp(stamp);
+            QGuiApplication::sendEvent(view, &wheel);
+            waitFor([&] { return !flick->property("moving").toBool(); }, 2000);
+        }
+        return flick == nullptr;
+    }
+    // Types into the field of that name as a user does: a click, then the keys; `replace` selects
+    // what it holds first. A line break is typed as Return.
+    bool typeInto(const QString &name, const QString &text, bool replace = true)
+    {
+        if (!waitFor([&] { return byName(name) != nullptr; }, 10000)) {
+            ADD_FAILURE() << "no field " << name.toStdString();
+            return false;
+        }
+        QQuickItem *field = byName(name);
+        if (!scrollIntoView(field)) {
+            ADD_FAILURE() << "the field " << name.toStdString() << " does not scroll into view";
+            return false;
+        }
+        // Its first line, where a tall text area shows its start.
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(field, field->width() / 2, qMin(field->height(), 30.0) / 2));
+        if (replace)
+            QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text) {
+            if (c == '\n')
+                QTest::keyClick(view, Qt::Key_Return);
+            else
+                QTest::keyClick(view, c.toLatin1());
+        }
+        return true;
     }
 
     // The card of the connected camera on the camera tab.
@@ -370,7 +463,8 @@ protected:
     {
         if (!byName("btn_device0"))
             press("btn_camera");
-        const int at = int(eval("leftMenu.deviceList.deviceNames").toStringList().indexOf(str("window.connectedDevice")));
+        const int at =
+            int(eval("leftMenu.deviceList.deviceNames").toStringList().indexOf(str("window.connectedDevice")));
         return at < 0 ? nullptr : byName(prefix + QString::number(at));
     }
     // Starts or stops the connected camera's stream with its card's Start/Stop button.
@@ -427,17 +521,19 @@ protected:
         QTest::mouseRelease(view, Qt::LeftButton, {}, b);
     }
     // Draws one shape with the measurement page's tool (btn_point, btn_line, btn_rect) and puts
-    // the tool away again.
+    // the tool away again; a page opened for it is closed.
     bool drawShape(const QString &tool, QPoint from, QPoint to)
     {
         const int before = eval("temperature.tempItems.length").toInt();
-        if (!onPage("btn_target", tool))
+        bool opened = false;
+        if (!onPage("btn_target", tool, &opened))
             return false;
         drawOnCanvas(from, to);
         const bool drawn = waitFor([&] { return eval("temperature.tempItems.length").toInt() > before; }, 5000);
         if (eval("window.shapeType").toInt() != 0)
             press(tool);
-        closePage();
+        if (opened)
+            closePage();
         return drawn;
     }
 

@@ -47,8 +47,7 @@ protected:
         const QString folder = str("recording.capturePath");
         const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
         SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
-        eval("global.savePicture()");
-        if (!waitFor([&] { return saved.count > 0; }, 20000))
+        if (!press("btn_capture") || !waitFor([&] { return saved.count > 0; }, 20000))
             return {};
         for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Time))
             if (!before.contains(name))
@@ -59,18 +58,18 @@ protected:
     // Streams, measures a point and a rectangle, saves the photo and opens it on the report page.
     QString photoOnReport()
     {
-        eval("temperature.clearAll ? temperature.clearAll() : undefined");
-        eval("temperature.addTempItem(1, [Qt.point(100, 50)], controller.envParams)");
-        eval("temperature.addTempItem(3, [Qt.point(10, 10), Qt.point(60, 40)], controller.envParams)");
+        if (!drawShape("btn_point", {100, 50}, {100, 50}) || !drawShape("btn_rect", {10, 10}, {60, 40})) {
+            ADD_FAILURE() << "the shapes were not drawn";
+            return {};
+        }
         const QString photo = savePhoto();
         if (photo.isEmpty()) {
             ADD_FAILURE() << "no photo saved";
             return {};
         }
         SignalCount openedPhoto(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
-        // Opened from the photos tab, as the album opens it.
-        eval(QString("leftMenu.openAlbumFile('%1')").arg(QFileInfo(photo).fileName()));
-        if (!waitFor([&] { return openedPhoto.count > 0; }, 20000)) {
+        // Opened from the photos tab.
+        if (!openFromAlbum(QFileInfo(photo).fileName()) || !waitFor([&] { return openedPhoto.count > 0; }, 20000)) {
             ADD_FAILURE() << "the photo did not open";
             return {};
         }
@@ -85,15 +84,6 @@ protected:
         return photo;
     }
 
-    void type(const QString &accessibleName, const QString &text)
-    {
-        QQuickItem *field = byName(accessibleName);
-        ASSERT_NE(field, nullptr) << accessibleName.toStdString();
-        click(field);
-        field->forceActiveFocus();
-        for (const QChar c : text)
-            QTest::keyClick(view, c.toLatin1());
-    }
 
     // Opens the export dialog, optionally names the report and confirms; the notice shown after.
     QString exportReport(const QString &name = {})
@@ -111,16 +101,13 @@ protected:
             10000);
         if (!shown)
             return "no dialog";
-        if (!name.isEmpty())
-            eval(QString("centralModule.zoReport.fileName = '%1'").arg(name));
+        if (!name.isEmpty() && !typeInto("pdf_file_name", name))
+            return "no name field";
         QQuickItem *confirm = nullptr;
         waitFor([&] { return (confirm = byName("message_btn_confirm")) && confirm->isVisible(); }, 5000);
         if (!confirm)
             return "no confirm button";
-        if (name.isEmpty())
-            click(confirm);
-        else
-            eval("centralModule.zoReport.pdfMenu.runAndClose(centralModule.zoReport.pdfMenu.confirmFun)");
+        click(confirm);
         waitFor([&] { return eval("toast.visible").toBool(); }, 10000);
         return str("toast.text");
     }
@@ -139,8 +126,8 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     EXPECT_EQ(eval("centralModule.zoReport.resultRows(window.tempItems).length").toInt(), 5)
         << "the whole image and the rectangle two rows each, the point one";
 
-    type("report_author", "Tester");
-    type("report_remarks", "Checked at the north wall");
+    ASSERT_TRUE(typeInto("report_author", "Tester"));
+    ASSERT_TRUE(typeInto("report_remarks", "Checked at the north wall"));
     ASSERT_EQ(exportReport(), "Export Report File Successfully");
     const QString pdf = lastReport();
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
@@ -179,7 +166,7 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     QStringList lines;
     for (int i = 1; i <= 40; ++i)
         lines << QString("remark line %1").arg(i);
-    eval(QString("centralModule.zoReport.remarks = '%1'").arg(lines.join("\\n")));
+    ASSERT_TRUE(typeInto("report_remarks", lines.join('\n')));
     ASSERT_EQ(exportReport("long"), "Export Report File Successfully");
     const QString longPdf = reportDir() + "/long.pdf";
     EXPECT_EQ(pdfPages(longPdf), 2);
@@ -194,19 +181,17 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     EXPECT_EQ(QDir(QFileInfo(reportDir()).absolutePath()).entryList(QDir::Files), before);
 
     // In Chinese the headers are translated in the PDF as well.
-    eval("window.currentLanguageIndex = 0");
-    eval("language.setLanguage(0)");
+    ASSERT_TRUE(chooseLanguage(0));
     // Right after the switch, through the bar's rebuilt button.
     ASSERT_EQ(exportReport("chinese"), QString::fromUtf8("导出报告文件成功"));
     const QString chinese = tool("pdftotext", {reportDir() + "/chinese.pdf", "-"});
     for (const char *header : {"设备信息", "环境信息", "测量结果"})
         EXPECT_TRUE(chinese.contains(QString::fromUtf8(header))) << header;
-    eval("window.currentLanguageIndex = 1");
-    eval("language.setLanguage(1)");
+    ASSERT_TRUE(chooseLanguage(1));
 
     // A W8 adds its aligned visible picture.
-    eval("centralModule.displayMode = BasicData.DisplayStream");
-    eval("leftMenu.showMode = BasicData.ShowCamera");
+    ASSERT_TRUE(press("btn_export_cancel"));
+    ASSERT_TRUE(press("btn_camera"));
     // The list holds the W8 alone before its card is started.
     ASSERT_TRUE(replaceCamera("w8", "W8"));
     ASSERT_TRUE(streamFirstCamera());

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <cmath>
+
 namespace
 {
 
@@ -21,16 +23,11 @@ protected:
     // Streams the first camera on the camera tab, unless it already does.
     bool streaming()
     {
-        eval("centralModule.displayMode = BasicData.DisplayStream");
-        eval("leftMenu.showMode = BasicData.ShowCamera");
+        if (!press("btn_camera"))
+            return false;
         if (eval("window.isStreaming").toBool())
             return true;
-        if (eval("window.isConnected").toBool()) {
-            eval("controller.disConnectDevice()");
-            if (!waitFor([&] { return !eval("window.isConnected").toBool(); }, 10000))
-                return false;
-        }
-        return streamFirstCamera();
+        return disconnectCamera() && streamFirstCamera();
     }
     // The picture area of the centre once fresh frames are drawn and no notice lies over it.
     QImage picture()
@@ -147,13 +144,13 @@ TEST_F(ToolBarEndToEnd, AnOpenedPhotoIsSavedSavedAsACopyAndReported)
     ASSERT_TRUE(streaming());
     const QString serial = str(QString("window.deviceInfoMap['%1'].sn").arg(str("window.connectedDevice")));
     ASSERT_FALSE(serial.isEmpty());
-    eval("controller.paletteColor = 301");
+    ASSERT_TRUE(choosePalette(301));
     const QString photo = capture();
     ASSERT_FALSE(photo.isEmpty());
     const QString folder = QFileInfo(photo).absolutePath();
 
     SignalCount opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
-    eval(QString("leftMenu.openAlbumFile('%1')").arg(QFileInfo(photo).fileName()));
+    ASSERT_TRUE(openFromAlbum(QFileInfo(photo).fileName()));
     ASSERT_TRUE(waitFor([&] { return opened.count > 0; }, 20000));
     ASSERT_TRUE(waitFor([&] { return byName("btn_save") != nullptr; }, 5000));
 
@@ -211,8 +208,10 @@ TEST_F(ToolBarEndToEnd, AnOpenedPhotoIsSavedSavedAsACopyAndReported)
 TEST_F(ToolBarEndToEnd, StripToolsChangeTheLivePicture)
 {
     ASSERT_TRUE(streaming());
-    eval("controller.paletteColor = 301");
-    eval("centralModule.resetTransform(false)");
+    // Connecting showed the picture unzoomed; the palette, turn and mirror as a fresh start.
+    ASSERT_TRUE(choosePalette(301));
+    ASSERT_TRUE(rotateTo(0));
+    ASSERT_TRUE(mirror(false));
     const QImage first = picture();
     const QImage still = picture();
     ASSERT_LT(changedShare(first, still), 0.02) << "the scene itself moves";
@@ -244,9 +243,18 @@ TEST_F(ToolBarEndToEnd, StripToolsChangeTheLivePicture)
     QTest::qWait(300);
     EXPECT_TRUE(waitFor([&] { return eval("controller.brightness").toInt() == dragged; }, 5000))
         << eval("controller.brightness").toInt() << " instead of " << dragged;
+    // Dragged back to where it stood, for the pictures below.
+    const double back = (brightness - slider->property("from").toDouble()) /
+                        (slider->property("to").toDouble() - slider->property("from").toDouble());
+    const QPoint home = windowPos(slider, slider->width() * back, slider->height() / 2);
+    QTest::mousePress(view, Qt::LeftButton, {}, to);
+    QTest::mouseMove(view, (to + home) / 2);
+    QTest::mouseMove(view, home);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, home);
+    EXPECT_TRUE(waitFor([&] { return std::abs(eval("controller.brightness").toInt() - brightness) <= 3; }, 5000))
+        << eval("controller.brightness").toInt() << " instead of " << brightness;
     ASSERT_TRUE(press("btn_brightness"));
     EXPECT_EQ(byName("slider_brightness"), nullptr);
-    eval(QString("controller.brightness = %1").arg(brightness));
 
     // Mirror and rotate: each changes the picture; the rotate button shows the angle.
     const QImage unmirrored = picture();
@@ -279,11 +287,12 @@ TEST_F(ToolBarEndToEnd, GlobalClearAllAndIsothermFromTheStrip)
 {
     ASSERT_TRUE(streaming());
     NoticeLog notices(eval("toast").value<QObject *>());
-    eval("temperature.clearTempItems(false)");
     ASSERT_TRUE(press("btn_target"));
     QQuickItem *clean = nullptr;
     ASSERT_TRUE(waitFor([&] { return (clean = byName("btn_clean")) != nullptr; }, 5000));
-    EXPECT_FALSE(clean->isEnabled()) << "only the whole-frame item";
+    if (clean->isEnabled()) // shapes left by an earlier test
+        click(clean);
+    EXPECT_TRUE(waitFor([&] { return !clean->isEnabled(); }, 5000)) << "only the whole-frame item";
 
     const bool global = eval("window.enableGlobal").toBool();
     for (bool on : {!global, global}) {
@@ -293,7 +302,7 @@ TEST_F(ToolBarEndToEnd, GlobalClearAllAndIsothermFromTheStrip)
                   on ? "Enable global temperature measurement" : "Disable global temperature measurement");
     }
 
-    eval("temperature.addTempItem(1, [Qt.point(100, 50)], controller.envParams)");
+    ASSERT_TRUE(drawShape("btn_point", {100, 50}, {100, 50}));
     ASSERT_TRUE(waitFor([&] { return clean->isEnabled(); }, 5000));
     ASSERT_TRUE(press("btn_clean"));
     EXPECT_TRUE(waitFor([&] { return eval("temperature.tempItems.length").toInt() == 1; }, 5000));
