@@ -88,21 +88,6 @@ protected:
         const qreal dpr = whole.devicePixelRatio();
         return whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
     }
-
-    // Presses and releases the mouse on the canvas at two temperature-image pixels, as a user draws.
-    void drawOnCanvas(QQuickItem *canvas, QPoint from, QPoint to)
-    {
-        const double scale =
-            canvas->property("realScale").toDouble() * canvas->property("vlScaled").toDouble();
-        const QPoint a = windowPos(canvas, (from.x() + 0.5) * scale, (from.y() + 0.5) * scale);
-        const QPoint b = windowPos(canvas, (to.x() + 0.5) * scale, (to.y() + 0.5) * scale);
-        QTest::mousePress(view, Qt::LeftButton, {}, a);
-        if (a != b) {
-            QTest::mouseMove(view, (a + b) / 2);
-            QTest::mouseMove(view, b);
-        }
-        QTest::mouseRelease(view, Qt::LeftButton, {}, b);
-    }
 };
 
 TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
@@ -171,35 +156,37 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
     const QImage live = shot("01_live");
     EXPECT_GT(changedShare(idle, live), 0.2) << "the live picture replaced the placeholder";
 
-    // The raw words read as they are: emissivity 1, distance 0 (below the panel's own range,
-    // so through the Controller's environment).
+    // The raw words read as they are: emissivity 1, distance 0. The environment box stops at
+    // 0.25 m, where the atmosphere already takes its share, so the test sets the Controller's
+    // environment itself.
     eval("(function() { var p = controller.envParams; p.ems = 1; p.dist = 0; controller.envParams = p })()");
     ASSERT_DOUBLE_EQ(eval("controller.envParams.ems").toDouble(), 1.0);
 
     // A point on the hot spot and a rectangle around it, drawn with the mouse on the canvas.
-    QQuickItem *canvas = byName("mouse_canvas");
+    QQuickItem *canvas = canvasLayer();
     ASSERT_NE(canvas, nullptr);
-    canvas = canvas->parentItem(); // the layer itself carries the scale
     ASSERT_GT(canvas->property("realScale").toDouble(), 0);
-    eval("window.shapeType = 1");
-    drawOnCanvas(canvas, {kHotX, kHotY}, {kHotX, kHotY});
+    ASSERT_TRUE(onPage("btn_target", "btn_point"));
+    drawOnCanvas({kHotX, kHotY}, {kHotX, kHotY});
     // Drawn within a second of the start, before Temperature has had a frame (it gets every 20th):
     // no row may be measured on the empty frame copy; until its first frame a row has no reading.
     for (int item = 0; item < 2; ++item) {
         const double max = eval(QString("temperature.tempItems[%1].maxTemp").arg(item)).toDouble();
         EXPECT_TRUE(std::isnan(max) || max > -273.0) << "item " << item << ": " << max;
     }
-    eval("window.shapeType = 3");
+    ASSERT_TRUE(press("btn_rect"));
     const QPoint topLeft(kHotX - 12, kHotY - 12), bottomRight(kHotX + 12, kHotY + 12);
-    drawOnCanvas(canvas, topLeft, bottomRight);
-    eval("window.shapeType = 0");
+    drawOnCanvas(topLeft, bottomRight);
+    ASSERT_TRUE(press("btn_rect"));
+    EXPECT_EQ(eval("window.shapeType").toInt(), 0) << "a second click puts the tool away";
+    closePage();
     ASSERT_EQ(eval("temperature.tempItems.length").toInt(), 3);
     EXPECT_EQ(eval("temperature.tempItems[1].points[0]").toPoint(), QPoint(kHotX, kHotY));
     EXPECT_EQ(eval("temperature.tempItems[2].points[0]").toPoint(), topLeft);
     EXPECT_EQ(eval("temperature.tempItems[2].points[1]").toPoint(), bottomRight);
 
     // The measurement panel shows the hot spot's temperature for both shapes.
-    eval("rightMenu.contentVisible = true");
+    ASSERT_TRUE(showMeasurements());
     const double hot = sceneCelsius(kHotX, kHotY);
     ASSERT_TRUE(waitFor(
         [&] {
@@ -237,13 +224,13 @@ TEST_F(LiveEndToEnd, ConnectMeasureTransformAndUnplug)
 
     // Another palette changes the picture.
     const int palette = eval("controller.paletteColor").toInt();
-    eval(QString("controller.paletteColor = %1").arg(palette == 100 ? 1400 : 100));
+    ASSERT_TRUE(choosePalette(palette == 100 ? 1400 : 100));
     ASSERT_TRUE(freshFrames());
     const QImage repainted = shot("03_palette");
     EXPECT_GT(changedShare(measured, repainted), 0.1) << "the palette left the picture as it was";
 
     // A quarter turn changes it again; the measurements stay.
-    eval("centralModule.rotate(1)");
+    ASSERT_TRUE(rotateTo(90));
     EXPECT_EQ(eval("window.rotationAngle").toInt(), 90);
     ASSERT_TRUE(freshFrames());
     const QImage rotated = shot("04_rotated");

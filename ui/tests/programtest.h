@@ -458,6 +458,14 @@ protected:
         return true;
     }
 
+    // Opens the measurement panel at the right with its arrow button, unless it shows.
+    bool showMeasurements()
+    {
+        if (!eval("rightMenu.contentVisible").toBool() && !press("btn_measurements"))
+            return false;
+        return waitFor([&] { return eval("rightMenu.contentVisible").toBool(); }, 5000);
+    }
+
     // The card of the connected camera on the camera tab.
     QQuickItem *connectedCard(const QString &prefix = "btn_device")
     {
