@@ -61,20 +61,26 @@ protected:
         return nullptr;
     }
     QString capture() { return str("recording.capturePath"); }
-    QQuickItem *row(const QString &name)
-    {
-        const int at = albumNames().indexOf(name);
-        return at < 0 ? nullptr : byName(QString("btn_image%1").arg(at));
-    }
+    QQuickItem *row(const QString &name) { return albumRow(name); }
+    using ProgramTest::press;
     void press(QQuickItem *item, Qt::MouseButton button, Qt::KeyboardModifiers mods = {})
     {
         QTest::mouseClick(view, button, mods, windowPos(item, item->width() / 2, item->height() / 2));
     }
-    void doubleClick(QQuickItem *item)
+    // Seeks with the player's position slider: a press where the handle stands at `seconds`.
+    void seek(int seconds)
     {
-        const QPoint at = windowPos(item, item->width() / 2, item->height() / 2);
-        QTest::mouseClick(view, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        QQuickItem *slider = byName("slider_video_position");
+        ASSERT_NE(slider, nullptr);
+        auto *handle = slider->property("handle").value<QQuickItem *>();
+        ASSERT_NE(handle, nullptr);
+        const double from = slider->property("from").toDouble(), to = slider->property("to").toDouble();
+        ASSERT_GT(to, from);
+        const double x = slider->property("leftPadding").toDouble() + handle->width() / 2 +
+                         (seconds - from) / (to - from) *
+                             (slider->property("availableWidth").toDouble() - handle->width());
+        settle();
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(slider, x, slider->height() / 2));
     }
     bool toastShows(const QString &text, int ms = 10000)
     {
@@ -110,8 +116,7 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     QTest::qWait(1100); // photo names carry the time down to the millisecond; keep them apart from the video
     SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
     for (int i = 0; i < 2; ++i) {
-        eval("centralModule.displayImage.grabToImage(function (r) {"
-             " controller.saveOneFrame(r.image, recording.capturePath, '') })");
+        ASSERT_TRUE(press("btn_capture"));
         ASSERT_TRUE(waitFor([&] { return saved.count > i; }, 20000)) << "photo " << i;
         QTest::qWait(1100); // distinct modification seconds, so newest first is certain
     }
@@ -200,12 +205,12 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     EXPECT_EQ(frames, heldFrames);
     EXPECT_EQ(position.read().toInt(), heldPosition);
     EXPECT_EQ(str("centralModule.videoPlayer.positionSlider.value"), QString::number(heldPosition));
-    position.write(2);
+    seek(2);
     click(byName("btn_video_play_pause"));
     ASSERT_TRUE(waitFor([&] { return position.read().toInt() == 2; }, 5000)) << "the seek";
     ASSERT_TRUE(
         waitFor([&] { return eval("centralModule.videoPlayer.videoitem.playState").toInt() == 2; }, 10000));
-    position.write(1);
+    seek(1);
     click(byName("btn_video_play_pause"));
     ASSERT_TRUE(waitFor([&] { return position.read().toInt() == 1; }, 5000)) << "the seek to 1 s";
 
@@ -251,13 +256,11 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     EXPECT_EQ(str("leftMenu.album.renameBox.nameField.text"), stem);
     QQuickItem *input = byName("input_rename");
     ASSERT_NE(input, nullptr);
-    eval("leftMenu.album.renameBox.nameField.text = ''");
-    click(input);
-    for (const char c : {'a', ' ', 'b'})
-        QTest::keyClick(view, c);
+    ASSERT_TRUE(typeInto("input_rename", "a b"));
     EXPECT_EQ(str("leftMenu.album.renameBox.nameField.text"), "a b");
     EXPECT_FALSE(eval("leftMenu.album.renameBox.btnConfirm.enabled").toBool());
-    eval("leftMenu.album.renameBox.nameField.text = 'clip_1'");
+    ASSERT_TRUE(typeInto("input_rename", "clip_1"));
+    EXPECT_EQ(str("leftMenu.album.renameBox.nameField.text"), "clip_1");
     EXPECT_TRUE(eval("leftMenu.album.renameBox.btnConfirm.enabled").toBool());
     click(eval("leftMenu.album.renameBox.btnConfirm").value<QQuickItem *>());
     EXPECT_TRUE(toastShows("Rename successfully"));

@@ -139,7 +139,7 @@ TEST_F(CaptureEndToEnd, TheLiveViewIsRecordedUntilTheTimeLimitOrAStop)
     states.seen.clear();
     ASSERT_TRUE(start("early", 60));
     QTest::qWait(1500);
-    QMetaObject::invokeMethod(recording(), "stopRecording");
+    ASSERT_TRUE(press("btn_record_stop"));
     ASSERT_TRUE(states.endedWith());
     EXPECT_EQ(states.seen, (QList<QPair<bool, QString>>{{true, ""}, {false, ""}}));
 
