@@ -13,6 +13,9 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 
@@ -111,49 +114,75 @@ protected:
     }
     void check(const QString &screen, QQuickWindow *w, QStringList &faults)
     {
+        // Positioners place items shown since the last frame only with the next one.
+        if (w == view)
+            settle();
         QCoreApplication::processEvents();
         walk(w->contentItem(), screen, faults);
         shoot(w, screen);
     }
 
     QString code;
+    // A screen of the program reachable without a file or a network, opened and closed through
+    // its controls; one whose object is not in the program is passed over.
+    struct Screen {
+        QString name;
+        std::function<bool()> open, close; // empty: the window as it stands
+        QString shown, hidden;             // true once it is up, once it is gone
+    };
+    std::vector<Screen> screens()
+    {
+        const auto clicks = [this](QStringList names) {
+            return [this, names] {
+                for (const QString &n : names)
+                    if (!press(n))
+                        return false;
+                return true;
+            };
+        };
+        const auto aside = [this] { return clickAside(); };
+        const auto rightClick = [this](const QString &name) {
+            return [this, name] {
+                QQuickItem *item = nullptr;
+                if (!waitFor([&] { return (item = byName(name)) != nullptr; }, kWait))
+                    return false;
+                settle();
+                QTest::mouseClick(view, Qt::RightButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
+                return true;
+            };
+        };
+        std::vector<Screen> out{
+            {"main", {}, {}, "true", "true"},
+            {"settings_menu", clicks({"btn_basicSetting"}), aside, "leftMenu.settingMenu.opened",
+             "!leftMenu.settingMenu.visible"},
+            {"device_menu", rightClick("btn_device0"), aside, "leftMenu.deviceList.deviceMenu.opened",
+             "!leftMenu.deviceList.deviceMenu.visible"},
+            {"environment", clicks({"btn_basicSetting", "menu_env_setting"}), clicks({"message_btn_close"}),
+             "leftMenu.envSetting.opened", "!leftMenu.envSetting.visible"},
+            // Walked once the check has listed the cameras: the rows are part of the box.
+            {"driver",
+             [this, clicks] {
+                 QQuickItem *refresh = nullptr;
+                 return clicks({"btn_basicSetting", "menu_driver"})() &&
+                        waitFor([&] { return (refresh = byName("btn_refresh_devices")) && refresh->isEnabled(); },
+                                kWait);
+             },
+             clicks({"message_btn_close"}),
+             "leftMenu.driverBox.opened", "!leftMenu.driverBox.visible"},
+            {"about", clicks({"btn_basicSetting", "menu_about"}), clicks({"message_btn_close"}),
+             "leftMenu.aboutBox.opened", "!leftMenu.aboutBox.visible"},
+            {"album", clicks({"btn_album"}), clicks({"btn_camera"}), "leftMenu.album.visible",
+             "!leftMenu.album.visible"},
+        };
+        for (const char *page : {"target", "palette", "image_mode", "settings"})
+            out.push_back({QString("page_") + page, clicks({QString("btn_") + page}),
+                           clicks({QString("btn_") + page}), "displaySubMenu.visible", "!displaySubMenu.visible"});
+        return out;
+    }
+
     bool english = false;
     QSet<QString> translated, allowed;
     QStringList overflow;
-};
-
-struct Screen {
-    const char *name;
-    const char *open;   // an expression that shows it, or empty for the window as it stands
-    const char *shown;  // true once it is up
-    const char *close;
-    const char *hidden; // true once it is gone
-};
-
-// Screens of the program reachable without a file or a network; one whose object is not in the
-// program is passed over.
-const Screen kScreens[] = {
-    {"main", "", "true", "", "true"},
-    {"settings_menu", "leftMenu.settingMenu.popup(leftMenu.footArea, 0, 0)", "leftMenu.settingMenu.opened",
-     "leftMenu.settingMenu.close()", "!leftMenu.settingMenu.visible"},
-    {"device_menu", "leftMenu.deviceList.deviceMenu.popup(leftMenu.deviceList, 20, 20)",
-     "leftMenu.deviceList.deviceMenu.opened", "leftMenu.deviceList.deviceMenu.close()",
-     "!leftMenu.deviceList.deviceMenu.visible"},
-    {"environment", "leftMenu.envSetting.open()", "leftMenu.envSetting.opened", "leftMenu.envSetting.close()",
-     "!leftMenu.envSetting.visible"},
-    {"driver", "leftMenu.driverBox.open()", "leftMenu.driverBox.opened", "leftMenu.driverBox.close()",
-     "!leftMenu.driverBox.visible"},
-    {"about", "leftMenu.aboutBox.open()", "leftMenu.aboutBox.opened", "leftMenu.aboutBox.close()",
-     "!leftMenu.aboutBox.visible"},
-    {"album", "leftMenu.showMode = 1", "leftMenu.album.visible", "leftMenu.showMode = 0", "!leftMenu.album.visible"},
-    {"page_target", "bottomMenu.menuPageIndex = 0", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
-     "!displaySubMenu.visible"},
-    {"page_palette", "bottomMenu.menuPageIndex = 1", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
-     "!displaySubMenu.visible"},
-    {"page_image_mode", "bottomMenu.menuPageIndex = 2", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
-     "!displaySubMenu.visible"},
-    {"page_settings", "bottomMenu.menuPageIndex = 3", "displaySubMenu.visible", "bottomMenu.menuPageIndex = -1",
-     "!displaySubMenu.visible"},
 };
 
 } // namespace
@@ -172,17 +201,17 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
         // A notice keeps the language it came in; let the last one go before walking.
         ASSERT_TRUE(waitFor([&] { return !eval("toast.visible").toBool(); }, kWait));
 
-        for (const Screen &s : kScreens) {
-            if (*s.open) {
+        for (const Screen &s : screens()) {
+            if (s.open) {
                 if (eval(QString("typeof (%1)").arg(QString(s.shown).remove('!'))).toString() == "undefined")
                     continue;
-                eval(s.open);
-                ASSERT_TRUE(waitFor([&] { return eval(s.shown).toBool(); }, kWait)) << s.name;
+                ASSERT_TRUE(s.open()) << s.name.toStdString();
+                ASSERT_TRUE(waitFor([&] { return eval(s.shown).toBool(); }, kWait)) << s.name.toStdString();
             }
-            check(QString(s.name), view, faults);
-            if (*s.close) {
-                eval(s.close);
-                ASSERT_TRUE(waitFor([&] { return eval(s.hidden).toBool(); }, kWait)) << s.name;
+            check(s.name, view, faults);
+            if (s.close) {
+                ASSERT_TRUE(s.close()) << s.name.toStdString();
+                ASSERT_TRUE(waitFor([&] { return eval(s.hidden).toBool(); }, kWait)) << s.name.toStdString();
             }
         }
         // The 3-D window is a window of its own.
@@ -190,8 +219,7 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
             eval("openglModule.show()");
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w3, kWait));
             check("3d", w3, faults);
-            eval("openglModule.hide()");
-            ASSERT_TRUE(waitFor([&] { return !w3->isVisible(); }, kWait));
+            ASSERT_TRUE(close3d(w3));
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -214,13 +242,14 @@ TEST_F(LanguageWalk, MenusTakeTheirLookAndFont)
     // Every entry of the gear menu in its 16 px, the device menu's in 14 px.
     for (int k = 1; k < eval("leftMenu.settingMenu.count").toInt(); ++k)
         EXPECT_EQ(16, eval(QString("leftMenu.settingMenu.itemAt(%1).font.pixelSize").arg(k)).toInt()) << k;
-    eval("leftMenu.settingMenu.close()");
+    ASSERT_TRUE(clickAside());
+    ASSERT_TRUE(waitFor([&] { return !eval("leftMenu.settingMenu.visible").toBool(); }, kWait));
     for (int k = 0; k < eval("leftMenu.deviceList.deviceMenu.count").toInt(); ++k)
         EXPECT_EQ(14, eval(QString("leftMenu.deviceList.deviceMenu.itemAt(%1).font.pixelSize").arg(k)).toInt()) << k;
 
     // The language menu: 160 wide, the chosen entry alone in the accent colour.
     const int current = eval("window.currentLanguageIndex").toInt();
-    eval("leftMenu.settingMenu.languageMenu.popup(leftMenu.footArea, 0, 0)");
+    ASSERT_TRUE(openLanguageMenu());
     ASSERT_TRUE(waitFor([&] { return eval("leftMenu.settingMenu.languageMenu.opened").toBool(); }, kWait));
     EXPECT_EQ(160, eval("leftMenu.settingMenu.languageMenu.width").toInt());
     for (int k = 0; k < 14; ++k) {
@@ -233,7 +262,8 @@ TEST_F(LanguageWalk, MenusTakeTheirLookAndFont)
     code = current >= 0 && current < 14 ? kCodes[current] : "en_US";
     check("language_menu", view, faults);
     EXPECT_TRUE(overflow.isEmpty()) << overflow.join('\n').toStdString();
-    eval("leftMenu.settingMenu.languageMenu.close()");
+    ASSERT_TRUE(clickAside());
+    EXPECT_TRUE(waitFor([&] { return !eval("leftMenu.settingMenu.visible").toBool(); }, kWait));
 }
 
 int main(int argc, char **argv)

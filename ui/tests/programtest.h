@@ -379,8 +379,19 @@ protected:
         return (eval("controller.flip").toInt() != 0) == on;
     }
 
-    // Picks a language the way an operator does: gear, "Language", the entry.
-    bool chooseLanguage(int index)
+    // Closes an open menu as a user does, with a click beside it: on the picture area, where a click
+    // without a drawing tool does nothing.
+    bool clickAside()
+    {
+        auto *centre = eval("centralModule").value<QQuickItem *>();
+        if (!centre)
+            return false;
+        settle();
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(centre, centre->width() / 2, centre->height() / 4));
+        return true;
+    }
+    // Opens the gear menu's language list: the gear, then its "Language" entry.
+    bool openLanguageMenu()
     {
         if (!eval("leftMenu.settingMenu.opened").toBool())
             click(byName("btn_basicSetting"));
@@ -388,18 +399,36 @@ protected:
         if (!waitFor([&] { return (sub = byName("menu_language")) != nullptr ||
                                   (sub = languageEntry()) != nullptr; }, 20000))
             return false;
-        QQuickItem *entry = nullptr;
-        if (!waitFor([&] {
-                if ((entry = byName(QString("menu_item_language%1").arg(index))) != nullptr)
+        return waitFor([&] {
+                if (byName("menu_item_language0") != nullptr)
                     return true;
                 if (QQuickItem *l = languageEntry())
                     click(l);
                 return false;
-            }, 20000))
+            }, 20000);
+    }
+    // Picks a language the way an operator does: gear, "Language", the entry.
+    bool chooseLanguage(int index)
+    {
+        if (!openLanguageMenu())
+            return false;
+        QQuickItem *entry = nullptr;
+        if (!waitFor([&] { return (entry = byName(QString("menu_item_language%1").arg(index))) != nullptr; }, 20000))
             return false;
         click(entry);
         return waitFor([&] { return eval("window.currentLanguageIndex").toInt() == index &&
                                     !eval("leftMenu.settingMenu.visible").toBool(); }, 20000);
+    }
+    // Closes the 3-D window with its own close button.
+    bool close3d(QQuickWindow *window)
+    {
+        QQuickItem *close = itemByAccessibleName(window->contentItem(), "3d_btn_close");
+        if (!close) {
+            ADD_FAILURE() << "no close button on the 3-D window";
+            return false;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+        return waitFor([&] { return !window->isVisible(); }, 20000);
     }
     // The gear menu's "Language" entry (the item carrying the sub-menu).
     QQuickItem *languageEntry()

@@ -189,7 +189,7 @@ TEST_F(View3dEndToEnd, FedByTheControllerTurnsZoomsAndRebuildsForANewCamera)
         << made << " renderers made, " << g_messages.count("~DrawWindow") << " destroyed";
     EXPECT_FALSE(render->glUnsupported());
     shot3d("w8");
-    eval("openglModule.hide()");
+    EXPECT_TRUE(close3d(module));
 }
 
 } // namespace
