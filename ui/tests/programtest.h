@@ -245,14 +245,24 @@ protected:
         clickCentre(item);
         return true;
     }
-    // Waits for the named control to show and clicks it.
+    // Waits for the named control to show and clicks it as it stands once the window has settled;
+    // a control rebuilt just then (a device card after a scan) is waited for again.
     bool press(const QString &name)
     {
-        if (!waitFor([&] { return byName(name) != nullptr; }, 10000)) {
+        const bool clicked = waitFor(
+            [&] {
+                if (!byName(name))
+                    return false;
+                settle();
+                QQuickItem *item = byName(name);
+                if (item)
+                    clickCentre(item);
+                return item != nullptr;
+            },
+            10000);
+        if (!clicked)
             ADD_FAILURE() << "no control " << name.toStdString();
-            return false;
-        }
-        return clickNamed(name);
+        return clicked;
     }
     QRectF sceneRect(QQuickItem *item)
     {
@@ -627,7 +637,8 @@ protected:
             ADD_FAILURE() << "no device card";
             return false;
         }
-        clickNamed("btn_device_start0");
+        if (!press("btn_device_start0"))
+            return false;
         if (!waitFor([&] { return eval("window.isConnected && window.isStreaming").toBool(); }, 20000)) {
             ADD_FAILURE() << "the camera did not start streaming";
             return false;
