@@ -273,10 +273,14 @@ protected:
         QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
     }
 
-    // Double-clicks a control at its centre, as a user opens a row or a card.
+    // Double-clicks a control at its centre, as a user opens a row or a card. The item is used at
+    // once: a list rebuilt meanwhile (the album after a change of its folder) frees its rows.
     void doubleClick(QQuickItem *item)
     {
-        settle();
+        if (!item) {
+            ADD_FAILURE() << "nothing to double-click";
+            return;
+        }
         const QPoint at = windowPos(item, item->width() / 2, item->height() / 2);
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
         QTest::mouseDClick(view, Qt::LeftButton, {}, at);
@@ -328,6 +332,8 @@ protected:
                           << albumNames().join(',').toStdString();
             return false;
         }
+        // The row as it stands once the window has settled.
+        settle();
         doubleClick(albumRow(name));
         if (messageShown() && messageText() == "Save the changes?")
             return answerMessage("message_btn_cancle");
