@@ -8,11 +8,24 @@ add_test(NAME mainwindow_software_test COMMAND mainwindow_test WORKING_DIRECTORY
 velquor_timeout(_limit 120)
 set_tests_properties(mainwindow_software_test PROPERTIES LABELS "gui" TIMEOUT ${_limit} ENVIRONMENT "QT_QUICK_BACKEND=software")
 
-# The styled widgets under Qt Quick Test, loading the screens from the resources.
+# The styled widgets under Qt Quick Test, loading the screens from the resources. The runner reads
+# copies of the test files made when the test is built: a run pairs them with the screens built
+# into the same binary, never with sources newer than the build (a rebase not yet rebuilt).
+file(GLOB _widgets_qml CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/qml/*.qml)
+set(_widgets_qml_dir ${CMAKE_BINARY_DIR}/widgets_test_qml)
+set(_widgets_qml_copies)
+foreach(_f ${_widgets_qml})
+    get_filename_component(_n ${_f} NAME)
+    add_custom_command(OUTPUT ${_widgets_qml_dir}/${_n}
+        COMMAND ${CMAKE_COMMAND} -E copy ${_f} ${_widgets_qml_dir}/${_n}
+        DEPENDS ${_f}
+        VERBATIM)
+    list(APPEND _widgets_qml_copies ${_widgets_qml_dir}/${_n})
+endforeach()
 velquor_test(widgets_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/widgets_test.cpp $<TARGET_OBJECTS:vq_ui_resources>
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/widgets_test.cpp $<TARGET_OBJECTS:vq_ui_resources> ${_widgets_qml_copies}
     LIBS vq_reports vq_download Qt5::QuickTest
-    ARGS -input ${CMAKE_CURRENT_LIST_DIR}/qml)
+    ARGS -input ${_widgets_qml_dir})
 
 # The live view, left panel and measurement panel with the real measurement items and a
 # settable stand-in for the camera side.
