@@ -212,7 +212,9 @@ Canvas {
         onPositionChanged: {
             if (mouse.x < 0 || mouse.y < 0 || mouse.x >= width || mouse.y >= height)
                 return
-            if (!pressed)
+            // Only moves with the button held draw: a hover (the window entered while a press is
+            // held, say) carries no button and may lie anywhere.
+            if (!pressed || !(mouse.buttons & Qt.LeftButton))
                 return
             var p = root.toPicturePixel(mouse.x, mouse.y)
             if (wiping && root.lastWipe) {

@@ -67,6 +67,14 @@ QString artefactDir()
 class LiveEndToEnd : public ProgramTest
 {
 protected:
+    // Each case starts with an empty bus and no connected camera, whatever the last case left.
+    void TearDown() override
+    {
+        for (const QJsonValue &device : simctl({"list"}).array())
+            simctl({"unplug", QString::number(device.toObject().value("id").toInt())});
+        EXPECT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 15000))
+            << "a camera stayed connected";
+    }
     // Waits for frames drawn after now, so a screenshot shows the state just set.
     bool freshFrames(int count = 3)
     {

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QDateTime>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -570,6 +571,11 @@ protected:
         if (a != b) {
             QTest::mouseMove(view, (a + b) / 2);
             QTest::mouseMove(view, b);
+            // The window system tells of the real pointer, resting elsewhere, while the press is
+            // held (it did so late under load): that is no move of the drawing pointer.
+            const QPoint rest(view->width() / 2, view->height() / 2);
+            QEnterEvent entered(rest, rest, view->mapToGlobal(rest));
+            QCoreApplication::sendEvent(view, &entered);
         }
         QTest::mouseRelease(view, Qt::LeftButton, {}, b);
     }
