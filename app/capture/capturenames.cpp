@@ -3,6 +3,19 @@
 namespace capturenames
 {
 
+const char kThumbnailFolder[] = "thumbnail";
+
+QString videoThumbnailName(const QString &videoName)
+{
+    return QStringLiteral("thumbnail_") + videoName.left(videoName.size() - 3) + QStringLiteral("jpg");
+}
+
+QString videoThumbnailPath(const QString &captureFolder, const QString &videoName)
+{
+    return captureFolder + QLatin1Char('/') + QLatin1String(kThumbnailFolder) + QLatin1Char('/') +
+           videoThumbnailName(videoName);
+}
+
 bool isPlainName(const QString &name)
 {
     if (name.isEmpty() || name.contains(QLatin1String("..")))

@@ -24,7 +24,8 @@ endif()
 
 if(VELQUOR_BUILD_BENCH)
     # Not run by ctest: album_bench lists 2000 files in the album and scrolls through them.
-    add_executable(album_bench ${CMAKE_CURRENT_LIST_DIR}/bench/album_bench.cpp $<TARGET_OBJECTS:vq_ui_resources>)
-    target_link_libraries(album_bench PRIVATE velquor_common)
+    add_executable(album_bench ${CMAKE_CURRENT_LIST_DIR}/bench/album_bench.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/bench/album_bench_types.cpp $<TARGET_OBJECTS:vq_ui_resources>)
+    target_link_libraries(album_bench PRIVATE velquor_common vq_datatype)
     set_target_properties(album_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()

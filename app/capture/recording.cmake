@@ -12,16 +12,19 @@ velquor_component(videoencoder SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/videoencoder.cpp
     LIBS vq_applogger PkgConfig::VQ_CAPTURE_AV vq_libyuv)
 
-velquor_component(recording SOURCES
+# Capture file names, shared by the recorder and the album's model.
+velquor_component(capturenames SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/capturenames.h
-    ${CMAKE_CURRENT_LIST_DIR}/capturenames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/capturenames.cpp)
+
+velquor_component(recording SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/photosavetask.h
     ${CMAKE_CURRENT_LIST_DIR}/photosavetask.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recording.h
     ${CMAKE_CURRENT_LIST_DIR}/recording.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recordingframe.h
     ${CMAKE_CURRENT_LIST_DIR}/recordingframe.cpp
-    LIBS vq_videoencoder vq_qrapho vq_appdirs vq_applogger vq_uiinteration vq_datatype)
+    LIBS vq_capturenames vq_videoencoder vq_qrapho vq_appdirs vq_applogger vq_uiinteration vq_datatype)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(videoencoder_test NO_GTEST_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/videoencoder_test.cpp

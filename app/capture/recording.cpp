@@ -20,7 +20,6 @@ const QSize Recording::kBurstFrameSize(768, 576);
 
 namespace
 {
-const char kThumbnailFolder[] = "thumbnail";
 const char kTimeFormat[] = "yyyy_MMdd_hhmmss_zzz";
 const char kBurstTimeFormat[] = "yyyyMMdd_hhmmss_zzz";
 
@@ -39,12 +38,6 @@ qint64 volumeFreeBytes(const QString &folder)
 void toast(const QString &text)
 {
     emit UiInteration::instance()->signal_message(DataType::UI_SIG_TOAST, text);
-}
-
-// "thumbnail_" + the video's name with its last three characters replaced by "jpg".
-QString videoThumbnailName(const QString &videoName)
-{
-    return QStringLiteral("thumbnail_") + videoName.left(videoName.size() - 3) + QStringLiteral("jpg");
 }
 } // namespace
 
@@ -122,8 +115,8 @@ bool Recording::makeThumbnailFolder(const QString &folder)
     QDir dir(folder);
     if (!dir.exists())
         dir.mkpath(QStringLiteral("."));
-    if (!dir.exists(QLatin1String(kThumbnailFolder)))
-        dir.mkdir(QLatin1String(kThumbnailFolder));
+    if (!dir.exists(QLatin1String(capturenames::kThumbnailFolder)))
+        dir.mkdir(QLatin1String(capturenames::kThumbnailFolder));
     return true;
 }
 
@@ -208,9 +201,8 @@ bool Recording::startRecording(const QString &path, const QString &name, const Q
                                            QStringLiteral(".mp4"),
                                            [](const QString &p) { return QFileInfo::exists(p); });
     }
-    const QString baseName = QFileInfo(videoPath).completeBaseName();
     m_thumbnailPath = QDir::cleanPath(
-        m_captureDir.absoluteFilePath(QStringLiteral("./thumbnail/thumbnail_") + baseName + ".jpg"));
+        capturenames::videoThumbnailPath(m_captureDir.absolutePath(), QFileInfo(videoPath).fileName()));
     qDebug() << "thumbnailName" << m_thumbnailPath;
 
     QFile file(videoPath);
@@ -624,13 +616,12 @@ bool Recording::saveOnePhoto(const QString &folder, const QString &name, const Q
 
 bool Recording::removeFiles(const QStringList &names)
 {
-    const QDir thumbnails(capturePath() + QStringLiteral("/") + kThumbnailFolder);
     bool all = true;
     for (const QString &name : names) {
         const bool plain = capturenames::isPlainName(name);
         const bool removed = plain && QFile::remove(m_captureDir.absoluteFilePath(name));
         if (plain && name.endsWith(QLatin1String(".mp4")) &&
-            !QFile::remove(thumbnails.absoluteFilePath(videoThumbnailName(name))))
+            !QFile::remove(capturenames::videoThumbnailPath(capturePath(), name)))
             log_echo(4, "remove file:%s failed", qUtf8Printable(name));
         if (!removed) {
             all = false;
@@ -648,9 +639,8 @@ bool Recording::renameFile(const QString &oldName, const QString &newName)
     const bool renamed =
         QFile::rename(m_captureDir.absoluteFilePath(oldName), m_captureDir.absoluteFilePath(newName));
     if (renamed && newName.endsWith(QLatin1String("mp4"))) {
-        const QDir thumbnails(capturePath() + QStringLiteral("/") + kThumbnailFolder);
-        const bool moved = QFile::rename(thumbnails.absoluteFilePath(videoThumbnailName(oldName)),
-                                         thumbnails.absoluteFilePath(videoThumbnailName(newName)));
+        const bool moved = QFile::rename(capturenames::videoThumbnailPath(capturePath(), oldName),
+                                         capturenames::videoThumbnailPath(capturePath(), newName));
         qDebug() << "find thumbnail file" << (moved ? "success" : "failed");
     }
     return renamed;

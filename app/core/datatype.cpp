@@ -1,5 +1,6 @@
 #include "datatype.h"
 
+#include "albummodel.h"
 #include "cameramodels.h"
 #include "devicelistmodel.h"
 
@@ -59,6 +60,7 @@ void registerDataTypeQmlType()
 {
     qmlRegisterType<DataType>("DataType", 1, 0, "DataType");
     qmlRegisterType<DeviceListModel>("DeviceListModel", 1, 0, "DeviceListModel");
+    qmlRegisterType<AlbumModel>("AlbumModel", 1, 0, "AlbumModel");
 }
 
 void registerDataTypeMetaTypes()

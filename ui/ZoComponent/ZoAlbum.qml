@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import Qt.labs.folderlistmodel 2.12
+import AlbumModel 1.0
 import "../BasicComponent"
 
 // The album of the Photos tab: the capture folder's photos and videos, newest first, with
@@ -10,7 +10,7 @@ Item {
     id: root
 
     // [modification time "hh:mm:ss", file name] per file, in the model's order.
-    property var filesGrouped: []
+    readonly property var filesGrouped: albumModel.timesAndNames
     property var selectedFiles: []
     property string selectedFileName: ""
     readonly property string capturePath: recording.capturePath
@@ -18,29 +18,10 @@ Item {
     property alias contextMenu: contextMenu
     property alias renameBox: renameBox
 
-    function thumbnailPath(name) {
-        if (name.endsWith(".mp4"))
-            return capturePath + "/thumbnail/thumbnail_" + name.substring(0, name.length - 4) + ".jpg"
-        return capturePath + "/" + name
-    }
-
-    function rebuild() {
-        // While hidden, or until the model has moved back from the thumbnail folder, nothing changes.
-        if (!root.visible || folderModel.status !== FolderListModel.Ready
-                || String(folderModel.folder).endsWith("/thumbnail"))
-            return
-        var rows = []
-        for (var i = 0; i < folderModel.count; ++i)
-            rows.push([Qt.formatTime(folderModel.get(i, "fileModified"), "hh:mm:ss"), folderModel.get(i, "fileName")])
-        filesGrouped = rows
-    }
+    function thumbnailPath(name) { return albumModel.thumbnailPath(name) }
 
     // Makes the model read the folder again (a saved photo, a rename or a removal).
-    function refresh() {
-        folderModel.showDirs = true
-        folderModel.showDirs = false
-        rebuild()
-    }
+    function refresh() { albumModel.refresh() }
 
     function isSelected(name) { return selectedFiles.indexOf(name) >= 0 }
 
@@ -72,23 +53,11 @@ Item {
         msgPopup.open()
     }
 
-    FolderListModel {
-        id: folderModel
-        // While hidden the model looks at the thumbnail folder, so it does not follow the captures.
-        folder: leftMenu.pathToUrl(root.visible ? root.capturePath : root.capturePath + "/./thumbnail")
-        showDirs: false
-        showOnlyReadable: true
-        nameFilters: ["*.jpg", "*.mp4"]
-        sortField: FolderListModel.Time
-        onStatusChanged: root.rebuild()
-        // A folder's entries arrive in batches; the list is built once they have settled.
-        onCountChanged: rebuildLater.restart()
-    }
-
-    Timer {
-        id: rebuildLater
-        interval: 50
-        onTriggered: root.rebuild()
+    AlbumModel {
+        id: albumModel
+        folder: root.capturePath
+        // While hidden the album does not follow the folder; it reads it again when shown.
+        active: root.visible
     }
 
     Connections {
@@ -107,12 +76,12 @@ Item {
         spacing: 8
         flickDeceleration: 2500
         boundsBehavior: Flickable.StopAtBounds
-        model: root.filesGrouped
+        model: albumModel
         ScrollBar.vertical: ScrollBar {}
 
         delegate: Rectangle {
             id: row
-            readonly property string fileName: modelData[1]
+            readonly property string fileName: model.fileName
             readonly property bool selected: root.isSelected(fileName)
             readonly property bool video: fileName.endsWith(".mp4")
             // Thumbnails load only for rows inside the visible part of the list.
@@ -141,7 +110,7 @@ Item {
                     cache: false
                     sourceSize: Qt.size(256, 192)
                     fillMode: Image.PreserveAspectCrop
-                    source: row.inView ? leftMenu.pathToUrl(root.thumbnailPath(row.fileName)) : ""
+                    source: row.inView ? leftMenu.pathToUrl(model.thumbnail) : ""
                 }
                 Image {
                     visible: row.video
@@ -177,7 +146,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: modelData[0]
+                    text: model.time
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12
