@@ -12,7 +12,7 @@ if(VELQUOR_BUILD_TESTS)
     velquor_test(drivercheck_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/drivercheck_test.cpp
         LIBS vq_drivermanager)
     velquor_test(drivermanager_test NO_GTEST_MAIN LABELS unit tsan
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/drivermanager_test.cpp
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/drivermanager_test.cpp ${PROJECT_SOURCE_DIR}/tests/support/opened_urls.h
         LIBS vq_drivermanager GTest::gtest Qt5::Test
         ENV HOME=${CMAKE_BINARY_DIR}/test-home/drivermanager ${VELQUOR_QT_OFFSCREEN_ASAN})
     add_dependencies(drivermanager_test velquor_drivers_folder)

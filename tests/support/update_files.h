@@ -3,13 +3,13 @@
 // (http_fixture.py) serves them.
 #pragma once
 
+#include "file_bytes.h"
 #include "velquor_sim.h"
 #include "velquor_sim_command.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QString>
 
 #include <cstring>
@@ -53,8 +53,6 @@ inline QByteArray simStoredFile(const char *name)
 // Writes `bytes` as `name` below `folder`; returns their SHA-256 in lower-case hex.
 inline QString serveFile(const QString &folder, const QString &name, const QByteArray &bytes)
 {
-    QFile f(QDir(folder).filePath(name));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
+    writeFile(QDir(folder).filePath(name), bytes);
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }

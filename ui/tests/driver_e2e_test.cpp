@@ -5,7 +5,6 @@
 
 #include "programtest.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QImage>
 #include <QRawFont>
@@ -16,16 +15,6 @@
 
 namespace
 {
-
-// What the desktop services were asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 double changedShare(const QImage &a, const QImage &b, const QRect &r)
 {
@@ -107,10 +96,8 @@ TEST_F(DriverPage, ListsTheCheckOpensTheInstallerAndStaysResponsive)
     EXPECT_EQ(170 + 50 * rows, eval("leftMenu.driverBox.height").toInt());
 
     // Install: the "drivers" folder of the working folder as a local file, and the page's message.
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    OpenedUrls recorder;
     click(byName(QString("btn_install_driver%1").arg(rows - 1)));
-    QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(1, recorder.urls.size());
     EXPECT_EQ(QUrl::fromLocalFile(QDir::currentPath() + "/drivers"), recorder.urls[0]);
     EXPECT_TRUE(QFile::exists(recorder.urls[0].toLocalFile() + "/60-velquor-cameras.rules"));
@@ -268,5 +255,3 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
-
-#include "driver_e2e_test.moc"

@@ -75,16 +75,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 15000))
             << "a camera stayed connected";
     }
-    // Waits for frames drawn after now, so a screenshot shows the state just set.
-    bool freshFrames(int count = 3)
-    {
-        SignalCount refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
-        if (!waitFor([&] { return refreshed.count >= count; }, 5000))
-            return false;
-        QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
-        view->update();
-        return swapped.wait(2000);
-    }
     // The picture area of the centre, as the window shows it.
     QImage shot(const QString &name)
     {

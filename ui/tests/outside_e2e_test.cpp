@@ -5,6 +5,7 @@
 
 #include "appdirs.h"
 #include "ffmpegdecoder.h"
+#include "file_bytes.h"
 #include "programtest.h"
 
 #include <QFile>
@@ -29,27 +30,6 @@ const char kUpdateModeNotice[] =
 const QStringList kVideoErrors{"Unable to open video",   "Unable to obtain stream information",
                                "Video stream not found", "Unable to find decoder",
                                "Unable to open decoder", "Unable to decode video"};
-
-// Counts the openings of the global message box and keeps their texts.
-class MessageBoxLog : public QObject
-{
-    Q_OBJECT
-public:
-    explicit MessageBoxLog(QObject *box) : m_box(box)
-    {
-        QQmlProperty(box, "opened").connectNotifySignal(this, SLOT(changed()));
-    }
-    QStringList texts;
-public slots:
-    void changed()
-    {
-        if (m_box->property("opened").toBool())
-            texts << m_box->property("message").toString();
-    }
-
-private:
-    QPointer<QObject> m_box;
-};
 
 // One calibration-cache record as the file holds it: the name, zero-filled to 64 bytes, then 24
 // little-endian doubles.
@@ -84,18 +64,6 @@ QByteArray randomBytes(int n)
     for (char &c : b)
         c = char(QRandomGenerator::global()->bounded(256));
     return b;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Offset of the first top-level MP4 box of that type, -1 when there is none.

@@ -39,15 +39,6 @@ protected:
                 return folder + "/" + name;
         return after.isEmpty() ? QString() : folder + "/" + after.first();
     }
-    bool freshFrames(int count = 3)
-    {
-        SignalCount refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
-        if (!waitFor([&] { return refreshed.count >= count; }, 5000))
-            return false;
-        QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
-        view->update();
-        return swapped.wait(2000);
-    }
     // The picture area of the centre, once no short notice lies over it.
     QImage picture()
     {

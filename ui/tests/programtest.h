@@ -4,6 +4,7 @@
 // expressions, finds controls by their accessible names, clicks them and drives the simulated bus
 // this process serves through velquor-simctl.
 
+#include "opened_urls.h"
 #include "programdriver.h"
 #include "waitfor.h"
 
@@ -33,21 +34,44 @@
 
 #include <gtest/gtest.h>
 
-// Text notices as the short notice shows them, in order.
-class NoticeLog : public QObject
+// The values a property of the screens takes, as texts, in order: read each time it changes or,
+// given a flag, each time the flag turns true.
+class PropertyLog : public QObject
 {
     Q_OBJECT
 public:
-    explicit NoticeLog(QObject *toast) : m_toast(toast)
+    PropertyLog(QObject *item, const char *property, const char *shownFlag = nullptr)
+        : m_item(item), m_property(property), m_flag(shownFlag)
     {
-        QQmlProperty(toast, "text").connectNotifySignal(this, SLOT(record()));
+        QQmlProperty(item, QString::fromLatin1(m_flag ? m_flag : m_property))
+            .connectNotifySignal(this, SLOT(changed()));
     }
     QStringList texts;
 public slots:
-    void record() { texts << m_toast->property("text").toString(); }
+    void changed()
+    {
+        if (!m_flag || m_item->property(m_flag).toBool())
+            texts << m_item->property(m_property).toString();
+    }
 
 private:
-    QPointer<QObject> m_toast;
+    QPointer<QObject> m_item;
+    const char *m_property;
+    const char *m_flag;
+};
+
+// Text notices as the short notice shows them, in order.
+class NoticeLog : public PropertyLog
+{
+public:
+    explicit NoticeLog(QObject *toast) : PropertyLog(toast, "text") {}
+};
+
+// The messages of the global message box, one each time it opens.
+class MessageBoxLog : public PropertyLog
+{
+public:
+    explicit MessageBoxLog(QObject *box) : PropertyLog(box, "message", "opened") {}
 };
 
 // Looks at the screens at the moment the short notice first shows the given text.
@@ -92,17 +116,6 @@ public:
     int count = 0;
 public slots:
     void record() { ++count; }
-};
-
-// Records the files the program hands the desktop to open (a finished report), instead of starting
-// a viewer: QDesktopServices::setUrlHandler("file", &opened, "open").
-class OpenedFiles : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList paths;
-public slots:
-    void open(const QUrl &url) { paths << url.toLocalFile(); }
 };
 
 // A photo as tools/rapho_read.py reads it (its JSON form).
@@ -638,6 +651,17 @@ protected:
             return {};
         }
         return QJsonDocument::fromJson(p.readAllStandardOutput());
+    }
+
+    // Waits for frames drawn after now, so a screenshot shows the state just set.
+    bool freshFrames(int count = 3)
+    {
+        SignalCount refreshed(eval("controller").value<QObject *>(), SIGNAL(qmlRefreshImage(QVariant)));
+        if (!waitFor([&] { return refreshed.count >= count; }, 5000))
+            return false;
+        QSignalSpy swapped(view, &QQuickWindow::frameSwapped);
+        view->update();
+        return swapped.wait(2000);
     }
 
     // Connects the first listed camera and waits for its live picture. A dual-sensor camera's first

@@ -172,13 +172,15 @@ private:
     bool m_busy = false;
 };
 
-inline void registerQmlStubs()
+// The QML types of the program with the stand-ins above; `TemperatureType` is the real one where a
+// test draws the real measurement items.
+template <class TemperatureType = StubTemperature> void registerQmlStubs()
 {
     registerDataTypeMetaTypes();
     registerDataTypeQmlType();
     qmlRegisterType<StubController>("Controller", 1, 0, "Controller");
     qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
-    qmlRegisterType<StubTemperature>("Temperature", 1, 0, "Temperature");
+    qmlRegisterType<TemperatureType>("Temperature", 1, 0, "Temperature");
     qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
     qmlRegisterType<BasicFile>("BasicFile", 1, 0, "BasicFile");
     qmlRegisterType<ZoPdf>("ZoPdf", 1, 0, "ZoPdf");

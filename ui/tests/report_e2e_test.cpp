@@ -4,7 +4,6 @@
 
 #include "programtest.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,13 +34,6 @@ int pdfPages(const QString &pdf)
 class ReportEndToEnd : public ProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        QDesktopServices::setUrlHandler("file", &opened, "open");
-    }
-    void TearDown() override { QDesktopServices::unsetUrlHandler("file"); }
-
     QString savePhoto()
     {
         const QString folder = str("recording.capturePath");
@@ -112,9 +104,9 @@ protected:
         return str("toast.text");
     }
     QString reportDir() { return str("centralModule.zoReport.pdf.reportPath"); }
-    QString lastReport() { return opened.paths.isEmpty() ? QString() : opened.paths.last(); }
+    QString lastReport() { return opened.urls.isEmpty() ? QString() : opened.urls.last().toLocalFile(); }
 
-    OpenedFiles opened;
+    OpenedUrls opened;
 };
 
 TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)

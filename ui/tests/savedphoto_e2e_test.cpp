@@ -5,7 +5,6 @@
 
 #include "programtest.h"
 
-#include <QDesktopServices>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -62,13 +61,6 @@ QList<Word> pdfWords(const QString &pdf)
 class SavedPhotoEndToEnd : public ProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        QDesktopServices::setUrlHandler("file", &opened, "open");
-    }
-    void TearDown() override { QDesktopServices::unsetUrlHandler("file"); }
-
     QRectF sceneRect(QQuickItem *item)
     {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -117,7 +109,7 @@ protected:
         return photo;
     }
 
-    OpenedFiles opened;
+    OpenedUrls opened;
     static QString s_photo;
 };
 QString SavedPhotoEndToEnd::s_photo;
@@ -228,8 +220,8 @@ TEST_F(SavedPhotoEndToEnd, ReportPageAndPdfKeepEveryTextWholeInsideItsCell)
     ASSERT_TRUE(press("btn_export_pdf"));
     ASSERT_TRUE(waitFor([&] { return byName("message_btn_confirm") != nullptr; }, 10000));
     ASSERT_TRUE(press("message_btn_confirm"));
-    ASSERT_TRUE(waitFor([&] { return !opened.paths.isEmpty(); }, 20000)) << "no PDF written";
-    const QString pdf = opened.paths.last();
+    ASSERT_TRUE(waitFor([&] { return !opened.urls.isEmpty(); }, 20000)) << "no PDF written";
+    const QString pdf = opened.urls.last().toLocalFile();
     tool("pdftoppm",
          {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, artefacts() + "/report_pdf_page1"});
     const QImage shot(artefacts() + "/report_pdf_page1.png");

@@ -841,17 +841,7 @@ int main(int argc, char **argv)
 {
     // QTest's event helpers cast the application object to QApplication.
     QApplication app(argc, argv);
-    registerDataTypeMetaTypes();
-    registerDataTypeQmlType();
-    qmlRegisterType<StubController>("Controller", 1, 0, "Controller");
-    qmlRegisterType<StubRecording>("Recording", 1, 0, "Recording");
-    qmlRegisterType<Temperature>("Temperature", 1, 0, "Temperature");
-    qmlRegisterType<OpenGlRender>("OpenGlRender", 1, 0, "OpenGlRender");
-    qmlRegisterType<BasicFile>("BasicFile", 1, 0, "BasicFile");
-    qmlRegisterType<ZoPdf>("ZoPdf", 1, 0, "ZoPdf");
-    qmlRegisterType<StubDriverManager>("DriverManager", 1, 0, "DriverManager");
-    qmlRegisterType<VideoFrameProvider>("VideoFrameProvider", 1, 0, "VideoFrameProvider");
-    qmlRegisterType<UpdateQuery>("UpdateQuery", 1, 0, "UpdateQuery");
+    registerQmlStubs<Temperature>();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     checkLeaksNow();

@@ -57,7 +57,8 @@ function(velquor_program_test name)
     string(REGEX REPLACE "_test$" "" _short ${name})
     velquor_test(${name} NO_GTEST_MAIN GUI SIM LABELS gui sim ${A_LABELS} TIMEOUT ${A_TIMEOUT}
         SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}.cpp $<TARGET_OBJECTS:vq_program_test_main>
-                ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/programtest.h ${_live_sources}
+                ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/programtest.h ${PROJECT_SOURCE_DIR}/tests/support/opened_urls.h
+                ${_live_sources}
         LIBS velquor_common GTest::gtest Qt5::Test
         ENV ${A_ENV} VELQUOR_SIM=${A_SIM}
             VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/${_short}_sim.sock
@@ -152,7 +153,7 @@ velquor_program_test(savedphoto_e2e_test SIM w8 TIMEOUT 300)
 # Not a test: the fault sweep and the long streaming run that tools/fault-check runs to measure the
 # program's recovery, memory, threads and descriptors on the simulated bus.
 add_executable(velquor-faultcheck ${CMAKE_CURRENT_LIST_DIR}/faultcheck.cpp $<TARGET_OBJECTS:vq_program_test_main>
-    ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${_live_sources})
+    ${CMAKE_CURRENT_LIST_DIR}/programtest.h ${PROJECT_SOURCE_DIR}/tests/support/opened_urls.h ${_live_sources})
 set_target_properties(velquor-faultcheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELQUOR_TEST_DIR})
 target_link_libraries(velquor-faultcheck PRIVATE velquor_common GTest::gtest Qt5::Test ${_live_components})
 target_include_directories(velquor-faultcheck PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)

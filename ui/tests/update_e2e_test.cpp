@@ -177,24 +177,6 @@ QQuickItem *itemByObjectName(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// Every value a QML property takes, in order.
-class PropertyLog : public QObject
-{
-    Q_OBJECT
-public:
-    PropertyLog(QObject *object, const char *name) : m_object(object), m_name(name)
-    {
-        QQmlProperty(object, name).connectNotifySignal(this, SLOT(record()));
-    }
-    QVariantList values;
-public slots:
-    void record() { values << m_object->property(m_name); }
-
-private:
-    QPointer<QObject> m_object;
-    const char *m_name;
-};
-
 class UpdatePage : public ProgramTest
 {
 protected:
@@ -413,7 +395,7 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     ASSERT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, kWait));
     ASSERT_TRUE(waitFor([&] { return info("fw") == "2.4.0.0"; }, kWait));
     ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
-    EXPECT_TRUE(writing.values.contains(QVariant(true)));
+    EXPECT_TRUE(writing.texts.contains("true"));
 
     // The open box follows the camera found again: its new versions, nothing left to download.
     QQuickItem *current = itemByObjectName(qobject_cast<QQuickItem *>(page), "currentVersionText");
@@ -423,9 +405,7 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     EXPECT_EQ("Check", buttonText());
 
     // The progress went through both files (2000 and 30000 bytes).
-    QStringList texts;
-    for (const QVariant &v : progress.values)
-        texts << v.toString();
+    const QStringList &texts = progress.texts;
     EXPECT_TRUE(texts.contains("1.95/1.95KB")) << texts.join(" ").toStdString();
     EXPECT_TRUE(texts.contains("29.30/29.30KB")) << texts.join(" ").toStdString();
     EXPECT_FALSE(texts.join(" ").contains("NaN"));
@@ -620,8 +600,8 @@ TEST_F(UpdatePage, FailedConfigurationWriteLetsTheFirmwareFollow)
     ASSERT_TRUE(waitFor([&] { return !eval("controller.isFwUprading").toBool(); }, kWait));
     EXPECT_EQ(sysVersion, info("sysVersion"));
     // No size but real ones: the failed write's end shows the resting text.
-    for (const QVariant &text : progress.values)
-        EXPECT_FALSE(text.toString().contains('-')) << text.toString().toStdString();
+    for (const QString &text : progress.texts)
+        EXPECT_FALSE(text.contains('-')) << text.toStdString();
 }
 
 // The About box: "develop" is no version, so nothing is offered. A newer program whose installer

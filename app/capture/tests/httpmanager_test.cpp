@@ -1,4 +1,5 @@
 // Downloads against a local server (tests/support/http_fixture.py on 127.0.0.1).
+#include "file_bytes.h"
 #include "httpmanager.h"
 #include "uiinteration.h"
 
@@ -25,12 +26,6 @@ QByteArray pattern(int n)
     for (int i = 0; i < n; ++i)
         b[i] = char((i * 7 + 3) & 0xff);
     return b;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 class Server
@@ -145,7 +140,7 @@ TEST(HttpManager, DownloadsEndAsAWholeFileOrLeaveTheOldOne)
             EXPECT_EQ(progress.last().at(0).toULongLong(), quint64(c.file.size()));
             EXPECT_EQ(progress.last().at(1).toULongLong(), quint64(c.file.size()));
         }
-        EXPECT_EQ(contents(path), c.file);
+        EXPECT_EQ(fileBytes(path, "<missing>"), c.file);
         EXPECT_FALSE(QFile::exists(path + ".part"));
     }
 }
@@ -172,7 +167,7 @@ TEST(HttpManager, RefusedRequestsLeaveTheRunningDownloadAlone)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().at(0).toString(), setup);
     EXPECT_EQ(finished.first().at(1).value<HttpManager::DownloadTaskType>(), HttpManager::Installer);
-    EXPECT_EQ(contents(setup), pattern(300000));
+    EXPECT_EQ(fileBytes(setup, "<missing>"), pattern(300000));
     EXPECT_FALSE(QFile::exists(dir.filePath("fw.bin")));
     EXPECT_TRUE(notices.texts.isEmpty());
 }

@@ -1,6 +1,7 @@
 // The photo record handle and photo files: defaults, setters and getters, sharing and release,
 // round trips through the coder, and every way a load or a save can fail.
 #include "ci_skip.h"
+#include "file_bytes.h"
 #include "qrapho.h"
 #include "rapho_test_util.h"
 
@@ -182,17 +183,6 @@ protected:
         g_log.clear();
     }
     QString path(const QString &name) const { return dir.filePath(name); }
-    static QByteArray read(const QString &p)
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void write(const QString &p, const QByteArray &b)
-    {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b);
-    }
     QTemporaryDir dir;
 };
 
@@ -518,7 +508,8 @@ TEST_F(QRaphoTest, TablesAndForeignRecordsLoadAndCopy)
     // A record with correction tables, as another writer of the format would make it.
     Rapho_AllData_t rec = rapho_test::patternedRecord(7, 2, 8, 4);
     const std::vector<uint8_t> file = rapho_test::pack(rec, rapho_test::tinyJpeg());
-    write(path("t.jpg"), QByteArray(reinterpret_cast<const char *>(file.data()), int(file.size())));
+    ASSERT_TRUE(
+        writeFile(path("t.jpg"), QByteArray(reinterpret_cast<const char *>(file.data()), int(file.size()))));
     QRapho p;
     FrameParams_t f{};
     QList<TempItem> items;
@@ -534,7 +525,8 @@ TEST_F(QRaphoTest, TablesAndForeignRecordsLoadAndCopy)
     // The same visible data under image type 4 is not offered as a dual-sensor frame.
     rec.image_info.image_type = 4;
     const std::vector<uint8_t> four = rapho_test::pack(rec, rapho_test::tinyJpeg());
-    write(path("four.jpg"), QByteArray(reinterpret_cast<const char *>(four.data()), int(four.size())));
+    ASSERT_TRUE(writeFile(path("four.jpg"),
+                          QByteArray(reinterpret_cast<const char *>(four.data()), int(four.size()))));
     ASSERT_TRUE(p.loadFromFile(path("four.jpg"), f, items, e));
     EXPECT_EQ(f.is_doubleInterface, 0);
     EXPECT_EQ(f.vl, nullptr);
@@ -664,7 +656,7 @@ TEST_F(QRaphoTest, BadFilesAreRefusedAndTheHandleKeepsItsPhoto)
 {
     TestFrame frame(7, 8, 6, 16, 12);
     ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("good.jpg"), picture()));
-    const QByteArray good = read(path("good.jpg"));
+    const QByteArray good = fileBytes(path("good.jpg"));
     std::vector<uint8_t> bytes(good.begin(), good.end());
     const auto segs = rapho_test::segments(bytes);
 
@@ -752,8 +744,9 @@ TEST_F(QRaphoTest, BadFilesAreRefusedAndTheHandleKeepsItsPhoto)
         SCOPED_TRACE(c.name.toStdString());
         const QString file = path("bad.jpg");
         QFile::remove(file);
-        if (!c.data.isNull())
-            write(file, c.data);
+        if (!c.data.isNull()) {
+            ASSERT_TRUE(writeFile(file, c.data));
+        }
         g_log.clear();
         EXPECT_FALSE(p.loadFromFile(file, f, items, e));
         EXPECT_TRUE(logged(c.log)) << g_log.join("\n").toStdString();
@@ -779,7 +772,7 @@ TEST_F(QRaphoTest, AFullDiskFailsTheSaveAndKeepsThePreviousPhoto)
 {
     TestFrame small(4, 8, 4);
     ASSERT_TRUE(filledPhoto(small, 4).saveToFile(path("p.jpg"), picture()));
-    const QByteArray previous = read(path("p.jpg"));
+    const QByteArray previous = fileBytes(path("p.jpg"));
 
     // The file-size limit stands in for a full disk: writes past it fail with EFBIG.
     rlimit old{};
@@ -797,7 +790,7 @@ TEST_F(QRaphoTest, AFullDiskFailsTheSaveAndKeepsThePreviousPhoto)
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(logged("RAPHO write_file_data write file:" + path("p.jpg") + " failed:"));
-    EXPECT_EQ(read(path("p.jpg")), previous);
+    EXPECT_EQ(fileBytes(path("p.jpg")), previous);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.jpg"}); // no temporary left behind
 }
 
@@ -1146,8 +1139,8 @@ TEST_F(QRaphoTest, ReaderScriptPrintsEveryFieldOfTheSavedRecord)
     Rapho_AllData_t patterned = rapho_test::patternedRecord(7, 3);
     const std::vector<uint8_t> packed = rapho_test::pack(patterned, rapho_test::tinyJpeg());
     ASSERT_FALSE(packed.empty());
-    write(path("patterned.jpg"),
-          QByteArray(reinterpret_cast<const char *>(packed.data()), int(packed.size())));
+    ASSERT_TRUE(writeFile(path("patterned.jpg"),
+                          QByteArray(reinterpret_cast<const char *>(packed.data()), int(packed.size()))));
     {
         SCOPED_TRACE("coder record with every field set");
         int rc = -1;
@@ -1186,7 +1179,7 @@ TEST_F(QRaphoTest, ReaderScriptRefusesBadUsageAndMisplacedBlocks)
 
     TestFrame frame(7, 8, 6, 16, 12);
     ASSERT_TRUE(filledPhoto(frame, 7).saveToFile(path("m.jpg"), picture()));
-    const QByteArray good = read(path("m.jpg"));
+    const QByteArray good = fileBytes(path("m.jpg"));
     const std::vector<uint8_t> bytes(good.begin(), good.end());
     int moved = 0;
     for (const auto &seg : rapho_test::segments(bytes)) {
@@ -1196,7 +1189,8 @@ TEST_F(QRaphoTest, ReaderScriptRefusesBadUsageAndMisplacedBlocks)
         // The segment CRC does not cover the marker: only the placement check can notice.
         std::vector<uint8_t> f = bytes;
         f[seg.offset + 1] = seg.marker == 0xE2 ? 0xE5 : 0xE2;
-        write(path("moved.jpg"), QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size())));
+        ASSERT_TRUE(writeFile(path("moved.jpg"),
+                              QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size()))));
         int rc = -1;
         QString err;
         readWithScript(path("moved.jpg"), &rc, &err);

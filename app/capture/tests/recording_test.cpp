@@ -1,6 +1,7 @@
 // The recorder through the interface QML uses: starts and their refusals, the recorder thread's
 // endings, photo saves on their own threads, bursts, and the album's file operations.
 
+#include "file_bytes.h"
 #include "guardedbuffer.h"
 #include "qt_message_capture.h"
 #include "recording.h"
@@ -65,19 +66,6 @@ QImage picture(int w, int h, int seed = 0)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb((x + seed * 7) & 255, (y * 2 + seed) & 255, 90));
     return img;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
@@ -165,7 +153,7 @@ protected:
 
 TEST_F(RecordingTest, BadStartsAreRefusedWithTheirReason)
 {
-    writeFile(path("taken.mp4"), "not to be touched");
+    ASSERT_TRUE(writeFile(path("taken.mp4"), "not to be touched"));
     struct Case {
         QString name;
         int fps;
@@ -197,7 +185,7 @@ TEST_F(RecordingTest, BadStartsAreRefusedWithTheirReason)
             EXPECT_FALSE(g_messages.filter(c.log).isEmpty()) << g_messages.join(" | ").toStdString();
         }
     }
-    EXPECT_EQ(readAll(path("taken.mp4")), "not to be touched");
+    EXPECT_EQ(fileBytes(path("taken.mp4")), "not to be touched");
     EXPECT_EQ(files(), QStringList{"taken.mp4"});
     EXPECT_FALSE(QFile::exists(dir.path() + "/../escape.mp4"));
 }
@@ -207,7 +195,7 @@ TEST_F(RecordingTest, BadStartsAreRefusedWithTheirReason)
 // automatic name that exists moves on to a free one.
 TEST_F(RecordingTest, ARecordingEndsOnTimeWithOneFramePerTick)
 {
-    writeFile(path("VQ2026_0301_213147_163.mp4"), "older video");
+    ASSERT_TRUE(writeFile(path("VQ2026_0301_213147_163.mp4"), "older video"));
     DebugCapture log;
     ASSERT_TRUE(rec->startRecording(dir.path(), "", QSize(160, 120), 7, 2));
     EXPECT_TRUE(rec->isRecording());
@@ -215,7 +203,7 @@ TEST_F(RecordingTest, ARecordingEndsOnTimeWithOneFramePerTick)
     EXPECT_EQ(heard->states, (QList<QPair<bool, QString>>{{true, ""}, {false, "Exceeded maximum time"}}));
     EXPECT_EQ(rec->recordingTime(), 2);
     EXPECT_TRUE(g_messages.filter("lost frame").isEmpty());
-    EXPECT_EQ(readAll(path("VQ2026_0301_213147_163.mp4")), "older video");
+    EXPECT_EQ(fileBytes(path("VQ2026_0301_213147_163.mp4")), "older video");
 
     const QString video = path("VQ2026_0301_213147_163_1.mp4");
     ASSERT_TRUE(QFile::exists(video));
@@ -465,7 +453,7 @@ TEST_F(RecordingTest, PhotoSavesRefuseBadInputAndReportFailures)
     EXPECT_EQ(heard->refreshes, 0);
 
     // A folder that cannot exist: the save fails on its thread and says so.
-    writeFile(path("plainfile"), "x");
+    ASSERT_TRUE(writeFile(path("plainfile"), "x"));
     ASSERT_TRUE(rec->saveOnePhoto(path("plainfile"), "p", picture(64, 48), photo()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard->refreshes == 1; }, 20000));
     QTest::qWait(50);
@@ -557,9 +545,9 @@ TEST_F(RecordingTest, RemovingAndRenamingStayInsideTheCaptureFolder)
     QDir(dir.path()).mkpath("thumbnail");
     for (const char *name : {"a.mp4", "thumbnail/thumbnail_a.jpg", "b.jpg", "y.jpg", "c.mp4",
                              "thumbnail/thumbnail_c.jpg", "taken.mp4"})
-        writeFile(path(name), name);
+        ASSERT_TRUE(writeFile(path(name), name));
     QTemporaryDir outside;
-    writeFile(outside.filePath("victim.jpg"), "keep");
+    ASSERT_TRUE(writeFile(outside.filePath("victim.jpg"), "keep"));
     const QString escape = "../" + QFileInfo(outside.path()).fileName() + "/victim.jpg";
 
     struct Remove {
@@ -583,7 +571,7 @@ TEST_F(RecordingTest, RemovingAndRenamingStayInsideTheCaptureFolder)
     }
     EXPECT_EQ(files(), (QStringList{"c.mp4", "taken.mp4"}));
     EXPECT_EQ(files("thumbnail"), QStringList{"thumbnail_c.jpg"});
-    EXPECT_EQ(readAll(outside.filePath("victim.jpg")), "keep");
+    EXPECT_EQ(fileBytes(outside.filePath("victim.jpg")), "keep");
 
     struct Rename {
         QString from, to;
@@ -598,9 +586,9 @@ TEST_F(RecordingTest, RemovingAndRenamingStayInsideTheCaptureFolder)
     }
     EXPECT_EQ(files(), (QStringList{"d.mp4", "taken.mp4"}));
     EXPECT_EQ(files("thumbnail"), QStringList{"thumbnail_d.jpg"});
-    EXPECT_EQ(readAll(path("taken.mp4")), "taken.mp4");
-    EXPECT_EQ(readAll(path("thumbnail/thumbnail_d.jpg")), "thumbnail/thumbnail_c.jpg");
-    EXPECT_EQ(readAll(outside.filePath("victim.jpg")), "keep");
+    EXPECT_EQ(fileBytes(path("taken.mp4")), "taken.mp4");
+    EXPECT_EQ(fileBytes(path("thumbnail/thumbnail_d.jpg")), "thumbnail/thumbnail_c.jpg");
+    EXPECT_EQ(fileBytes(outside.filePath("victim.jpg")), "keep");
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 
 #include "driver_table.h"
 #include "drivermanager.h"
+#include "opened_urls.h"
 #include "uiinteration.h"
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -187,24 +187,12 @@ TEST(DriverManager, MissingToolGivesAnEmptyListAndOneSignal)
     EXPECT_FALSE(manager.busy());
 }
 
-// Receives what the program hands to the desktop services.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
 TEST(DriverManager, InstallDriverOpensTheDriversFolder)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    OpenedUrls recorder;
     Fixture f;
     DriverManager manager(f.tools());
     manager.installDriver(QString());
-    QDesktopServices::unsetUrlHandler("file");
 
     const QString folder = QDir::currentPath() + "/drivers";
     ASSERT_EQ(1, recorder.urls.size());
@@ -246,5 +234,3 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
-
-#include "drivermanager_test.moc"

@@ -1,6 +1,7 @@
 // The main-family back-end's commands that Transfer does not reach, against the simulated cameras:
 // file writes and reads by type, the handle chain step by step, the byte switch setter and the
 // library housekeeping.
+#include "file_bytes.h"
 #include "mt957transfer.h"
 #include "wvupdate.h"
 
@@ -45,18 +46,6 @@ QByteArray pattern(int size, int seed)
     for (int i = 0; i < size; ++i)
         b[i] = char(i * seed + 11);
     return b;
-}
-
-QByteArray readLocal(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-bool writeLocal(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Whether Qt's debug output had a message beginning with `text` (values follow some texts).
@@ -119,9 +108,9 @@ TEST_F(Mt957Commands, FileWritesAndReadsByType)
     const QString copy = dir.filePath(QStringLiteral("copy.bin"));
     const QString missing = dir.filePath(QStringLiteral("missing.bin"));
     const QByteArray smallBytes = pattern(2000, 7), largeBytes = pattern(100000, 13);
-    ASSERT_TRUE(writeLocal(small, smallBytes));
-    ASSERT_TRUE(writeLocal(large, largeBytes));
-    ASSERT_TRUE(writeLocal(copy, "before"));
+    ASSERT_TRUE(writeFile(small, smallBytes));
+    ASSERT_TRUE(writeFile(large, largeBytes));
+    ASSERT_TRUE(writeFile(copy, "before"));
 
     const QString closeAll = QStringLiteral("mt957_adv_cfg_file_close_all .. r = ");
     const QString closeAllRet = QStringLiteral("mt957_adv_cfg_file_close_all..ret = ");
@@ -174,7 +163,7 @@ TEST_F(Mt957Commands, FileWritesAndReadsByType)
             EXPECT_TRUE(said(text)) << text.toStdString() << "\n"
                                     << g_messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(stored(id, s.device), s.deviceFile);
-        EXPECT_EQ(readLocal(copy), s.copyFile);
+        EXPECT_EQ(fileBytes(copy, "<none>"), s.copyFile);
     }
 
     // A camera that fails its commands: the local file stays as it was.
@@ -196,7 +185,7 @@ TEST_F(Mt957Commands, FileWritesAndReadsByType)
             << g_messages.join(QLatin1Char('|')).toStdString();
     }
     velquor_sim_command_fault(id, "error", 0, 0);
-    EXPECT_EQ(readLocal(copy), smallBytes);
+    EXPECT_EQ(fileBytes(copy, "<none>"), smallBytes);
     EXPECT_TRUE(mt.camera_close());
 }
 
@@ -348,7 +337,7 @@ TEST_F(Mt957Commands, LibraryHousekeeping)
     ::close(fd);
     ASSERT_TRUE(made);
     EXPECT_NE(rc, 0);
-    EXPECT_TRUE(readLocal(QString::fromLocal8Bit(outPath))
+    EXPECT_TRUE(fileBytes(QString::fromLocal8Bit(outPath), "<none>")
                     .contains("libwvhalo error: device_open: 3474:4281 is not served"));
 }
 

@@ -4,6 +4,7 @@
 #include "appdirs.h"
 #include "applogger.h"
 #include "calibcache.h"
+#include "file_bytes.h"
 #include "transfer.h"
 #include "uiinteration.h"
 
@@ -310,15 +311,6 @@ bool cfgWrite(Transfer *t, const QString &path, int size, const QString &deviceF
                                   Q_ARG(QString, path), Q_ARG(int, size), Q_ARG(QString, deviceFileName));
     });
     return result;
-}
-
-QByteArray writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QByteArray();
-    f.write(bytes);
-    return bytes;
 }
 
 // A firmware image in the simulator's convention: kind bytes, version text at 4.
@@ -1511,7 +1503,7 @@ TEST_F(TransferSim, CalibrationCacheTable)
         if (c.folder) {
             ASSERT_TRUE(QDir().mkpath(path));
         } else if (c.present) {
-            ASSERT_EQ(writeFile(path, c.before), c.before);
+            ASSERT_TRUE(writeFile(path, c.before));
         }
         velquor_sim_command_log_clear();
         StereoCalib got{};
@@ -1519,8 +1511,7 @@ TEST_F(TransferSim, CalibrationCacheTable)
         EXPECT_EQ(packetsSent(0x08, 0x89).size(), size_t(c.reads));
         EXPECT_DOUBLE_EQ(got.values[0], c.first);
         if (!c.folder) {
-            QFile f(path);
-            EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), c.after);
+            EXPECT_EQ(fileBytes(path), c.after);
         }
         velquor_sim_command_log_clear();
         StereoCalib again{};
@@ -1531,7 +1522,7 @@ TEST_F(TransferSim, CalibrationCacheTable)
     QDir().rmdir(path);
 
     // A failing eighth chunk: the reads stop there, the built-in values, the file as it was.
-    ASSERT_EQ(writeFile(path, mine), mine);
+    ASSERT_TRUE(writeFile(path, mine));
     ASSERT_EQ(velquor_sim_command_fault(id, "calib_read", 1, 7), 0);
     velquor_sim_command_log_clear();
     StereoCalib builtIn{};
@@ -1558,7 +1549,7 @@ TEST_F(TransferSim, ConfigurationFileLandsInTheCameraAndShowsItsVersion)
         cfg[i] = char(i * 31 + 7);
     std::memcpy(cfg.data() + 16, "-v02.07", 7);
     const QString file = dir.filePath(QStringLiteral("system_cfg.bin"));
-    ASSERT_EQ(writeFile(file, cfg), cfg);
+    ASSERT_TRUE(writeFile(file, cfg));
     velquor_sim_command_log_clear();
     rec.take();
     {
@@ -1589,7 +1580,7 @@ TEST_F(TransferSim, ConfigurationFileLandsInTheCameraAndShowsItsVersion)
 
     // The camera refuses the next file: its version stays the one it took.
     std::memcpy(cfg.data() + 16, "-v03.01", 7);
-    ASSERT_EQ(writeFile(file, cfg), cfg);
+    ASSERT_TRUE(writeFile(file, cfg));
     ASSERT_EQ(velquor_sim_command_fault(id, "error", -1, 0), 0);
     EXPECT_FALSE(cfgWrite(transfer, file, cfg.size(), QStringLiteral("system_cfg.bin")));
     ASSERT_EQ(velquor_sim_command_fault(id, "error", 0, 0), 0);
@@ -1648,7 +1639,7 @@ TEST_F(TransferSim, FirmwareWritesOfEachKind)
         QTemporaryDir dir;
         const QByteArray image = firmwareImage(c.kind, c.version, 30000);
         const QString file = dir.filePath(QStringLiteral("fw.bin"));
-        ASSERT_EQ(writeFile(file, image), image);
+        ASSERT_TRUE(writeFile(file, image));
         std::string busDuring;
         rec.onProgress = [&] {
             if (busDuring.empty()) {
@@ -1698,7 +1689,7 @@ TEST_F(TransferSim, FileWritesRefusedByStateAndFamily)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("fw.bin"));
     const QByteArray image = firmwareImage("!7SR", "03.00.00.01", 5000);
-    ASSERT_EQ(writeFile(file, image), image);
+    ASSERT_TRUE(writeFile(file, image));
     const QString refused = QStringLiteral("notice8(Device is not connected)");
 
     // Not connected.
