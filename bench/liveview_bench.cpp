@@ -1,7 +1,7 @@
 // Whole-process CPU of the program while it shows a live camera: the program's own start-up and
 // window, the stream started by clicking the first device card's Start button, then the process's
-// user and system time over a measuring window, with the frames the pipeline produced and the
-// frames the window drew in that time. Run by bench/liveview_cpu under a display.
+// user and system time over a measuring window, with the frames the pipeline produced, the camera
+// pictures the window showed and the frames it drew in that time. Run by bench/liveview_cpu under a display.
 //   liveview_bench [seconds] [scenario ...]
 // Scenarios, measured one after the other in the same program: "live" (as started), "ir", "mix",
 // "spo", "rgb" (a dual-sensor camera's image mode, clicked in the fusion page) and "rec" (a
@@ -122,6 +122,10 @@ int measure()
                 return fail("no Recording button");
             if (!waitFor([&] { return eval(view, "window.isRecording").toBool(); }, 10000))
                 return fail("the recording did not start");
+            // The "Start Recording" notice fades over the picture for its first two seconds: the
+            // rows measure recording as it goes on.
+            if (!waitFor([&] { return !eval(view, "toast.visible").toBool(); }, 10000))
+                return fail("the recording notice stayed");
             recording = true;
         }
         for (const auto &m : modes) {
@@ -162,10 +166,27 @@ int measureOnce(QQuickView *view, Controller *controller, const char *model, con
 {
     int produced = 0;
     std::atomic<int> drawn{0}; // the render thread swaps
+    // Camera pictures that reached the screen: syncs that carry a picture the previous one did
+    // not. The window also draws for other changes (labels, the measurement layer, the overlay
+    // grab while recording), which "drawn" counts and "shown" does not.
+    std::atomic<int> shown{0};
+    QObject *picture = eval(view, "centralModule.displayImage").value<QObject *>();
+    QVariant lastSource = picture ? picture->property("source") : QVariant();
     QObject counters;
     QObject::connect(controller, &Controller::qmlRefreshImage, &counters, [&] { ++produced; });
     QObject::connect(
         view, &QQuickWindow::frameSwapped, &counters, [&] { ++drawn; }, Qt::DirectConnection);
+    // The GUI thread waits while the scene is synchronised, so the item can be read here.
+    QObject::connect(
+        view, &QQuickWindow::beforeSynchronizing, &counters,
+        [&] {
+            const QVariant source = picture ? picture->property("source") : QVariant();
+            if (source != lastSource) {
+                lastSource = source;
+                ++shown;
+            }
+        },
+        Qt::DirectConnection);
 
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
@@ -176,9 +197,9 @@ int measureOnce(QQuickView *view, Controller *controller, const char *model, con
     const double seconds = wall.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpu0;
 
-    std::printf("%-4s %-8s %-3s %-9s cpu %6.1f %% of one core   camera %5.1f fps   drawn %5.1f fps\n", model,
-                backend, mode, recording ? "recording" : "live", 100.0 * cpu / seconds, produced / seconds,
-                drawn.load() / seconds);
+    std::printf("%-4s %-8s %-3s %-9s cpu %6.1f %% of one core   camera %5.1f fps   shown %5.1f fps   drawn %5.1f fps\n",
+                model, backend, mode, recording ? "recording" : "live", 100.0 * cpu / seconds,
+                produced / seconds, shown.load() / seconds, drawn.load() / seconds);
     std::fflush(stdout);
     return 0;
 }

@@ -59,6 +59,7 @@ bool VideoEncoder::init(const char *path, int width, int height, int frameRate, 
     m_encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     m_encoder->thread_count = threads;
+    m_encoder->qmin = kMinQuantiser;
     AVDictionary *options = nullptr;
     av_dict_set(&options, "preset", "superfast", 0);
     av_dict_set(&options, "tune", "zerolatency", 0);

@@ -25,6 +25,11 @@ public:
     static constexpr int kTimeScale = 90000;
     static constexpr int kBitRate = 4000000;
     static constexpr int kGopSize = 50;
+    // The finest quantiser the rate control may choose. A thermal picture is smooth and upscaled:
+    // left free, the encoder spends the whole bit rate on it at quantiser 4-6, which costs about a
+    // third more encoding time and eight times the file size for a difference of under half a grey
+    // level (55 dB PSNR at 14). Busy scenes still get the full bit rate above the floor.
+    static constexpr int kMinQuantiser = 14;
     // One or two encoder threads cost the least CPU per second of 768 x 576 video, eight the most
     // (recording_bench measures 1, 2, 4 and 8); two keep each frame well inside its period.
     static constexpr int kDefaultThreads = 2;
