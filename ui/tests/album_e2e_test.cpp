@@ -108,11 +108,9 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
 {
     ASSERT_TRUE(streamFirstCamera());
 
-    // A 3 s video, then two photos.
-    QSignalSpy ended(eval("recording").value<QObject *>(), SIGNAL(isRecordingChanged(bool, QVariant)));
-    ASSERT_TRUE(
-        eval("recording.startRecording(recording.capturePath, '', Qt.size(768, 576), 25, 3)").toBool());
-    ASSERT_TRUE(waitFor([&] { return ended.count() >= 2; }, 30000));
+    // A video of at least 3 s, recorded with the Recording button, then two photos.
+    const QString recorded = recordFor(3);
+    ASSERT_FALSE(recorded.isEmpty());
     QTest::qWait(1100); // photo names carry the time down to the millisecond; keep them apart from the video
     SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
     for (int i = 0; i < 2; ++i) {
@@ -125,6 +123,7 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     ASSERT_EQ(videos.size(), 1);
     ASSERT_EQ(photos.size(), 2);
     const QString video = videos[0];
+    ASSERT_EQ(capture() + "/" + video, recorded);
 
     // The album lists the three, newest first, with thumbnails; the video's is its thumbnail file.
     click(byName("btn_album"));
@@ -169,7 +168,8 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
     click(byName("btn_video_play_pause"));
     EXPECT_TRUE(toastShows("Invalid video:" + error)) << str("toast.text").toStdString();
 
-    // The video plays: every frame the file holds, the time stepping 0, 1, 2, then stopped.
+    // The video plays: every frame the file holds, the time stepping through each of its whole
+    // seconds (0, 1, 2 and on, as long as it was recorded), then stopped.
     auto *decoder = player()->findChild<FFmpegDecoder *>();
     ASSERT_NE(decoder, nullptr);
     int frames = 0;
@@ -188,9 +188,14 @@ TEST_F(AlbumEndToEnd, RecordSaveBrowsePlayRenameDeleteAndOpen)
             return eval("centralModule.videoPlayer.videoitem.playState").toInt() == 2;
         },
         20000));
-    EXPECT_EQ(positions, (QList<int>{0, 1, 2}));
     QTest::qWait(200);
-    EXPECT_EQ(frames, probeFrames(capture() + "/" + video));
+    const int videoFrames = probeFrames(capture() + "/" + video);
+    ASSERT_GE(videoFrames, 75) << "shorter than the 3 s the recording bar showed";
+    QList<int> seconds;
+    for (int second = 0; second * 25 < videoFrames; ++second)
+        seconds << second;
+    EXPECT_EQ(positions, seconds);
+    EXPECT_EQ(frames, videoFrames);
 
     // Play after the end starts again; pause holds the position; a seek to 1 s takes effect.
     click(byName("btn_video_play_pause"));

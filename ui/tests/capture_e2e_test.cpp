@@ -109,6 +109,9 @@ class CaptureEndToEnd : public ProgramTest
 protected:
     QObject *recording() { return eval("recording").value<QObject *>(); }
     QString capturePath() { return str("recording.capturePath"); }
+    // The recorder's start with a name and a time limit, as the screens call it: no control gives
+    // either (the Recording button records unnamed for up to an hour), and the time limit's end
+    // and a taken name's refusal are what the first test checks.
     bool start(const QString &name, int maxSeconds)
     {
         return eval(
@@ -130,11 +133,11 @@ TEST_F(CaptureEndToEnd, TheLiveViewIsRecordedUntilTheTimeLimitOrAStop)
     EXPECT_FALSE(eval("window.isRecording").toBool());
     const QStringList videos = QDir(capturePath()).entryList({"VQ*.mp4"}, QDir::Files);
 
-    // Stopped early: the end says nothing.
+    // Started with the Recording button and stopped with the recording bar's button: the end says
+    // nothing.
     states.seen.clear();
-    ASSERT_TRUE(start("early", 60));
-    QTest::qWait(1500);
-    ASSERT_TRUE(press("btn_record_stop"));
+    const QString early = recordFor(1);
+    ASSERT_FALSE(early.isEmpty());
     ASSERT_TRUE(states.endedWith());
     EXPECT_EQ(states.seen, (QList<QPair<bool, QString>>{{true, ""}, {false, ""}}));
 
@@ -182,7 +185,7 @@ TEST_F(CaptureEndToEnd, TheLiveViewIsRecordedUntilTheTimeLimitOrAStop)
     EXPECT_EQ(thumb.format(), "jpeg");
     EXPECT_EQ(thumb.size(), QSize(768, 576));
 
-    EXPECT_GT(decodedFrames(capturePath() + "/early.mp4"), 10);
+    EXPECT_GT(decodedFrames(early), 10);
 }
 
 // The video shows what the live view shows. The hot spot moves one pixel per camera frame, so each
@@ -302,15 +305,19 @@ TEST_F(CaptureEndToEnd, TheVideoHoldsEachLivePictureOnceWithTheMeasurementsOverI
 }
 
 // The second program of AProgramKilledWhileRecordingLeavesAPlayableFile: streams, starts a
-// recording, tells its file on standard output and records until it is killed.
+// recording with the Recording button, tells its file on standard output and records until it is
+// killed.
 struct RecordUntilKilled : CaptureEndToEnd {
     void TestBody() override {}
     int run()
     {
         SetUp();
-        if (!view || !streamFirstCamera() || !start("killed", 3600))
+        if (!view || !streamFirstCamera())
             return 1;
-        std::printf("RECORDING %s/killed.mp4\n", qPrintable(capturePath()));
+        const QString video = startRecordingFromToolBar();
+        if (video.isEmpty())
+            return 1;
+        std::printf("RECORDING %s\n", qPrintable(video));
         std::fflush(stdout);
         QTest::qWait(120000);
         return 0;

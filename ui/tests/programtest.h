@@ -27,6 +27,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -651,6 +652,69 @@ protected:
             return {};
         }
         return QJsonDocument::fromJson(p.readAllStandardOutput());
+    }
+
+    // The recorded time the recording bar shows beside its stop button, in seconds; -1 while no
+    // recording bar shows.
+    int recordingTimeShown()
+    {
+        QQuickItem *stop = byName("btn_record_stop");
+        if (!stop || !stop->parentItem())
+            return -1;
+        static const QRegularExpression hms(QStringLiteral("^(\\d+):(\\d\\d):(\\d\\d)$"));
+        std::function<int(QQuickItem *)> shown = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return -1;
+            const QRegularExpressionMatch m = hms.match(item->property("text").toString());
+            if (m.hasMatch())
+                return m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt();
+            for (QQuickItem *child : item->childItems())
+                if (const int seconds = shown(child); seconds >= 0)
+                    return seconds;
+            return -1;
+        };
+        return shown(stop->parentItem());
+    }
+    // Starts a recording with the tool bar's Recording button; the new video's path once the
+    // recording bar shows and the file is in the capture folder, empty when it does not start.
+    QString startRecordingFromToolBar()
+    {
+        const QDir folder(str("recording.capturePath"));
+        const QStringList before = folder.entryList({"*.mp4"}, QDir::Files);
+        if (!press("btn_recording"))
+            return {};
+        QString video;
+        const bool started = waitFor(
+            [&] {
+                for (const QString &name : folder.entryList({"*.mp4"}, QDir::Files))
+                    if (!before.contains(name))
+                        video = folder.filePath(name);
+                return !video.isEmpty() && recordingTimeShown() >= 0;
+            },
+            20000);
+        if (!started)
+            ADD_FAILURE() << "no recording started from the Recording button";
+        return started ? video : QString();
+    }
+    // Records with the Recording button until the recording bar shows at least `seconds`, then
+    // stops with the bar's stop button; the finished video's path, or empty.
+    QString recordFor(int seconds)
+    {
+        const QString video = startRecordingFromToolBar();
+        if (video.isEmpty())
+            return {};
+        if (!waitFor([&] { return recordingTimeShown() >= seconds; }, 30000 + 2000 * seconds)) {
+            ADD_FAILURE() << "the recording bar never showed " << seconds << " s";
+            return {};
+        }
+        if (!press("btn_record_stop"))
+            return {};
+        if (!waitFor([&] { return recordingTimeShown() < 0 && !eval("window.isRecording").toBool(); },
+                     20000)) {
+            ADD_FAILURE() << "the recording did not stop";
+            return {};
+        }
+        return video;
     }
 
     // Waits for frames drawn after now, so a screenshot shows the state just set.
