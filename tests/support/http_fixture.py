@@ -11,7 +11,8 @@ speaks HTTPS with a self-signed certificate made at start (openssl), which no cl
   /json?body=B     200 with the body B (application/json)
   /flood/N/...     200 with N bytes of "[" and no length announced, then the connection closes
   /files/NAME      a file from the folder given as the first argument
-  .../v/KEY        the update service's reply: the file v/KEY of the folder
+  .../v/KEY        the update service's reply: the file v/KEY of the folder; with a file
+                   v/KEY.hang beside it no answer for 60 s, with v/KEY.flood holding N as /flood/N
   /hang/...        no answer at all for 60 s
   anything else    404
 """
@@ -49,32 +50,44 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body) if announced is None else announced))
         self.end_headers()
 
+    def hang(self):
+        time.sleep(60)
+        self.close_connection = True
+
+    def flood(self, left):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        while left > 0:
+            self.wfile.write(b"[" * min(left, 65536))
+            left -= 65536
+        self.close_connection = True
+
     def do_GET(self):
         url = urllib.parse.urlparse(self.path)
         query = urllib.parse.parse_qs(url.query)
         parts = url.path.strip("/").split("/")
         try:
             if parts[0] == "hang":
-                time.sleep(60)
-                self.close_connection = True
+                self.hang()
             elif parts[0] == "flood":
-                self.send_response(200)
-                self.send_header("Content-Type", "application/json")
-                self.send_header("Connection", "close")
-                self.end_headers()
-                left = int(parts[1])
-                while left > 0:
-                    self.wfile.write(b"[" * min(left, 65536))
-                    left -= 65536
-                self.close_connection = True
+                self.flood(int(parts[1]))
             elif len(parts) >= 2 and parts[-2] == "v" and FOLDER:
                 key = urllib.parse.unquote(parts[-1])
                 if "/" in key or key.startswith("."):
                     raise FileNotFoundError
-                with open(os.path.join(FOLDER, "v", key), "rb") as f:
-                    body = f.read()
-                self.send_body(body, ctype="application/json")
-                self.wfile.write(body)
+                reply = os.path.join(FOLDER, "v", key)
+                if os.path.exists(reply + ".hang"):
+                    self.hang()
+                elif os.path.exists(reply + ".flood"):
+                    with open(reply + ".flood") as f:
+                        self.flood(int(f.read()))
+                else:
+                    with open(reply, "rb") as f:
+                        body = f.read()
+                    self.send_body(body, ctype="application/json")
+                    self.wfile.write(body)
             elif parts[0] == "file":
                 body = pattern(int(parts[1]))
                 self.send_body(body)

@@ -122,17 +122,24 @@ void answer(const QString &key, const QString &version, const QString &url, cons
         data.insert("sha256", sha256);
     if (!signature.isEmpty())
         data.insert("signature", QString::fromLatin1(signature.toBase64()));
-    QFile f(g_served->filePath("v/" + key));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
+    writeFile(g_served->filePath("v/" + key),
+              QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
 }
 
 // The service's reply for one key, as it is sent.
 void answerRaw(const QString &key, const QByteArray &body)
 {
-    QFile f(g_served->filePath("v/" + key));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(body);
+    writeFile(g_served->filePath("v/" + key), body);
+}
+
+// The service at the program's address answers the key with no reply at all for 60 s ("hang") or
+// with `bytes` bytes of "[" and no length announced ("flood"); with no `how`, with its reply again.
+void misbehave(const QString &key, const QString &how, int bytes = 0)
+{
+    QFile::remove(g_served->filePath("v/" + key + ".hang"));
+    QFile::remove(g_served->filePath("v/" + key + ".flood"));
+    if (!how.isEmpty())
+        writeFile(g_served->filePath("v/" + key + "." + how), QByteArray::number(bytes));
 }
 
 // The files in the data folder that downloads replace, by name, with their contents now.
@@ -352,15 +359,17 @@ TEST_F(UpdatePage, RefusedDownloadsAndFailedChecksLeaveTheCameraAlone)
     EXPECT_EQ("Check", buttonText());
     EXPECT_TRUE(answerMessage());
 
-    const QString service = str("window.updateServiceUrl");
-    eval(QString("window.updateServiceUrl = \"%1\"").arg(httpUrl("hang")));
+    for (const QString &key : {kCfgKey, kFwKey})
+        misbehave(key, "hang");
     page = openDeviceBox();
     ASSERT_NE(page, nullptr);
+    // The check's own wait, shortened: no control sets it.
     page->setProperty("checkTimeout", 1500);
     ASSERT_TRUE(check(page));
     EXPECT_EQ("0.0.0.0-0.0.0.0", evalOn(page, "newVersion.join('-')").toString());
     EXPECT_TRUE(eval("msgPopup.opened").toBool());
-    eval(QString("window.updateServiceUrl = \"%1\"").arg(service));
+    for (const QString &key : {kCfgKey, kFwKey})
+        misbehave(key, QString());
 }
 
 TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
@@ -422,7 +431,6 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
     serve("cfg.bin", updateConfigFile());
     answer(kFwKey, fw, httpUrl("files/fw.bin"), QString());
     const Kept before = kept();
-    const QString service = str("window.updateServiceUrl");
     const QByteArray wellFormed = "{\"code\":200,\"data\":{\"version\":\"99.0.0.0\",\"downloadUrl\":\"" +
                                   cfgUrl.toUtf8() + "\",\"description\":\"";
     const QString tooLarge = "Check update failed: The reply is larger than 256 KB";
@@ -432,33 +440,35 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
     struct Case {
         const char *name;
         QByteArray body; // the configuration key's reply
-        QString flood;   // else: the service sends this many bytes without announcing a length
+        int flood;       // else: the service sends this many bytes without announcing a length
         QString notice;  // start of the message
         QString latest;  // the page's latest versions afterwards
     };
     const Case cases[] = {
-        {"300 KB, announced", wellFormed + QByteArray(300 * 1024, 'x') + "\"}}", QString(), tooLarge,
+        {"300 KB, announced", wellFormed + QByteArray(300 * 1024, 'x') + "\"}}", 0, tooLarge,
          fw + "-0.0.0.0"},
-        {"50 MB, not announced", QByteArray(), "50000000", tooLarge, "0.0.0.0-0.0.0.0"},
-        {"nested 100000 deep", QByteArray(100000, '[') + QByteArray(100000, ']'), QString(), notJson,
+        {"50 MB, not announced", QByteArray(), 50000000, tooLarge, "0.0.0.0-0.0.0.0"},
+        {"nested 100000 deep", QByteArray(100000, '[') + QByteArray(100000, ']'), 0, notJson,
          fw + "-0.0.0.0"},
-        {"not JSON", "<html>", QString(), notJson, fw + "-0.0.0.0"},
+        {"not JSON", "<html>", 0, notJson, fw + "-0.0.0.0"},
         {"version an object",
          "{\"code\":200,\"data\":{\"version\":{\"major\":99},\"downloadUrl\":\"" + cfgUrl.toUtf8() + "\"}}",
-         QString(), wrongType + "data.version", fw + "-0.0.0.0"},
-        {"code as text", "{\"code\":\"200\",\"data\":{\"version\":\"99.0.0.0\"}}", QString(),
-         wrongType + "code", fw + "-0.0.0.0"},
-        {"address a number", "{\"code\":200,\"data\":{\"version\":\"99.0.0.0\",\"downloadUrl\":7}}",
-         QString(), wrongType + "data.downloadUrl", fw + "-0.0.0.0"},
+         0, wrongType + "data.version", fw + "-0.0.0.0"},
+        {"code as text", "{\"code\":\"200\",\"data\":{\"version\":\"99.0.0.0\"}}", 0, wrongType + "code",
+         fw + "-0.0.0.0"},
+        {"address a number", "{\"code\":200,\"data\":{\"version\":\"99.0.0.0\",\"downloadUrl\":7}}", 0,
+         wrongType + "data.downloadUrl", fw + "-0.0.0.0"},
         {"notes nested deep",
-         wellFormed.left(wellFormed.size() - 1) + QByteArray(1000, '[') + QByteArray(1000, ']') + "}}",
-         QString(), wrongType + "data.description", fw + "-0.0.0.0"},
+         wellFormed.left(wellFormed.size() - 1) + QByteArray(1000, '[') + QByteArray(1000, ']') + "}}", 0,
+         wrongType + "data.description", fw + "-0.0.0.0"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         answerRaw(kCfgKey, k.body);
-        if (!k.flood.isEmpty())
-            eval(QString("window.updateServiceUrl = \"%1\"").arg(httpUrl("flood/" + k.flood)));
+        if (k.flood > 0) {
+            for (const QString &key : {kCfgKey, kFwKey})
+                misbehave(key, "flood", k.flood);
+        }
         QObject *page = openDeviceBox();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(check(page));
@@ -470,7 +480,8 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
         EXPECT_EQ("Check", buttonText());
         EXPECT_EQ(current, evalOn(page, "currentVersion.join('-')").toString());
         EXPECT_TRUE(answerMessage());
-        eval(QString("window.updateServiceUrl = \"%1\"").arg(service));
+        for (const QString &key : {kCfgKey, kFwKey})
+            misbehave(key, QString());
     }
 
     // The About box names a refused reply as well; a newer program is not offered.
