@@ -78,6 +78,16 @@ const ModelDisplay &model_display(const QString &productName)
     return m ? m->display : kPlainDisplay;
 }
 
+bool is_w6max_product(int productType)
+{
+    return productType == PRODUCT_W6MAX || productType == PRODUCT_W6MAX_5;
+}
+
+bool uses_basic_ffc(int productType)
+{
+    return productType == PRODUCT_BASIC_FFC;
+}
+
 GainThresholds gain_thresholds(int deviceType)
 {
     for (const auto &row : kGainThresholds)

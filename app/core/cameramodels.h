@@ -60,6 +60,20 @@ const ModelInfo *model_for_name(const QString &name);
 // The display rules of a shown product name: the model's, or those of every other camera.
 const ModelDisplay &model_display(const QString &productName);
 
+// Product types outside the model table.
+enum ProductType : int {
+    PRODUCT_W6MAX_PROBE_FAILED = 0,
+    PRODUCT_W6MAX = 4,
+    PRODUCT_W6MAX_5 = 5,
+    PRODUCT_UNMATCHED = 15, // main-family camera whose product-name reply matched no model
+    PRODUCT_BASIC_FFC = 32,
+};
+// Whether a product type is one of the W6 MAX family's, whose cameras have no row in the table.
+bool is_w6max_product(int productType);
+// Whether a product type's flat-field correction is the command library's basic one rather than
+// its manual one.
+bool uses_basic_ffc(int productType);
+
 // Temperatures in kelvin that drive the automatic gain: a pixel at or above `hot` is hot, one below
 // `hot` and at or below `cold` is cold.
 struct GainThresholds {

@@ -76,7 +76,7 @@ bool frame_params_for_product(int productType, FrameParams_t &p)
         }
         return true;
     }
-    if (productType != PRODUCT_W6MAX && productType != PRODUCT_W6MAX_5)
+    if (!is_w6max_product(productType))
         return false;
     set_ir(p, 256, 192, 12, 25);
     p.is_doubleInterface = 0;

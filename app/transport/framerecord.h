@@ -22,15 +22,6 @@ struct DeviceEntry_t {
 
 constexpr int kDeviceListSize = 32;
 
-// Product types outside the model table.
-enum ProductType : int {
-    PRODUCT_W6MAX_PROBE_FAILED = 0,
-    PRODUCT_W6MAX = 4,
-    PRODUCT_W6MAX_5 = 5,
-    PRODUCT_UNMATCHED = 15, // main-family camera whose product-name reply matched no model
-    PRODUCT_BASIC_FFC = 32,
-};
-
 // The camera libraries' name of a DataType::FrameFormat_e value: "YUY2" .. "RGBA" for 0..10,
 // "NV12" for 12, "UNKNOWN" for anything else (MJPEG included).
 const char *frame_format_name(int format);

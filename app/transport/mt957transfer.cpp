@@ -636,7 +636,7 @@ bool MT957Transfer::ffc_manual_params_set(unsigned mode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     int rc = -1;
-    if (m_selected.productType == PRODUCT_BASIC_FFC) {
+    if (uses_basic_ffc(m_selected.productType)) {
         auto ffc = RESOLVE_EXPORT(m_wvorder, basic_ffc_update);
         if (ffc && m_chain.command)
             rc = ffc(static_cast<wvorder_handle *>(m_chain.command));

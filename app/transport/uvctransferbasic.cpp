@@ -186,7 +186,7 @@ bool UvcTransferBasic::camera_close()
 
 bool UvcTransferBasic::frame_params_get(const DeviceEntry_t &entry, FrameParams_t &params)
 {
-    if (entry.productType == PRODUCT_W6MAX || entry.productType == PRODUCT_W6MAX_5)
+    if (is_w6max_product(entry.productType))
         frame_params_for_product(entry.productType, params);
     return true;
 }

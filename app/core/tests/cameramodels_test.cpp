@@ -39,7 +39,8 @@ TEST(ModelTable, LookupsAgreeRowByRow)
 }
 
 // Adding a model is a row of the table: no program or screen source names a model, a
-// product-name reply or a product ID. The once-only welcome notice names its models by design.
+// product-name reply or a product ID, or compares a product type with one of its values. The
+// once-only welcome notice names its models by design.
 TEST(ModelTable, NoModelIsNamedOutsideTheTable)
 {
     QStringList needles;
@@ -54,6 +55,7 @@ TEST(ModelTable, NoModelIsNamedOutsideTheTable)
                 << QStringLiteral("0x%1").arg(m.pid, 4, 16, QLatin1Char('0'));
     }
     needles.removeDuplicates();
+    const QRegularExpression typeCompared(QStringLiteral(R"([=!]=\s*PRODUCT_|\bPRODUCT_\w+\s*[=!]=)"));
     const QString root = QStringLiteral(VELQUOR_SOURCE_DIR);
     int files = 0;
     for (const char *folder : {"app", "ui"}) {
@@ -82,6 +84,8 @@ TEST(ModelTable, NoModelIsNamedOutsideTheTable)
                 for (const QString &n : needles)
                     EXPECT_FALSE(text.contains(n, Qt::CaseInsensitive))
                         << relative.toStdString() << ":" << line << " names " << n.toStdString();
+                EXPECT_FALSE(typeCompared.match(text).hasMatch())
+                    << relative.toStdString() << ":" << line << " decides by a product type";
             }
         }
     }
