@@ -30,9 +30,10 @@ public:
     // third more encoding time and eight times the file size for a difference of under half a grey
     // level (55 dB PSNR at 14). Busy scenes still get the full bit rate above the floor.
     static constexpr int kMinQuantiser = 14;
-    // One or two encoder threads cost the least CPU per second of 768 x 576 video, eight the most
-    // (recording_bench measures 1, 2, 4 and 8); two keep each frame well inside its period.
-    static constexpr int kDefaultThreads = 2;
+    // One encoder thread costs the least CPU per second of 768 x 576 video, eight the most
+    // (recording_bench measures 1, 2, 4 and 8), and still encodes a frame in a tenth of its period;
+    // more threads only add slice overhead and wake-ups.
+    static constexpr int kDefaultThreads = 1;
 
     VideoEncoder() = default;
     // Closes a writer that is still open.
