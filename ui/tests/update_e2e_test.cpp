@@ -201,6 +201,8 @@ protected:
         if (messageShown())
             answerMessage();
         closeBox();
+        // The program's own version: "develop", which is offered no program. The About box tests
+        // of a newer program give it a numbered one for a while; nothing else sets it.
         eval("window.softVersion = \"develop\"");
     }
     // Closes the open framed box (device or About box) with its close button.
@@ -389,6 +391,8 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
     EXPECT_EQ("2.4.0.0-0.0.2.7", evalOn(page, "newVersion.join('-')").toString());
     ASSERT_EQ("Download", buttonText());
     EXPECT_FALSE(byName("btn_upgrade")->isEnabled());
+    // The stream's Stop is on the card behind this modal box; closing the box to reach it would
+    // reset the page whose following of the stream's end is checked here.
     eval("controller.stopStreaming()");
     ASSERT_TRUE(waitFor([&] { return !eval("window.isStreaming").toBool(); }, kWait));
     ASSERT_TRUE(waitFor([&] { return byName("btn_upgrade")->isEnabled(); }, 5000));
