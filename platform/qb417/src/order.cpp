@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include <zlib.h>
+
 using namespace qb417;
 
 namespace
@@ -37,16 +39,10 @@ int run(void *handle, uint16_t code, uint16_t a, uint32_t b, uint32_t c, const u
                        replyLength);
 }
 
-// CRC-32 of zlib (reflected 0xEDB88320, initial and final inversion) of a firmware image.
+// zlib's CRC-32 of a firmware image, as the camera checks it.
 uint32_t image_crc32(const uint8_t *data, size_t length)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    return ~crc;
+    return uint32_t(crc32_z(crc32_z(0, nullptr, 0), data, length));
 }
 
 } // namespace

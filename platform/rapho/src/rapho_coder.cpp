@@ -3,11 +3,12 @@
 // bounded when the caller gave a length.
 #include "rapho_coder.h"
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include <zlib.h>
 
 namespace
 {
@@ -83,27 +84,10 @@ int groupIndex(uint8_t marker)
     return -1;
 }
 
-struct CrcTable {
-    uint32_t t[256];
-    constexpr CrcTable() : t()
-    {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-    }
-};
-constexpr CrcTable kCrc;
-
-// CRC-32 (IEEE, as zlib), continued from a previous value.
+// zlib's CRC-32, continued from a previous value.
 uint32_t crc32Update(uint32_t crc, const uint8_t *p, size_t n)
 {
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i)
-        crc = kCrc.t[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return uint32_t(crc32_z(crc, p, n));
 }
 
 uint16_t be16(const uint8_t *p)
