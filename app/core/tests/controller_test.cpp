@@ -157,14 +157,25 @@ class ControllerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { c = std::make_unique<Controller>(); }
-    void sizeFor(int w, int h) { c->newSize(w, h, 14, 0, 0, false); }
+    // A new size resets the isotherm band through Transfer's thread: the reset is done before the
+    // test goes on, or it could land over a band the test sets next.
+    void sizeFor(int w, int h)
+    {
+        c->newSize(w, h, 14, 0, 0, false);
+        settleTransfer();
+    }
+    // Handlers already queued on Transfer's thread have run.
+    void settleTransfer()
+    {
+        QMetaObject::invokeMethod(
+            c->transfer(), [] {}, Qt::BlockingQueuedConnection);
+    }
     // Before a test's Temperature goes: handlers already queued on Transfer's thread (the isotherm
     // band reads the items) finish first.
     void detachTemperature()
     {
         c->setTemperature(nullptr);
-        QMetaObject::invokeMethod(
-            c->transfer(), [] {}, Qt::BlockingQueuedConnection);
+        settleTransfer();
     }
     std::unique_ptr<Controller> c;
 };
