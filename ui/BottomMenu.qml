@@ -46,18 +46,11 @@ Rectangle {
 
     // A saved name from the dialog's file: without its folder and without a trailing ".jpg".
     function saveAsName(file) {
-        var path = localPath(file)
+        var path = global.urlToLocalPath(file)
         return path.substring(path.lastIndexOf("/") + 1).replace(/\.jpg$/i, "")
     }
-    // A file URL as a local path ("file:///home/a%20b" -> "/home/a b"); a plain path stays.
-    function localPath(url) {
-        var text = String(url)
-        if (text.indexOf("file://") === 0)
-            text = decodeURIComponent(text.substring(7))
-        return text
-    }
     function saveAs(file) {
-        var path = localPath(file)
+        var path = global.urlToLocalPath(file)
         var folder = path.substring(0, path.lastIndexOf("/"))
         var name = saveAsName(file)
         centralModule.displayImage.grabToImage(function (result) {

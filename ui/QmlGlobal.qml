@@ -156,7 +156,7 @@ Item {
     }
     // Opens a photo file (a path or a file URL), remembering its folder for savePicture.
     function openPhoto(path) {
-        var file = String(path).replace(/^file:\/\//, "")
+        var file = urlToLocalPath(path)
         window.openedPhotoFolder = file.substring(0, file.lastIndexOf("/"))
         controller.openRphxFile(file)
     }

@@ -612,12 +612,11 @@ TEST_F(ScreensTest, SaveAsTakesTheFolderAndTheNameWithoutJpg)
                           Case{"file:///home/u/a.jpg.b", "a.jpg.b"}, Case{"file:///home/u/a", "a"},
                           Case{"file:///home/u/my%20shots/b.jpg", "b"}})
         EXPECT_EQ(w->str(QString("bottomMenu.saveAsName('%1')").arg(k.url)), k.name) << k.url;
-    EXPECT_EQ(w->str("bottomMenu.localPath('file:///home/u/my%20shots/b.jpg')"), "/home/u/my shots/b.jpg");
     w->showAndWait();
     controller->calls.clear();
-    w->eval("bottomMenu.saveAs('file:///tmp/other/copy.jpg')");
+    w->eval("bottomMenu.saveAs('file:///tmp/my%20shots/copy.jpg')");
     ASSERT_TRUE(waitFor([&] { return !controller->calls.isEmpty(); }, 5000));
-    EXPECT_EQ(controller->calls.first(), "saveOneFrame(/tmp/other,copy)");
+    EXPECT_EQ(controller->calls.first(), "saveOneFrame(/tmp/my shots,copy)");
 }
 
 TEST_F(ScreensTest, FailedStreamStartClearsTheBusyIndicator)
