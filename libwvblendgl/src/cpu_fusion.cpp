@@ -87,13 +87,33 @@ std::vector<uint32_t> indexesOf(const std::vector<int32_t> &packed, int cols, in
     return index;
 }
 
+// Splits each row of the index into runs: of one source pixel (fill) or of neighbouring ones (copy).
+template <bool Copy> void runsOf(const std::vector<uint32_t> &index, int cols, int rows, std::vector<Run> &runs,
+                                 std::vector<uint32_t> &rowStart)
+{
+    runs.clear();
+    rowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t *row = index.data() + static_cast<std::size_t>(y) * cols;
+        int x = 0;
+        while (x < cols) {
+            int end = x + 1;
+            while (end < cols && row[end] == row[x] + (Copy ? static_cast<uint32_t>(end - x) : 0u))
+                ++end;
+            runs.push_back({row[x], static_cast<uint16_t>(x), static_cast<uint16_t>(end - x)});
+            x = end;
+        }
+        rowStart[static_cast<std::size_t>(y) + 1] = static_cast<uint32_t>(runs.size());
+    }
+}
+
 } // namespace
 
 CpuFusion::CpuFusion(int outCols, int outRows, int irCols, int irRows, const FusionKernels &kernels,
                      int helpers)
     : k_(kernels), outCols_(outCols), outRows_(outRows), irCols_(irCols), irRows_(irRows),
       irIndex_(static_cast<std::size_t>(outCols) * outRows, 0),
-      visIndex_(static_cast<std::size_t>(outCols) * outRows, 0), packed_(kEntries), base_(4 * kEntries),
+      packed_(kEntries), base_(4 * kEntries),
       colour_(4 * kEntries), keep_(4 * kEntries), factor_(4 * 256),
       lastVisible_(static_cast<std::size_t>(outCols) * outRows, 0), pool_(helpers)
 {
@@ -108,6 +128,8 @@ CpuFusion::CpuFusion(int outCols, int outRows, int irCols, int irRows, const Fus
     }
     for (int g = 0; g < 256; ++g)
         hsvFactor(g, &factor_[4 * static_cast<std::size_t>(g)]);
+    setInfraredMap({});
+    setVisibleMap({});
 }
 
 void CpuFusion::setTables(const float *tables, int count)
@@ -119,11 +141,21 @@ void CpuFusion::setTables(const float *tables, int count)
 void CpuFusion::setInfraredMap(const std::vector<int32_t> &packed)
 {
     irIndex_ = indexesOf(packed, irCols_, irRows_);
+    irIndex_.resize(static_cast<std::size_t>(outCols_) * outRows_, 0);
+    runsOf<false>(irIndex_, outCols_, outRows_, irFill_.runs, irFill_.rowStart);
 }
 
 void CpuFusion::setVisibleMap(const std::vector<int32_t> &packed)
 {
-    visIndex_ = indexesOf(packed, outCols_, outRows_);
+    std::vector<uint32_t> index = indexesOf(packed, outCols_, outRows_);
+    index.resize(static_cast<std::size_t>(outCols_) * outRows_, 0);
+    runsOf<true>(index, outCols_, outRows_, visCopy_.runs, visCopy_.rowStart);
+}
+
+void CpuFusion::visibleRow(int y, const uint32_t *visible, uint32_t *dst) const
+{
+    k_.copyRuns(visible, static_cast<std::size_t>(outCols_) * outRows_, visCopy_.row(y), visCopy_.count(y), dst,
+                outCols_);
 }
 
 void CpuFusion::buildTables(const FusionParams &p)
@@ -133,11 +165,12 @@ void CpuFusion::buildTables(const FusionParams &p)
         const Rgb clamped{clampf(c.r, 0, 255), clampf(c.g, 0, 255), clampf(c.b, 0, 255)};
         packed_[static_cast<std::size_t>(e)] =
             toByte(clamped.r) | (toByte(clamped.g) << 8) | (toByte(clamped.b) << 16) | 0xFF000000u;
-        int32_t *b = &base_[4 * static_cast<std::size_t>(e)];
-        // Held to a range where adding any detail (at most 128) cannot overflow.
-        b[0] = static_cast<int32_t>(std::lrint(clampf(c.r, -1e6f, 1e6f) * 256.0f));
-        b[1] = static_cast<int32_t>(std::lrint(clampf(c.g, -1e6f, 1e6f) * 256.0f));
-        b[2] = static_cast<int32_t>(std::lrint(clampf(c.b, -1e6f, 1e6f) * 256.0f));
+        // Beyond [-128, 382] any detail (-127 to 128) still ends at 0 or 255, and inside it colour
+        // plus detail fits 16 bits.
+        int16_t *b = &base_[4 * static_cast<std::size_t>(e)];
+        b[0] = static_cast<int16_t>(std::lrint(clampf(c.r, -128.0f, 382.0f) * 64.0f));
+        b[1] = static_cast<int16_t>(std::lrint(clampf(c.g, -128.0f, 382.0f) * 64.0f));
+        b[2] = static_cast<int16_t>(std::lrint(clampf(c.b, -128.0f, 382.0f) * 64.0f));
         b[3] = 0;
         float *f = &colour_[4 * static_cast<std::size_t>(e)];
         f[0] = clamped.r;
@@ -178,7 +211,7 @@ void CpuFusion::process(const FusionParams &p, const uint32_t *visible, const ui
     else if (p.mode == 2)
         spread(irBase_, base_, 4);
     else if (p.mode == 3 && fixedBlend(p.mixstrength))
-        spread(irBase_, keep_, 4);
+        spread(irKeep_, keep_, 4);
     else if (p.mode == 3)
         spread(irFloat_, colour_, 4);
     else
@@ -194,41 +227,41 @@ void CpuFusion::process(const FusionParams &p, const uint32_t *visible, const ui
             bandBlend(b, p.mixstrength, visible, output);
         else if (p.mode == 4)
             bandHsv(b, visible, output);
-        if (p.mode != 4)
-            keepVisible(b, output);
     });
 }
 
-void CpuFusion::keepVisible(const Band &b, const uint32_t *output)
+void CpuFusion::secondPlaneRow(int y, const uint32_t *visible, uint32_t *output)
 {
-    const std::size_t plane = static_cast<std::size_t>(outCols_) * outRows_;
-    const std::size_t from = static_cast<std::size_t>(b.y0) * outCols_;
-    const std::size_t n = static_cast<std::size_t>(b.y1 - b.y0) * outCols_;
-    std::copy(output + plane + from, output + plane + from + n,
-              lastVisible_.begin() + static_cast<std::ptrdiff_t>(from));
+    const std::size_t at = static_cast<std::size_t>(outCols_) * outRows_ + static_cast<std::size_t>(y) * outCols_;
+    visibleRow(y, visible, output + at);
+    // Kept while the row is still in the cache.
+    std::copy_n(output + at, outCols_, lastVisible_.begin() + static_cast<std::ptrdiff_t>(y) * outCols_);
 }
 
 void CpuFusion::bandIrOnly(const Band &b, const uint32_t *visible, uint32_t *output)
 {
-    const std::size_t plane = static_cast<std::size_t>(outCols_) * outRows_;
-    const std::size_t from = static_cast<std::size_t>(b.y0) * outCols_;
-    const int n = (b.y1 - b.y0) * outCols_;
-    k_.gather(irPacked_.data(), irIndex_.data() + from, output + from, n);
-    k_.gather(visible, visIndex_.data() + from, output + plane + from, n);
+    const int W = outCols_;
+    for (int y = b.y0; y < b.y1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * W;
+        k_.fillRuns(irPacked_.data(), irFill_.row(y), irFill_.count(y), output + at, W);
+        secondPlaneRow(y, visible, output);
+    }
 }
 
 void CpuFusion::bandBlend(const Band &b, float w, const uint32_t *visible, uint32_t *output)
 {
-    const std::size_t plane = static_cast<std::size_t>(outCols_) * outRows_;
-    const std::size_t from = static_cast<std::size_t>(b.y0) * outCols_;
-    const int n = (b.y1 - b.y0) * outCols_;
-    uint32_t *vis = output + plane + from;
-    k_.gather(visible, visIndex_.data() + from, vis, n);
-    if (fixedBlend(w))
-        k_.blendFixed(irBase_.data(), irIndex_.data() + from, vis,
-                      static_cast<int32_t>(std::lrint(w * 65536.0f)), output + from, n);
-    else
-        k_.blend(irFloat_.data(), irIndex_.data() + from, vis, w, output + from, n);
+    const int W = outCols_;
+    const std::size_t plane = static_cast<std::size_t>(W) * outRows_;
+    const int32_t w16 = static_cast<int32_t>(std::lrint(w * 65536.0f));
+    for (int y = b.y0; y < b.y1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * W;
+        uint32_t *vis = output + plane + at;
+        secondPlaneRow(y, visible, output);
+        if (fixedBlend(w))
+            k_.blendFixed(irKeep_.data(), irIndex_.data() + at, vis, w16, output + at, W);
+        else
+            k_.blend(irFloat_.data(), irIndex_.data() + at, vis, w, output + at, W);
+    }
 }
 
 void CpuFusion::bandHsv(Band &b, const uint32_t *visible, uint32_t *output)
@@ -241,10 +274,10 @@ void CpuFusion::bandHsv(Band &b, const uint32_t *visible, uint32_t *output)
               lastVisible_.begin() +
                   static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(b.y1 - b.y0) * W),
               output + plane + from);
-    b.row.resize(static_cast<std::size_t>(W));
+    b.row.resize(static_cast<std::size_t>(W) + kRunSlack);
     for (int y = b.y0; y < b.y1; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * W;
-        k_.gather(visible, visIndex_.data() + at, b.row.data(), W);
+        visibleRow(y, visible, b.row.data());
         k_.hsv(irFloat_.data(), irIndex_.data() + at, b.row.data(), output + at, W);
     }
 }
@@ -255,22 +288,29 @@ void CpuFusion::bandDetail(Band &b, float mixstrength, const uint32_t *visible, 
     const std::size_t plane = static_cast<std::size_t>(W) * H;
     const int r0 = std::max(0, b.y0 - 2), r1 = std::min(H, b.y1 + 2);
     b.grey.resize(static_cast<std::size_t>(r1 - r0) * W);
-    b.row.resize(static_cast<std::size_t>(W));
+    b.row.resize(static_cast<std::size_t>(W) + kRunSlack);
     b.sum.resize(static_cast<std::size_t>(W));
     b.box.resize(static_cast<std::size_t>(W));
-    b.d8.resize(static_cast<std::size_t>(W));
+    b.d6.resize(static_cast<std::size_t>(W));
+    for (auto *channel : {&b.r, &b.g, &b.b})
+        channel->resize(static_cast<std::size_t>(W) + kRunSlack);
     auto greyRow = [&](int y) { return b.grey.data() + static_cast<std::size_t>(y - r0) * W; };
     for (int y = r0; y < r1; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * W;
         // Rows of this band go straight to the second plane; the rows around it belong to other
-        // bands and are gathered again here.
-        uint32_t *px = (y >= b.y0 && y < b.y1) ? output + plane + at : b.row.data();
-        k_.gather(visible, visIndex_.data() + at, px, W);
+        // bands and are taken again here.
+        uint32_t *px = b.row.data();
+        if (y >= b.y0 && y < b.y1) {
+            px = output + plane + at;
+            secondPlaneRow(y, visible, output);
+        } else {
+            visibleRow(y, visible, px);
+        }
         k_.grey(px, greyRow(y), W);
     }
-    // detail = (grey - box / 25) x 16 x strength, here with the grey's 16 and the result's 8
-    // fraction bits: (25 grey - box) x strength / 400.
-    const float k = mixstrength / 400.0f;
+    // detail = (grey - box / 25) x 16 x strength, here with the grey's 16 and the result's 6
+    // fraction bits: (25 grey - box) x strength / 1600.
+    const float k = mixstrength / 1600.0f;
     for (int y = b.y0; y < b.y1; ++y) {
         if (y == b.y0) {
             const int32_t *rows[5];
@@ -281,9 +321,10 @@ void CpuFusion::bandDetail(Band &b, float mixstrength, const uint32_t *visible, 
             k_.slide(greyRow(std::min(y + 2, H - 1)), greyRow(std::max(y - 3, 0)), b.sum.data(), W);
         }
         k_.box5(b.sum.data(), b.box.data(), W);
-        k_.detail(greyRow(y), b.box.data(), k, b.d8.data(), W);
-        const std::size_t at = static_cast<std::size_t>(y) * W;
-        k_.detailColour(irBase_.data(), irIndex_.data() + at, b.d8.data(), output + at, W);
+        k_.detail(greyRow(y), b.box.data(), k, b.d6.data(), W);
+        k_.fillPlanes(irBase_.data(), irFill_.row(y), irFill_.count(y), b.r.data(), b.g.data(), b.b.data());
+        k_.detailColour(b.r.data(), b.g.data(), b.b.data(), b.d6.data(), output + static_cast<std::size_t>(y) * W,
+                        W);
     }
 }
 

@@ -45,8 +45,20 @@ private:
     struct Band {
         int y0 = 0, y1 = 0;
         std::vector<int32_t> grey; // visible grey of rows y0 - 2 to y1 + 2 (those inside the image)
-        std::vector<uint32_t> row; // a gathered visible row not written to the output
-        std::vector<int32_t> sum, box, d8;
+        std::vector<uint32_t> row; // a visible row not written to the output (padded by kRunSlack)
+        std::vector<int32_t> sum, box;
+        std::vector<int16_t> d6;
+        std::vector<int16_t> r, g, b; // a row's infrared colours before detail (padded by kRunSlack)
+    };
+    // Each output row's runs: the row's entries in runs from rowStart[y] to rowStart[y + 1].
+    struct RowRuns {
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowStart;
+        const Run *row(int y) const { return runs.data() + rowStart[static_cast<std::size_t>(y)]; }
+        int count(int y) const
+        {
+            return static_cast<int>(rowStart[static_cast<std::size_t>(y) + 1] - rowStart[static_cast<std::size_t>(y)]);
+        }
     };
 
     void buildTables(const FusionParams &p);
@@ -55,12 +67,15 @@ private:
     void bandDetail(Band &b, float mixstrength, const uint32_t *visible, uint32_t *output);
     void bandBlend(const Band &b, float w, const uint32_t *visible, uint32_t *output);
     void bandHsv(Band &b, const uint32_t *visible, uint32_t *output);
-    void keepVisible(const Band &b, const uint32_t *output);
+    void visibleRow(int y, const uint32_t *visible, uint32_t *dst) const;
+    // Row y of the second plane, also kept for mode 4.
+    void secondPlaneRow(int y, const uint32_t *visible, uint32_t *output);
 
     const FusionKernels &k_;
     int outCols_, outRows_, irCols_, irRows_;
     std::vector<uint32_t> irIndex_;  // infrared pixel per output pixel
-    std::vector<uint32_t> visIndex_; // visible pixel per output pixel
+    RowRuns irFill_;  // the same: runs of one infrared pixel
+    RowRuns visCopy_; // visible pixel per output pixel, as runs of neighbouring pixels
     std::vector<float> tables_;
     int tableCount_ = 0;
 
@@ -68,12 +83,13 @@ private:
     // the current mode, then the same for every infrared pixel, so that each output pixel takes
     // its colour with one look-up.
     std::vector<uint32_t> packed_; // entry -> packed colour (modes 0, 1, 5)
-    std::vector<int32_t> base_;    // entry -> R, G, B (, 0) with 8 fraction bits, before detail (mode 2)
+    std::vector<int16_t> base_;    // entry -> R, G, B (, 0) with 6 fraction bits, before detail (mode 2)
     std::vector<float> colour_;    // entry -> clamped R, G, B (, 0) (mode 3)
     std::vector<int32_t> keep_;    // entry -> colour x (1 - w) with 16 fraction bits (mode 3, w in [0, 1])
     std::vector<float> factor_;    // grey level -> HSV factors (, 0) (mode 4)
     std::vector<uint32_t> irPacked_;
-    std::vector<int32_t> irBase_;
+    std::vector<int32_t> irKeep_;
+    std::vector<int16_t> irBase_;
     std::vector<float> irFloat_;
 
     // The last second plane written: a mode-4 frame hands it on again, as the GPU's output buffer

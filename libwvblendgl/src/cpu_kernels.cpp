@@ -2,6 +2,7 @@
 #include "cpu_kernels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wvblend
 {
@@ -18,12 +19,63 @@ inline uint32_t toByte(float v)
     return static_cast<uint32_t>(std::min(std::max(v, 0.0f), 255.0f));
 }
 
-// A vectorised gather without gather instructions is slower than the plain loop.
-__attribute__((optimize("no-tree-vectorize"))) void
-gather(const uint32_t *__restrict src, const uint32_t *__restrict index, uint32_t *__restrict dst, int n)
+// A run of up to kRunSlack pixels is written as kRunSlack: a few 16-byte moves instead of a loop with
+// a branch per run length.
+void copyRuns(const uint32_t *__restrict src, std::size_t srcSize, const Run *__restrict runs, int count,
+              uint32_t *__restrict dst, int n)
 {
-    for (int x = 0; x < n; ++x)
-        dst[x] = src[index[x]];
+    for (int i = 0; i < count; ++i) {
+        const Run r = runs[i];
+        const uint32_t *s = src + r.src;
+        uint32_t *d = dst + r.x;
+        const int len = r.len;
+        if (r.x + len + kRunSlack - 1 <= n && r.src + len + kRunSlack - 1 <= srcSize) {
+            for (int k = 0; k < len; k += kRunSlack)
+                std::memcpy(d + k, s + k, kRunSlack * sizeof(uint32_t));
+        } else {
+            for (int k = 0; k < len; ++k)
+                d[k] = s[k];
+        }
+    }
+}
+
+// Infrared runs are five or six pixels long: they are filled eight at a time.
+constexpr int kFillChunk = 8;
+static_assert(kFillChunk <= kRunSlack, "fills stay inside the slack");
+
+void fillRuns(const uint32_t *__restrict colour, const Run *__restrict runs, int count, uint32_t *__restrict dst,
+              int n)
+{
+    for (int i = 0; i < count; ++i) {
+        const Run r = runs[i];
+        const uint32_t c = colour[r.src];
+        uint32_t *d = dst + r.x;
+        const int len = r.len;
+        if (r.x + len + kFillChunk - 1 <= n) {
+            for (int k = 0; k < len; k += kFillChunk)
+                for (int j = 0; j < kFillChunk; ++j)
+                    d[k + j] = c;
+        } else {
+            for (int k = 0; k < len; ++k)
+                d[k] = c;
+        }
+    }
+}
+
+void fillPlanes(const int16_t *__restrict colour, const Run *__restrict runs, int count, int16_t *__restrict r,
+                int16_t *__restrict g, int16_t *__restrict b)
+{
+    for (int i = 0; i < count; ++i) {
+        const Run run = runs[i];
+        const int16_t *c = colour + 4 * static_cast<std::size_t>(run.src);
+        const int16_t cr = c[0], cg = c[1], cb = c[2];
+        for (int k = run.x; k < run.x + run.len; k += kFillChunk)
+            for (int j = 0; j < kFillChunk; ++j) {
+                r[k + j] = cr;
+                g[k + j] = cg;
+                b[k + j] = cb;
+            }
+    }
 }
 
 void grey(const uint32_t *__restrict px, int32_t *__restrict out, int n)
@@ -64,26 +116,26 @@ void box5(const int32_t *__restrict in, int32_t *__restrict out, int n)
         out[x] = at(x - 2) + at(x - 1) + at(x) + at(x + 1) + at(x + 2);
 }
 
-void detail(const int32_t *__restrict g, const int32_t *__restrict box, float k, int32_t *__restrict d8,
+void detail(const int32_t *__restrict g, const int32_t *__restrict box, float k, int16_t *__restrict d6,
             int n)
 {
     for (int x = 0; x < n; ++x) {
         const float d = static_cast<float>(25 * g[x] - box[x]) * k;
-        d8[x] = static_cast<int32_t>(std::min(std::max(d, -127.0f * 256.0f), 128.0f * 256.0f));
+        d6[x] = static_cast<int16_t>(std::min(std::max(d, -127.0f * 64.0f), 128.0f * 64.0f));
     }
 }
 
-void detailColour(const int32_t *__restrict base, const uint32_t *__restrict irIndex,
-                  const int32_t *__restrict d8, uint32_t *__restrict out, int n)
+// Colour and detail both stay inside [-8192, 24448] and [-8128, 8192], so their sum fits 16 bits: the
+// sum is taken modulo 2^16, which lets the vectoriser keep 8 pixels per 16-byte register.
+void detailColour(const int16_t *__restrict r, const int16_t *__restrict g, const int16_t *__restrict b,
+                  const int16_t *__restrict d6, uint32_t *__restrict out, int n)
 {
-    for (int x = 0; x < n; ++x) {
-        const int32_t *b = base + 4 * irIndex[x];
-        const int32_t d = d8[x];
-        const uint32_t r = static_cast<uint32_t>(std::clamp(b[0] + d, 0, 0xFFFF)) >> 8;
-        const uint32_t g = static_cast<uint32_t>(std::clamp(b[1] + d, 0, 0xFFFF)) >> 8;
-        const uint32_t bl = static_cast<uint32_t>(std::clamp(b[2] + d, 0, 0xFFFF)) >> 8;
-        out[x] = packRgb(r, g, bl);
-    }
+    auto channel = [](int16_t c, int16_t d) {
+        const int16_t s = static_cast<int16_t>(static_cast<uint16_t>(c) + static_cast<uint16_t>(d));
+        return static_cast<uint32_t>(std::min<int16_t>(std::max<int16_t>(s, 0), 255 * 64 + 63) >> 6);
+    };
+    for (int x = 0; x < n; ++x)
+        out[x] = packRgb(channel(r[x], d6[x]), channel(g[x], d6[x]), channel(b[x], d6[x]));
 }
 
 void blend(const float *__restrict colour, const uint32_t *__restrict irIndex,
@@ -131,11 +183,11 @@ void hsv(const float *__restrict factor, const uint32_t *__restrict irIndex,
 } // namespace
 
 #ifdef WVBLEND_SCALAR_KERNELS
-extern const FusionKernels kScalarKernels = {"scalar", gather,       grey,       sum5,  slide, box5,
-                                             detail,   detailColour, blendFixed, blend, hsv};
+extern const FusionKernels kScalarKernels = {"scalar", copyRuns, fillRuns,     fillPlanes, grey,  sum5, slide,
+                                             box5,     detail,   detailColour, blendFixed, blend, hsv};
 #else
-extern const FusionKernels kVectorKernels = {"vectorised", gather,       grey,       sum5,  slide, box5,
-                                             detail,       detailColour, blendFixed, blend, hsv};
+extern const FusionKernels kVectorKernels = {"vectorised", copyRuns, fillRuns,     fillPlanes, grey,  sum5, slide,
+                                             box5,         detail,   detailColour, blendFixed, blend, hsv};
 #endif
 
 } // namespace wvblend
