@@ -177,11 +177,12 @@ void CpuFusion::buildTables(const FusionParams &p)
         f[1] = clamped.g;
         f[2] = clamped.b;
         f[3] = 0;
-        const float keep = (1.0f - p.mixstrength) * 65536.0f;
-        int32_t *k = &keep_[4 * static_cast<std::size_t>(e)];
-        k[0] = static_cast<int32_t>(std::lrint(clamped.r * keep));
-        k[1] = static_cast<int32_t>(std::lrint(clamped.g * keep));
-        k[2] = static_cast<int32_t>(std::lrint(clamped.b * keep));
+        // Used for weights 0 to 1 only, where it is at most 255 x 128.
+        const float keep = fixedBlend(p.mixstrength) ? (1.0f - p.mixstrength) * 128.0f : 0.0f;
+        int16_t *k = &keep_[4 * static_cast<std::size_t>(e)];
+        k[0] = static_cast<int16_t>(std::lrint(clamped.r * keep));
+        k[1] = static_cast<int16_t>(std::lrint(clamped.g * keep));
+        k[2] = static_cast<int16_t>(std::lrint(clamped.b * keep));
         k[3] = 0;
     }
 }
@@ -211,7 +212,7 @@ void CpuFusion::process(const FusionParams &p, const uint32_t *visible, const ui
     else if (p.mode == 2)
         spread(irBase_, base_, 4);
     else if (p.mode == 3 && fixedBlend(p.mixstrength))
-        spread(irKeep_, keep_, 4);
+        spread(irBase_, keep_, 4);
     else if (p.mode == 3)
         spread(irFloat_, colour_, 4);
     else
@@ -248,19 +249,23 @@ void CpuFusion::bandIrOnly(const Band &b, const uint32_t *visible, uint32_t *out
     }
 }
 
-void CpuFusion::bandBlend(const Band &b, float w, const uint32_t *visible, uint32_t *output)
+void CpuFusion::bandBlend(Band &b, float w, const uint32_t *visible, uint32_t *output)
 {
     const int W = outCols_;
     const std::size_t plane = static_cast<std::size_t>(W) * outRows_;
     const int32_t w16 = static_cast<int32_t>(std::lrint(w * 65536.0f));
+    if (fixedBlend(w))
+        b.planes(W);
     for (int y = b.y0; y < b.y1; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * W;
-        uint32_t *vis = output + plane + at;
+        const uint32_t *vis = output + plane + at;
         secondPlaneRow(y, visible, output);
-        if (fixedBlend(w))
-            k_.blendFixed(irKeep_.data(), irIndex_.data() + at, vis, w16, output + at, W);
-        else
+        if (fixedBlend(w)) {
+            k_.fillPlanes(irBase_.data(), irFill_.row(y), irFill_.count(y), b.r.data(), b.g.data(), b.b.data());
+            k_.blendFixed(b.r.data(), b.g.data(), b.b.data(), vis, w16, output + at, W);
+        } else {
             k_.blend(irFloat_.data(), irIndex_.data() + at, vis, w, output + at, W);
+        }
     }
 }
 
@@ -292,8 +297,7 @@ void CpuFusion::bandDetail(Band &b, float mixstrength, const uint32_t *visible, 
     b.sum.resize(static_cast<std::size_t>(W));
     b.box.resize(static_cast<std::size_t>(W));
     b.d6.resize(static_cast<std::size_t>(W));
-    for (auto *channel : {&b.r, &b.g, &b.b})
-        channel->resize(static_cast<std::size_t>(W) + kRunSlack);
+    b.planes(W);
     auto greyRow = [&](int y) { return b.grey.data() + static_cast<std::size_t>(y - r0) * W; };
     for (int y = r0; y < r1; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * W;

@@ -48,7 +48,12 @@ private:
         std::vector<uint32_t> row; // a visible row not written to the output (padded by kRunSlack)
         std::vector<int32_t> sum, box;
         std::vector<int16_t> d6;
-        std::vector<int16_t> r, g, b; // a row's infrared colours before detail (padded by kRunSlack)
+        std::vector<int16_t> r, g, b; // a row's infrared colours in 16 bits (padded by kRunSlack)
+        void planes(int cols)
+        {
+            for (auto *channel : {&r, &g, &b})
+                channel->resize(static_cast<std::size_t>(cols) + kRunSlack);
+        }
     };
     // Each output row's runs: the row's entries in runs from rowStart[y] to rowStart[y + 1].
     struct RowRuns {
@@ -65,7 +70,7 @@ private:
     static bool fixedBlend(float w) { return w >= 0.0f && w <= 1.0f; }
     void bandIrOnly(const Band &b, const uint32_t *visible, uint32_t *output);
     void bandDetail(Band &b, float mixstrength, const uint32_t *visible, uint32_t *output);
-    void bandBlend(const Band &b, float w, const uint32_t *visible, uint32_t *output);
+    void bandBlend(Band &b, float w, const uint32_t *visible, uint32_t *output);
     void bandHsv(Band &b, const uint32_t *visible, uint32_t *output);
     void visibleRow(int y, const uint32_t *visible, uint32_t *dst) const;
     // Row y of the second plane, also kept for mode 4.
@@ -85,11 +90,10 @@ private:
     std::vector<uint32_t> packed_; // entry -> packed colour (modes 0, 1, 5)
     std::vector<int16_t> base_;    // entry -> R, G, B (, 0) with 6 fraction bits, before detail (mode 2)
     std::vector<float> colour_;    // entry -> clamped R, G, B (, 0) (mode 3)
-    std::vector<int32_t> keep_;    // entry -> colour x (1 - w) with 16 fraction bits (mode 3, w in [0, 1])
+    std::vector<int16_t> keep_;    // entry -> colour x (1 - w) with 7 fraction bits (mode 3, w in [0, 1])
     std::vector<float> factor_;    // grey level -> HSV factors (, 0) (mode 4)
     std::vector<uint32_t> irPacked_;
-    std::vector<int32_t> irKeep_;
-    std::vector<int16_t> irBase_;
+    std::vector<int16_t> irBase_; // base_ or keep_ per infrared pixel
     std::vector<float> irFloat_;
 
     // The last second plane written: a mode-4 frame hands it on again, as the GPU's output buffer

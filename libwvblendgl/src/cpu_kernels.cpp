@@ -9,6 +9,14 @@ namespace wvblend
 namespace
 {
 
+// The arithmetic kernels are built once more for AVX2 where the compiler can: twice the lanes, and
+// 32-bit multiplies that SSE2 spells as shifts and adds. The loader picks the copy the CPU runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WVBLEND_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WVBLEND_CLONES
+#endif
+
 inline uint32_t packRgb(uint32_t r, uint32_t g, uint32_t b)
 {
     return r | (g << 8) | (b << 16) | 0xFF000000u;
@@ -78,7 +86,7 @@ void fillPlanes(const int16_t *__restrict colour, const Run *__restrict runs, in
     }
 }
 
-void grey(const uint32_t *__restrict px, int32_t *__restrict out, int n)
+WVBLEND_CLONES void grey(const uint32_t *__restrict px, int32_t *__restrict out, int n)
 {
     for (int x = 0; x < n; ++x) {
         const uint32_t p = px[x];
@@ -87,7 +95,7 @@ void grey(const uint32_t *__restrict px, int32_t *__restrict out, int n)
     }
 }
 
-void sum5(const int32_t *const rows[5], int32_t *__restrict out, int n)
+WVBLEND_CLONES void sum5(const int32_t *const rows[5], int32_t *__restrict out, int n)
 {
     const int32_t *__restrict a = rows[0];
     const int32_t *__restrict b = rows[1];
@@ -98,13 +106,13 @@ void sum5(const int32_t *const rows[5], int32_t *__restrict out, int n)
         out[x] = a[x] + b[x] + c[x] + d[x] + e[x];
 }
 
-void slide(const int32_t *__restrict add, const int32_t *__restrict sub, int32_t *__restrict sum, int n)
+WVBLEND_CLONES void slide(const int32_t *__restrict add, const int32_t *__restrict sub, int32_t *__restrict sum, int n)
 {
     for (int x = 0; x < n; ++x)
         sum[x] += add[x] - sub[x];
 }
 
-void box5(const int32_t *__restrict in, int32_t *__restrict out, int n)
+WVBLEND_CLONES void box5(const int32_t *__restrict in, int32_t *__restrict out, int n)
 {
     auto at = [&](int x) { return in[std::clamp(x, 0, n - 1)]; };
     const int edge = std::min(n, 2);
@@ -116,7 +124,7 @@ void box5(const int32_t *__restrict in, int32_t *__restrict out, int n)
         out[x] = at(x - 2) + at(x - 1) + at(x) + at(x + 1) + at(x + 2);
 }
 
-void detail(const int32_t *__restrict g, const int32_t *__restrict box, float k, int16_t *__restrict d6,
+WVBLEND_CLONES void detail(const int32_t *__restrict g, const int32_t *__restrict box, float k, int16_t *__restrict d6,
             int n)
 {
     for (int x = 0; x < n; ++x) {
@@ -127,7 +135,7 @@ void detail(const int32_t *__restrict g, const int32_t *__restrict box, float k,
 
 // Colour and detail both stay inside [-8192, 24448] and [-8128, 8192], so their sum fits 16 bits: the
 // sum is taken modulo 2^16, which lets the vectoriser keep 8 pixels per 16-byte register.
-void detailColour(const int16_t *__restrict r, const int16_t *__restrict g, const int16_t *__restrict b,
+WVBLEND_CLONES void detailColour(const int16_t *__restrict r, const int16_t *__restrict g, const int16_t *__restrict b,
                   const int16_t *__restrict d6, uint32_t *__restrict out, int n)
 {
     auto channel = [](int16_t c, int16_t d) {
@@ -138,7 +146,7 @@ void detailColour(const int16_t *__restrict r, const int16_t *__restrict g, cons
         out[x] = packRgb(channel(r[x], d6[x]), channel(g[x], d6[x]), channel(b[x], d6[x]));
 }
 
-void blend(const float *__restrict colour, const uint32_t *__restrict irIndex,
+WVBLEND_CLONES void blend(const float *__restrict colour, const uint32_t *__restrict irIndex,
            const uint32_t *__restrict visible, float w, uint32_t *__restrict out, int n)
 {
     const float keep = 1.0f - w;
@@ -152,22 +160,19 @@ void blend(const float *__restrict colour, const uint32_t *__restrict irIndex,
     }
 }
 
-void blendFixed(const int32_t *__restrict keep, const uint32_t *__restrict irIndex,
+WVBLEND_CLONES void blendFixed(const int16_t *__restrict r, const int16_t *__restrict g, const int16_t *__restrict b,
                 const uint32_t *__restrict visible, int32_t w16, uint32_t *__restrict out, int n)
 {
+    auto channel = [w16](int16_t keep, uint32_t v) {
+        return static_cast<uint32_t>(std::min(((int32_t(keep) << 9) + int32_t(v & 0xFFu) * w16) >> 16, 255));
+    };
     for (int x = 0; x < n; ++x) {
-        const int32_t *k = keep + 4 * irIndex[x];
         const uint32_t p = visible[x];
-        const uint32_t r = static_cast<uint32_t>(std::min((k[0] + int32_t(p & 0xFFu) * w16) >> 16, 255));
-        const uint32_t g =
-            static_cast<uint32_t>(std::min((k[1] + int32_t((p >> 8) & 0xFFu) * w16) >> 16, 255));
-        const uint32_t b =
-            static_cast<uint32_t>(std::min((k[2] + int32_t((p >> 16) & 0xFFu) * w16) >> 16, 255));
-        out[x] = packRgb(r, g, b);
+        out[x] = packRgb(channel(r[x], p), channel(g[x], p >> 8), channel(b[x], p >> 16));
     }
 }
 
-void hsv(const float *__restrict factor, const uint32_t *__restrict irIndex,
+WVBLEND_CLONES void hsv(const float *__restrict factor, const uint32_t *__restrict irIndex,
          const uint32_t *__restrict visible, uint32_t *__restrict out, int n)
 {
     for (int x = 0; x < n; ++x) {

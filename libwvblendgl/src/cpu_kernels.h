@@ -47,12 +47,12 @@ struct FusionKernels {
     // Colour planes (6 fraction bits) plus detail, clamped and packed with alpha 255.
     void (*detailColour)(const int16_t *r, const int16_t *g, const int16_t *b, const int16_t *d6,
                          uint32_t *out, int n);
+    // Colour planes already weighted by 1 - w (7 fraction bits) plus the visible pixel weighted by w
+    // from 0 to 1 (16 fraction bits), packed.
+    void (*blendFixed)(const int16_t *r, const int16_t *g, const int16_t *b, const uint32_t *visible,
+                       int32_t w16, uint32_t *out, int n);
     // The kernels below pick the infrared pixels' colours through the infrared index, 4 values
     // (R, G, B, unused) per infrared pixel.
-    // Colour blended with the visible pixel by a weight w from 0 to 1, both with 16 fraction bits:
-    // keep holds the colour already weighted by 1 - w.
-    void (*blendFixed)(const int32_t *keep, const uint32_t *irIndex, const uint32_t *visible, int32_t w16,
-                       uint32_t *out, int n);
     // Colour blended with the visible pixel by any weight w, packed.
     void (*blend)(const float *colour, const uint32_t *irIndex, const uint32_t *visible, float w,
                   uint32_t *out, int n);
