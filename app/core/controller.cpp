@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -794,7 +795,7 @@ void Controller::newSize(int width, int height, int bitDepth, int vlWidth, int v
     setWipeWindowIndex(0);
 }
 
-void Controller::keepLiveFrameLocked(const FrameParams_t &f)
+void Controller::keepLiveFrameLocked(const FrameParams_t *slot, const FrameParams_t &f)
 {
     m_frame = f;
     const auto keep = [](auto &store, const auto *source, uint64_t bytes) {
@@ -811,10 +812,29 @@ void Controller::keepLiveFrameLocked(const FrameParams_t &f)
     m_frame.imageBytes = m_liveImage.size();
     m_frame.temp = keep(m_liveTemp, f.temp, f.tempBytes);
     m_frame.tempBytes = m_liveTemp.size() * 2;
-    m_frame.vl = f.is_doubleInterface ? keep(m_liveVl, f.vl, f.vlBytes) : nullptr;
-    m_frame.vlBytes = m_frame.vl ? m_liveVl.size() : 0;
     m_frame.raw = nullptr;
     m_frame.rawBytes = 0;
+    m_frame.vl = nullptr;
+    m_frame.vlBytes = 0;
+    if (f.is_doubleInterface && f.vl && f.vlBytes) {
+        if (m_liveVlBytes != f.vlBytes) {
+            m_liveVl.reset(static_cast<uint8_t *>(std::malloc(f.vlBytes)));
+            m_liveVlBytes = m_liveVl ? f.vlBytes : 0;
+        }
+        if (!m_liveVl)
+            return;
+        // The slot's buffer already holds this frame's picture: an exchange instead of a copy of
+        // 4 bytes a pixel every frame.
+        if (uint8_t *taken = m_transfer ? m_transfer->exchangeVisible(slot, m_liveVl.get(), m_liveVlBytes)
+                                        : nullptr) {
+            (void)m_liveVl.release(); // now the slot's
+            m_liveVl.reset(taken);
+        } else {
+            std::memcpy(m_liveVl.get(), f.vl, m_liveVlBytes);
+        }
+        m_frame.vl = m_liveVl.get();
+        m_frame.vlBytes = m_liveVlBytes;
+    }
 }
 
 void Controller::processFrame(const FrameParams_t *frame)
@@ -840,7 +860,7 @@ void Controller::processFrame(const FrameParams_t *frame)
     if (!photo) {
         {
             QMutexLocker lock(&m_frameMutex);
-            keepLiveFrameLocked(f);
+            keepLiveFrameLocked(frame, f);
         }
         autoGainSwitch(hasTemp ? f.temp : nullptr);
     }

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -248,7 +249,7 @@ private:
     void setViewImageSize(int width, int height, int factor);
     void clearFrameBuffersLocked();
     // Keeps the live frame's record with copies of its buffers, which the frame thread refills.
-    void keepLiveFrameLocked(const FrameParams_t &f);
+    void keepLiveFrameLocked(const FrameParams_t *slot, const FrameParams_t &f);
     // One eraser operation under the frame mutex, then the undo/redo state (and a shown photo redrawn).
     void changeEraser(const std::function<void()> &change, bool refresh);
     void setWipeWindowIndex(int index);
@@ -301,7 +302,14 @@ private:
     // A live m_frame's buffers (the ring's are refilled while the GUI thread may still read them).
     std::vector<uint8_t> m_liveImage;
     std::vector<uint16_t> m_liveTemp;
-    std::vector<uint8_t> m_liveVl;
+    // The live visible picture (malloc'ed, m_liveVlBytes long): the delivering ring slot's own buffer,
+    // taken in exchange for the previous one (Transfer::exchangeVisible), or a copy of a frame from
+    // elsewhere. Owned by the Controller alone, replaced on Transfer's thread under m_frameMutex.
+    struct FreeBuffer {
+        void operator()(uint8_t *p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, FreeBuffer> m_liveVl;
+    uint64_t m_liveVlBytes = 0;
     mutable QMutex m_frameMutex;
     QTimer m_scanTimer;
     RAPHO_Env_Params m_envParams;

@@ -538,6 +538,21 @@ bool Transfer::resize()
     return true;
 }
 
+uint8_t *Transfer::exchangeVisible(const FrameParams_t *frame, uint8_t *replacement, uint64_t bytes)
+{
+    for (int s = 0; s < kRingSize; ++s) {
+        FrameParams_t &slot = m_ring[s];
+        if (&slot != frame)
+            continue;
+        if (!replacement || !slot.vl || slot.vlBytes != bytes || !m_slotBusy[s].load(std::memory_order_acquire))
+            return nullptr;
+        uint8_t *taken = slot.vl;
+        slot.vl = replacement;
+        return taken;
+    }
+    return nullptr;
+}
+
 void Transfer::deliverPending()
 {
     // Pairs with the frame thread's release when it set the pending delivery: the slot's contents

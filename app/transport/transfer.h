@@ -59,6 +59,12 @@ public:
     bool getGain(unsigned *out);
     bool setGain(int gain);
     void getCalibData(QString deviceName, StereoCalib *out);
+    // Transfer's thread, inside a newFrame receiver: hands over the visible buffer of the frame being
+    // delivered and puts `replacement` (from malloc, `bytes` long) in its place, for the frame thread
+    // to fill on a later round. The slot stays busy until the receivers return, so the frame thread
+    // does not touch it meanwhile (m_slotBusy orders the exchange before its next use). Null, and
+    // nothing exchanged, when `frame` is not a ring slot being delivered or the sizes differ.
+    uint8_t *exchangeVisible(const FrameParams_t *frame, uint8_t *replacement, uint64_t bytes);
     int deviceType() const { return m_deviceType.load(); }
 
     // Device commands of the open camera's family, not called by the program (false where the

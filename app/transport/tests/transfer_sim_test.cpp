@@ -25,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -1186,6 +1188,52 @@ TEST_F(TransferSim, FramesCarryTheSimulatorsTemperatureWords)
         for (size_t i = 0; i < rec.slotSeq.size(); ++i)
             EXPECT_EQ(rec.slotSeq[i], int(i % Transfer::kRingSize)) << i;
     }
+}
+
+// A receiver may take the visible buffer of the frame it is handed in exchange for one of its own
+// of the same size: the ring then decodes later frames into that buffer, every pixel of it. Anything
+// but the ring slot being delivered, or another size, is refused and changes nothing.
+TEST_F(TransferSim, AReceiverTakesTheVisibleBufferInExchangeForItsOwn)
+{
+    bus(R"([{"model":"w8","serial":"S8"}])");
+    ASSERT_EQ(transfer->scan(), 1);
+    // Transfer's thread only, then read after the stream's end.
+    std::vector<const uint8_t *> given;
+    int refilled = 0, faults = 0, exchanged = 0;
+    rec.onFrame = [&](const FrameParams_t *f) {
+        ASSERT_NE(f->vl, nullptr);
+        ASSERT_GT(f->vlBytes, 0u);
+        ASSERT_EQ(f->vlFormat, DataType::RGBA);
+        if (std::find(given.begin(), given.end(), f->vl) != given.end())
+            ++refilled;
+        // The decoder writes every pixel with alpha 255; a buffer handed over is filled with 0xA5.
+        for (uint64_t a = 3; a < f->vlBytes; a += 4)
+            if (f->vl[a] != 0xFF) {
+                ++faults;
+                break;
+            }
+        FrameParams_t copy = *f;
+        uint8_t other[16] = {};
+        if (transfer->exchangeVisible(&copy, other, f->vlBytes) || transfer->exchangeVisible(f, other, sizeof other))
+            ++faults;
+        auto *mine = static_cast<uint8_t *>(std::malloc(f->vlBytes));
+        ASSERT_NE(mine, nullptr);
+        std::memset(mine, 0xA5, f->vlBytes);
+        const uint8_t *before = f->vl;
+        uint8_t *taken = transfer->exchangeVisible(f, mine, f->vlBytes);
+        if (taken != before || f->vl != mine)
+            ++faults;
+        given.push_back(mine);
+        std::free(taken); // ours now; the ring frees `mine` when it is released
+        ++exchanged;
+    };
+    ASSERT_TRUE(openAndStream(transfer, kW8));
+    ASSERT_TRUE(rec.waitFrames(2 * Transfer::kRingSize + 3));
+    EXPECT_TRUE(closeDev(transfer));
+    rec.onFrame = nullptr;
+    EXPECT_EQ(faults, 0);
+    EXPECT_GE(exchanged, 2 * Transfer::kRingSize + 3);
+    EXPECT_GE(refilled, Transfer::kRingSize) << "later frames are decoded into the buffers handed over";
 }
 
 // A fetch that fails at once (frames too large for the ring's buffer, delivered as fast as the
