@@ -24,9 +24,19 @@ if(VELQUOR_BUILD_TESTS)
     target_link_libraries(fusionbridge_gpu_test PRIVATE GTest::gtest)
     if(TARGET velquor_sim)
         # The simulated W8 streamed through Transfer and the Controller into the fused live picture.
+        # Once with each of the renderer's paths forced: its CPU path (the one it picks on llvmpipe)
+        # and its OpenGL path.
         velquor_test(fusionbridge_sim_test SIM GUI LABELS gui
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/fusionbridge_sim_test.cpp
-            LIBS vq_controller vq_window velquor_sim GTest::gtest Qt5::Test NO_GTEST_MAIN TIMEOUT 120)
+            LIBS vq_controller vq_window velquor_sim GTest::gtest Qt5::Test NO_GTEST_MAIN TIMEOUT 120
+            ENV WVBLEND_FUSION=cpu)
+        add_test(NAME fusionbridge_sim_opengl_test COMMAND fusionbridge_sim_test
+            WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+        foreach(_property LABELS TIMEOUT ENVIRONMENT)
+            get_test_property(fusionbridge_sim_test ${_property} _value)
+            list(TRANSFORM _value REPLACE "^WVBLEND_FUSION=cpu$" "WVBLEND_FUSION=opengl")
+            set_tests_properties(fusionbridge_sim_opengl_test PROPERTIES ${_property} "${_value}")
+        endforeach()
         add_dependencies(fusionbridge_sim_test libwvcam libwvhalo libwvsensor libwvflash)
         if(TARGET libwvorder)
             add_dependencies(fusionbridge_sim_test libwvorder)

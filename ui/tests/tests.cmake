@@ -142,9 +142,18 @@ velquor_program_test(isotherm_e2e_test SIM ${_live_scene} TIMEOUT 300)
 # The same on a W8, whose band the fusion renderer applies.
 add_test(NAME isotherm_e2e_w8_test COMMAND isotherm_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
 velquor_timeout(_limit 300)
-set_tests_properties(isotherm_e2e_w8_test PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit}
-    PROCESSORS ${_program_test_processors} ENVIRONMENT
-    "LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=w8;VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/isotherm_e2e_w8_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/isotherm_e2e_w8")
+# Once with each of the renderer's paths forced: its CPU path (the one it picks on llvmpipe) and its
+# OpenGL path.
+foreach(_path cpu opengl)
+    set(_name isotherm_e2e_w8_test)
+    if(_path STREQUAL "opengl")
+        set(_name isotherm_e2e_w8_opengl_test)
+        add_test(NAME ${_name} COMMAND isotherm_e2e_test WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+    endif()
+    set_tests_properties(${_name} PROPERTIES LABELS "gui;sim" TIMEOUT ${_limit}
+        PROCESSORS ${_program_test_processors} ENVIRONMENT
+        "LD_LIBRARY_PATH=${VELQUOR_RUNTIME_DIR}/sim;VELQUOR_SIM=w8;WVBLEND_FUSION=${_path};VELQUOR_SIM_CONTROL=${CMAKE_BINARY_DIR}/${_name}_sim.sock;HOME=${CMAKE_BINARY_DIR}/test-home/${_name}")
+endforeach()
 
 # A simulated W8's photo captured and reopened: its report page and PDF layout, and the photo
 # reader's temperatures against the program's own.
