@@ -149,9 +149,9 @@ Item {
                 digests.push("")
                 signatures.push("")
             }
-            // A reply the program refused is named on both pages; the program page keeps a plain
-            // failure (no service, no answer) to itself.
-            if (reply.outcome === "refused")
+            // The firmware page names the failure (and a refused reply's reason); the program page
+            // keeps any failed reply to itself, refused ones included (their reason is in the log).
+            if (isFirmware && reply.outcome === "refused")
                 global.showMessage(global.escapeHtml(qsTr("Check update failed") + ": " + reply.reason))
             else if (isFirmware)
                 global.showMessage(global.escapeHtml(qsTr("Check update failed")))

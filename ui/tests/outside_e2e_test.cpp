@@ -111,7 +111,6 @@ protected:
             clickNamed("btn_device_start0");
         return waitFor([&] { return !eval("window.isStreaming").toBool(); }, 20000);
     }
-    QString logText() { return QString::fromUtf8(fileBytes(documentsDataDir() + "logs/rotating-log.txt")); }
 
     // The album and its player.
     QString capture() { return str("recording.capturePath"); }

@@ -4,6 +4,8 @@
 // expressions, finds controls by their accessible names, clicks them and drives the simulated bus
 // this process serves through velquor-simctl.
 
+#include "appdirs.h"
+#include "file_bytes.h"
 #include "opened_urls.h"
 #include "programdriver.h"
 #include "waitfor.h"
@@ -319,6 +321,8 @@ protected:
     // (message_btn_confirm, message_btn_cancle, message_btn_close).
     bool messageShown() { return eval("msgPopup.opened").toBool(); }
     QString messageText() { return str("msgPopup.message"); }
+    // The program's log as written so far.
+    QString logText() { return QString::fromUtf8(fileBytes(documentsDataDir() + "logs/rotating-log.txt")); }
     bool answerMessage(const QString &button = "message_btn_confirm")
     {
         if (!waitFor([&] { return messageShown(); }, 10000)) {

@@ -425,8 +425,8 @@ TEST_F(UpdatePage, DeviceBoxWritesConfigurationThenFirmware)
 }
 
 // Replies the program does not take (too large, announced or not; nested too deep; fields of the
-// wrong type) are named after "Check update failed" and offer nothing, on the device box and on
-// the About box; nothing is downloaded and the camera keeps its files.
+// wrong type) offer nothing: the device box names them after "Check update failed", the About box
+// keeps them to itself as any failed reply; nothing is downloaded and the camera keeps its files.
 TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
 {
     const QString fw = info("fw");
@@ -488,18 +488,24 @@ TEST_F(UpdatePage, RefusedRepliesAreNamedAndOfferNothing)
             misbehave(key, QString());
     }
 
-    // The About box names a refused reply as well; a newer program is not offered.
+    // The About box keeps a refused reply to itself, as any failed one: no box, the latest version
+    // stays "Not obtained", a newer program is not offered; the reason goes to the log.
     closeBox();
     eval("window.softVersion = \"2.1.0.2\"");
     answerRaw(kProgramKey, "{\"code\":200,\"data\":{\"version\":{\"major\":9},\"downloadUrl\":\"" +
                                httpUrl("files/setup.exe").toUtf8() + "\"}}");
     QObject *page = openAboutBox();
     ASSERT_NE(page, nullptr);
+    const QString logged = "update reply refused: The reply has a wrong type for data.version";
+    const int loggedBefore = logText().count(logged);
     click(byName("btn_upgrade"));
-    ASSERT_TRUE(messageStarts(wrongType + "data.version")) << str("msgPopup.message").toStdString();
-    EXPECT_EQ("", evalOn(page, "newVersion.join('-')").toString());
+    ASSERT_TRUE(waitFor([&] { return logText().count(logged) > loggedBefore; }, kWait));
+    settle();
+    EXPECT_FALSE(messageShown()) << messageText().toStdString();
+    QQuickItem *latest = itemByObjectName(qobject_cast<QQuickItem *>(page), "latestVersionText");
+    ASSERT_NE(latest, nullptr);
+    EXPECT_EQ("Not obtained", latest->property("text").toString());
     EXPECT_EQ("Check", buttonText());
-    EXPECT_TRUE(answerMessage());
     eval("window.softVersion = \"develop\"");
     expectKept(before);
 }

@@ -125,7 +125,7 @@ Item {
                   latest: "0.0.0.0", download: false },
                 { tag: "failed", current: "2.1.0.2", body: failed(), latest: "Not obtained", download: false },
                 { tag: "refused", current: "2.1.0.2", body: refused("<too large>"), latest: "Not obtained",
-                  download: false, message: "Check update failed: &lt;too large&gt;" },
+                  download: false },
             ]
         }
         function test_programReplies(data) {
@@ -134,13 +134,8 @@ Item {
             compare(findChild(page, "latestVersionText").text, data.latest)
             compare(page.hasUpgrade, data.download)
             compare(findChild(page, "upgradeButton").text, data.download ? "Download" : "Check")
-            // A plain failure is kept to the program page; a refused reply is named.
-            if (data.message) {
-                tryCompare(msgPopup, "opened", true)
-                compare(msgPopup.message, data.message)
-            } else {
-                compare(msgPopup.opened || msgPopup.visible, false, "the program page shows no failure box")
-            }
+            // Any failed reply, a refused one included, is kept to the program page.
+            compare(msgPopup.opened || msgPopup.visible, false, "the program page shows no failure box")
             findChild(page, "upgradeButton").clicked()
             if (data.download)
                 compare(controller.calls, [["app", "https://d/" + (data.tag === "newer" ? "setup.exe" : "s"),
