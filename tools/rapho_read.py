@@ -10,8 +10,12 @@ the temperatures the program shows for the photo: the stored ones corrected for 
 emissivity and environment with the program's correction table for the photo's gain (found in
 --tables, by default "tau_bin" in the working folder, as the program finds it). The file does not
 carry that table; without it the reader prints the stored values and says so. --raw prints the
-stored values. With --json: one JSON object holding every field of the record, the measure nodes,
-the calibration, the wipe mask, the tables and the stored temperatures.
+stored values. Without --raw, before the rows, one comment line per measurement item, named as the
+program's measurement panel names it ("Global", "P1", "R2"...), gives its maximum, minimum and
+average as the program computes them: the extremes from the hottest and coldest stored word, the
+average from the mean of the stored words (integer division), each corrected once with the item's
+own environment. With --json: one JSON object holding every field of the record, the measure nodes,
+the calibration, the wipe mask, the tables, the stored temperatures and the items' statistics.
 
 Exit status: 0 on success, 1 (message on stderr) when the file is not a readable photo or, without
 --json, carries no temperature data, 2 on a usage error.
@@ -155,6 +159,13 @@ FIELDS = [
 # The program's placement inside a measure node.
 NODE_SHAPE, NODE_INDEX, NODE_POINTS, NODE_MAX_POINTS, NODE_ENV = 0, 1, 2, 15, 64
 ENV_NAMES = ("dist", "ems", "hum", "ta", "tu")
+
+# The program's item shapes with the letters its measurement panel names them by; a node of any
+# other shape value measures the whole frame. Shape and number identify an item: the program keeps
+# numbers 0 to 10 only, and the first node of a shape and number only.
+SHAPE_POINT, SHAPE_LINE, SHAPE_RECTANGLE, SHAPE_CIRCLE, SHAPE_ALL = 1, 2, 3, 4, 5
+SHAPE_LETTERS = {SHAPE_POINT: "P", SHAPE_LINE: "L", SHAPE_RECTANGLE: "R", SHAPE_CIRCLE: "C"}
+MAX_ITEM_INDEX = 10
 
 RGBA = 10
 
@@ -306,7 +317,7 @@ def wipe_mask(info, block):
     return [8 * k + j for k in range(mask) for j in range(8) if block[image + k] >> j & 1]
 
 
-def celsius_rows(info, block):
+def temperature_words(info, block):
     width, height, bits = info["temp_width"], info["temp_height"], info["temp_bit_num"]
     if block is None:
         return None
@@ -314,9 +325,99 @@ def celsius_rows(info, block):
         raise PhotoError("temperature data of %d bytes does not fit %dx%d" % (len(block), width, height))
     if not 1 <= bits <= 16:
         raise PhotoError("temperature bit depth %d is not 1 to 16" % bits)
-    shift = 16 - bits
-    words = struct.unpack("<%dH" % (width * height), block)
+    return struct.unpack("<%dH" % (width * height), block)
+
+
+def celsius_rows(info, words):
+    if words is None:
+        return None
+    width, height, shift = info["temp_width"], info["temp_height"], 16 - info["temp_bit_num"]
     return [[(w >> shift) - 273.15 for w in words[y * width : (y + 1) * width]] for y in range(height)]
+
+
+def item_pixels(shape, points, width, height):
+    """The pixels (x, y) of an item inside the frame, in the order the program visits them: on
+    equal words the first pixel visited is the coldest and the last the hottest."""
+    (x0, y0), (x1, y1) = points[0], points[1]
+
+    def inside(x, y):
+        return 0 <= x < width and 0 <= y < height
+
+    if shape == SHAPE_POINT:
+        return [(x0, y0)] if inside(x0, y0) else []
+    if shape == SHAPE_LINE:
+        # Bresenham from the first point to the second, both included.
+        pixels, x, y = [], x0, y0
+        dx, dy = abs(x1 - x0), abs(y1 - y0)
+        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+        e = 2 * (dx - dy)
+        while True:
+            if inside(x, y):
+                pixels.append((x, y))
+            if (x, y) == (x1, y1):
+                return pixels
+            before = e
+            if before > -dy:
+                e -= 2 * dy
+                x += sx
+            if before < dx:
+                e += 2 * dx
+                y += sy
+    if shape == SHAPE_RECTANGLE:
+        left, right = min(x0, x1), min(max(x0, x1), width - 1)
+        top, bottom = min(y0, y1), min(max(y0, y1), height - 1)
+        return [(x, y) for x in range(left, right + 1) for y in range(top, bottom + 1)]
+    if shape == SHAPE_CIRCLE:
+        # A filled disc round the first point, its radius the second point's x; rows top to bottom.
+        r, pixels = x1, []
+        for i in range(max(-r, -y0), min(r, height - 1 - y0) + 1):
+            half = math.isqrt(r * r - i * i)
+            pixels.extend((x, y0 + i) for x in range(max(x0 - half, 0), min(x0 + half, width - 1) + 1))
+        return pixels
+    # The whole frame, column by column.
+    return [(x, y) for x in range(width) for y in range(height)]
+
+
+def measured_items(info, nodes, words):
+    """The program's items from the measure nodes, in its order, each with its extreme words' pixels
+    and its measured (stored) maximum, minimum and average in degrees Celsius."""
+    if words is None:
+        return None
+    width, height, shift = info["temp_width"], info["temp_height"], 16 - info["temp_bit_num"]
+    items, kept = [], set()
+    for at, node in enumerate(nodes):
+        shape = node["shape"] if node["shape"] in SHAPE_LETTERS else SHAPE_ALL
+        if node["index"] > MAX_ITEM_INDEX or (shape, node["index"]) in kept:
+            continue
+        kept.add((shape, node["index"]))
+        # The panel names its first row "Global", whatever the item.
+        name = "Global" if not items else SHAPE_LETTERS.get(shape, "") + str(node["index"])
+        item = {"name": name, "node": at, "shape": shape, "index": node["index"]}
+        pixels = item_pixels(shape, node["points"], width, height)
+        item["pixels"] = len(pixels)
+        if not pixels:
+            item.update(max_point=None, min_point=None, measured=None)
+            items.append(item)
+            continue
+        low, high, total = 65535, 0, 0
+        low_at = high_at = pixels[0]
+        for x, y in pixels:
+            w = words[y * width + x]
+            if w < low:
+                low, low_at = w, (x, y)
+            if w >= high:
+                high, high_at = w, (x, y)
+            total += w
+        # The average is the mean of the stored words, not of their temperatures.
+        mean = total // len(pixels)
+        item["max_point"], item["min_point"] = list(high_at), list(low_at)
+        item["measured"] = {
+            "max": (high >> shift) - 273.15,
+            "min": (low >> shift) - 273.15,
+            "avg": (mean >> shift) - 273.15,
+        }
+        items.append(item)
+    return items
 
 
 def read_photo(path):
@@ -336,7 +437,9 @@ def read_photo(path):
     fields["measure_nodes"] = measure_nodes(blocks.get(6, b""))
     fields["distance_table"] = list(struct.unpack("<%dH" % (len(blocks.get(4, b"")) // 2), blocks.get(4, b"")))
     fields["nuc_table"] = list(struct.unpack("<%dH" % (len(blocks.get(5, b"")) // 2), blocks.get(5, b"")))
-    fields["temperatures"] = celsius_rows(info, blocks.get(2))
+    words = temperature_words(info, blocks.get(2))
+    fields["temperatures"] = celsius_rows(info, words)
+    fields["items"] = measured_items(info, fields["measure_nodes"], words)
     return fields
 
 
@@ -425,13 +528,12 @@ def radiance(band, celsius):
     return 0.0 if x > 700 else 1.0 / math.expm1(x)
 
 
-def corrector(table, env):
+def corrector(table, env, whose="the photo's"):
     """The function from a stored temperature (°C) to the one the program shows."""
     band = table[0]
     if not (0.0 < env["ems"] <= 1.0) or env["dist"] < 0.0 or not all(math.isfinite(v) for v in env.values()):
         raise PhotoError(
-            "the photo's environment cannot be corrected (emissivity %g, distance %g)"
-            % (env["ems"], env["dist"])
+            "%s environment cannot be corrected (emissivity %g, distance %g)" % (whose, env["ems"], env["dist"])
         )
     tau = transmittance(table, env)
     if env["ems"] == 1.0 and tau == 1.0:
@@ -461,15 +563,71 @@ def photo_env(photo):
     }
 
 
+def photo_table(photo, tables):
+    """The correction table for the photo's gain (None when there is none) and its path."""
+    path = os.path.join(tables, table_name(photo["ins"]["gain_state"]))
+    return (read_table(path) if os.path.isfile(path) else None), path
+
+
+def corrected_items(photo, tables):
+    """Adds to every measured item its values as the program shows them: maximum, minimum and
+    average each corrected once with the item's own environment; None without a table or pixels,
+    and the reason when the table or the item's environment does not allow a correction."""
+    try:
+        table, failure = photo_table(photo, tables)[0], None
+    except (OSError, PhotoError, struct.error) as e:
+        table, failure = None, str(e)
+    nodes = photo["measure_nodes"]
+    for item in photo["items"] or []:
+        if item["measured"] is None:
+            item["corrected"] = None
+            continue
+        if table is None:
+            item["corrected"] = failure
+            continue
+        try:
+            correct = corrector(table, nodes[item["node"]]["env"], "the item's")
+            # The program corrects each value as a single-precision one.
+            item["corrected"] = {k: correct(f32(t)) for k, t in item["measured"].items()}
+        except (PhotoError, ArithmeticError) as e:
+            item["corrected"] = str(e)
+
+
+def item_lines(photo):
+    """One line per item: the corrected values when there are, else the measured ones."""
+    lines = []
+    for item in photo["items"]:
+        values = item.get("corrected") or item["measured"]
+        if values is None:
+            lines.append("%s: no pixel inside the frame" % item["name"])
+        elif isinstance(values, str):
+            lines.append("%s: not corrected: %s" % (item["name"], values))
+        else:
+            lines.append(
+                "%s: max %.2f at (%d, %d), min %.2f at (%d, %d), avg %.2f over %d pixel%s"
+                % (
+                    item["name"],
+                    values["max"],
+                    *item["max_point"],
+                    values["min"],
+                    *item["min_point"],
+                    values["avg"],
+                    item["pixels"],
+                    "" if item["pixels"] == 1 else "s",
+                )
+            )
+    return lines
+
+
 def shown_rows(photo, tables):
     """The rows the program shows and a line that says what they are."""
     rows = photo["temperatures"]
     gain = photo["ins"]["gain_state"]
-    path = os.path.join(tables, table_name(gain))
-    if not os.path.isfile(path):
+    table, path = photo_table(photo, tables)
+    if table is None:
         return rows, "raw temperatures, not corrected: no correction table %s for gain %d" % (path, gain)
     env = photo_env(photo)
-    correct = corrector(read_table(path), env)
+    correct = corrector(table, env)
     # The program corrects each stored temperature as a single-precision value.
     cache = {}
     out = []
@@ -507,6 +665,7 @@ def main(argv):
     except (OSError, PhotoError, struct.error) as e:
         sys.stderr.write("rapho_read: %s: %s\n" % (args.photo, e))
         return 1
+    corrected_items(photo, args.tables)
     out = sys.stdout
     if args.json:
         json.dump(photo, out, indent=1)
@@ -527,6 +686,9 @@ def main(argv):
             return 1
     out.write("# %d x %d, bit depth %d\n" % (info["temp_width"], info["temp_height"], info["temp_bit_num"]))
     out.write("# %s\n" % what)
+    if not args.raw:
+        for line in item_lines(photo):
+            out.write("# %s\n" % line)
     for row in rows:
         out.write(",".join("%.2f" % t for t in row))
         out.write("\n")

@@ -1,7 +1,7 @@
 // A photo of a simulated W8, captured and reopened from the album by its controls: its report
 // page keeps the export bar off the page, its PDF keeps every table text whole inside its cell
 // with the visible picture's caption whole; and tools/rapho_read.py reads from the photo file the
-// temperatures the program shows for it.
+// temperatures the program shows for it, its pixels and its measurement items.
 
 #include "programtest.h"
 
@@ -71,6 +71,35 @@ protected:
         return item ? item->property("text").toString() : QString();
     }
 
+    // Sets the environment box's emissivity with the keyboard: a click at its slider's upper end
+    // (1.00), then Left, a tenth a press, until the box shows `shown`; then closes the box.
+    bool emissivityByKeys(const QString &shown)
+    {
+        if (!press("btn_basicSetting") || !press("menu_env_setting"))
+            return false;
+        QQuickItem *label = nullptr;
+        if (!waitFor([&] { return (label = itemShowing("Emissivity")) != nullptr; }, 5000)) {
+            ADD_FAILURE() << "no emissivity row";
+            return false;
+        }
+        QQuickItem *row = label->parentItem()->childItems().value(1);
+        QQuickItem *valueBox = row ? row->childItems().value(0) : nullptr;
+        QQuickItem *slider = row ? row->childItems().value(1) : nullptr;
+        if (!valueBox || !slider) {
+            ADD_FAILURE() << "no emissivity slider";
+            return false;
+        }
+        settle();
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          windowPos(slider, slider->width() - 1, slider->height() / 2));
+        bool set = waitFor([&] { return itemShowing("1.00", valueBox) != nullptr; }, 5000);
+        for (int i = 0; set && i < 100 && !itemShowing(shown, valueBox); ++i)
+            QTest::keyClick(view, Qt::Key_Left);
+        set = set && itemShowing(shown, valueBox);
+        press("message_btn_close");
+        return set;
+    }
+
     // Captures the live picture through the tool bar and opens the photo from the album: the
     // photo's path.
     QString captureAndOpen()
@@ -117,11 +146,23 @@ QString SavedPhotoEndToEnd::s_photo;
 TEST_F(SavedPhotoEndToEnd, PhotoReaderPrintsTheTemperaturesTheProgramShows)
 {
     ASSERT_TRUE(streamFirstCamera());
+    // At half the emissivity the correction bends most, so an average of corrected pixels lies
+    // far from the program's average of the words corrected once.
+    ASSERT_TRUE(emissivityByKeys("0.50"));
+    // Over the hot mug, the person and the room; a line across the picture; a point.
+    ASSERT_TRUE(drawShape("btn_rect", {150, 60}, {235, 150}));
+    ASSERT_TRUE(drawShape("btn_line", {20, 150}, {230, 40}));
+    ASSERT_TRUE(drawShape("btn_point", {212, 107}, {212, 107}));
     const QString photo = s_photo = captureAndOpen();
     ASSERT_FALSE(photo.isEmpty()) << "no photo captured and opened";
     ASSERT_TRUE(press("btn_measurements"));
-    ASSERT_TRUE(waitFor([&] { return !text("measure_0_max").isEmpty(); }, 10000));
-    // The whole image's row as the measurement panel shows it ("61.5°C").
+    // The panel's rows: the whole image, then the items as drawn.
+    const QStringList names{"Global", "R1", "L1", "P1"};
+    ASSERT_TRUE(
+        waitFor([&] { return !text(QString("measure_%1_avg").arg(names.size() - 1)).isEmpty(); }, 10000));
+    for (int row = 0; row < names.size(); ++row)
+        ASSERT_EQ(text(QString("measure_%1_name").arg(row)), names[row]);
+    // A row's values as the measurement panel shows them ("61.5°C").
     auto shown = [&](const QString &name) {
         const QRegularExpressionMatch m = QRegularExpression(R"((-?\d+\.\d))").match(text(name));
         return m.hasMatch() ? m.captured(1).toDouble() : NAN;
@@ -152,16 +193,36 @@ TEST_F(SavedPhotoEndToEnd, PhotoReaderPrintsTheTemperaturesTheProgramShows)
     const auto shownRows = grid({"--tables", tables}, &header);
     ASSERT_FALSE(shownRows.empty()) << header.toStdString();
     // The reader says what it prints.
-    EXPECT_TRUE(header.contains("corrected")) << header.toStdString();
-    double mx = -1e9, mn = 1e9;
+    EXPECT_TRUE(header.contains("corrected") && header.contains("emissivity 0.50")) << header.toStdString();
+
+    // Each item's maximum, minimum and average as the panel shows them, the average too: the
+    // program's is the mean of the item's words corrected once, not a mean of corrected pixels.
+    for (int row = 0; row < names.size(); ++row) {
+        SCOPED_TRACE(names[row].toStdString());
+        const QRegularExpressionMatch m =
+            QRegularExpression("^# " + names[row] +
+                                   R"(: max (-?[\d.]+) .*, min (-?[\d.]+) .*, avg (-?[\d.]+) )",
+                               QRegularExpression::MultilineOption)
+                .match(header);
+        ASSERT_TRUE(m.hasMatch()) << "no line of the item: " << header.toStdString();
+        const QString at = QString("measure_%1_").arg(row);
+        EXPECT_NEAR(m.captured(1).toDouble(), shown(at + "max"), 0.056) << text(at + "max").toStdString();
+        EXPECT_NEAR(m.captured(2).toDouble(), shown(at + "min"), 0.056) << text(at + "min").toStdString();
+        EXPECT_NEAR(m.captured(3).toDouble(), shown(at + "avg"), 0.056) << text(at + "avg").toStdString();
+    }
+    double mx = -1e9, mn = 1e9, sum = 0;
     for (const auto &row : shownRows)
         for (double t : row) {
             mx = std::max(mx, t);
             mn = std::min(mn, t);
+            sum += t;
         }
     // The panel rounds to one decimal, the reader to two.
     EXPECT_NEAR(mx, shownMax, 0.056) << header.toStdString();
     EXPECT_NEAR(mn, shownMin, 0.056) << header.toStdString();
+    // The photo tells the two averages apart: the mean of the corrected pixels is not the shown one.
+    const double pixelMean = sum / double(shownRows.size() * shownRows[0].size());
+    EXPECT_GT(std::abs(pixelMean - shown("measure_0_avg")), 0.2) << pixelMean;
 
     // Pixel by pixel: the program's own reading of the opened photo at a few places.
     auto *controller = eval("controller").value<QObject *>();
