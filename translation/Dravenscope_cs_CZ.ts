@@ -237,7 +237,7 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Nainstalovat ovladač</translation>
+        <translation>Nainstalovat</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
@@ -344,7 +344,7 @@
     </message>
     <message>
         <source>Photos</source>
-        <translation>Fotografie</translation>
+        <translation>Snímky</translation>
     </message>
     <message>
         <source>Open</source>
@@ -895,7 +895,7 @@
     </message>
     <message>
         <source>FileName:</source>
-        <translation>Název souboru:</translation>
+        <translation>Název:</translation>
     </message>
     <message>
         <source>Location:</source>

@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Save As</source>
-        <translation>Speichern unter</translation>
+        <translation>Speichern als</translation>
     </message>
     <message>
         <source>Shutter</source>
@@ -170,7 +170,7 @@
     </message>
     <message>
         <source>Export PDF</source>
-        <translation>PDF exportieren</translation>
+        <translation>PDF-Export</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -237,11 +237,11 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Treiber installieren</translation>
+        <translation>Installieren</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation>Geräte aktualisieren</translation>
+        <translation>Liste aktualisieren</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>

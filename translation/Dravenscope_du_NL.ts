@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>Capture</source>
-        <translation>Opname maken</translation>
+        <translation>Foto maken</translation>
     </message>
     <message>
         <source>Save</source>
@@ -237,11 +237,11 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Stuurprogramma installeren</translation>
+        <translation>Installeren</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation>Apparaten vernieuwen</translation>
+        <translation>Lijst vernieuwen</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
@@ -895,7 +895,7 @@
     </message>
     <message>
         <source>FileName:</source>
-        <translation>Bestandsnaam:</translation>
+        <translation>Naam:</translation>
     </message>
     <message>
         <source>Location:</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Image Mode</source>
-        <translation>Modo de imagen</translation>
+        <translation>Modo imagen</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -237,11 +237,11 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Instalar controlador</translation>
+        <translation>Instalar</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation>Actualizar dispositivos</translation>
+        <translation>Actualizar lista</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
@@ -895,7 +895,7 @@
     </message>
     <message>
         <source>FileName:</source>
-        <translation>Nombre de archivo:</translation>
+        <translation>Nombre:</translation>
     </message>
     <message>
         <source>Location:</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Image Mode</source>
-        <translation>Mode d'image</translation>
+        <translation>Mode image</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Save As</source>
-        <translation>Enregistrer sous</translation>
+        <translation>Enreg. sous</translation>
     </message>
     <message>
         <source>Shutter</source>
@@ -170,7 +170,7 @@
     </message>
     <message>
         <source>Export PDF</source>
-        <translation>Exporter en PDF</translation>
+        <translation>Exporter PDF</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -237,11 +237,11 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Installer le pilote</translation>
+        <translation>Installer</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation>Actualiser les appareils</translation>
+        <translation>Actualiser la liste</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
@@ -895,11 +895,11 @@
     </message>
     <message>
         <source>FileName:</source>
-        <translation>Nom du fichier :</translation>
+        <translation>Nom :</translation>
     </message>
     <message>
         <source>Location:</source>
-        <translation>Emplacement :</translation>
+        <translation>Dossier :</translation>
     </message>
     <message>
         <source>Open Folder</source>

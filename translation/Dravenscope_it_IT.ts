@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Save As</source>
-        <translation>Salva con nome</translation>
+        <translation>Salva come</translation>
     </message>
     <message>
         <source>Shutter</source>

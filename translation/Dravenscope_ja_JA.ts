@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Save As</source>
-        <translation>名前を付けて保存</translation>
+        <translation>別名で保存</translation>
     </message>
     <message>
         <source>Shutter</source>
@@ -170,7 +170,7 @@
     </message>
     <message>
         <source>Export PDF</source>
-        <translation>PDF をエクスポート</translation>
+        <translation>PDF出力</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -237,7 +237,7 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>ドライバーをインストール</translation>
+        <translation>インストール</translation>
     </message>
     <message>
         <source>Refresh Devices</source>

@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Save As</source>
-        <translation>다른 이름으로 저장</translation>
+        <translation>다른 이름 저장</translation>
     </message>
     <message>
         <source>Shutter</source>

@@ -237,7 +237,7 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Zainstaluj sterownik</translation>
+        <translation>Zainstaluj</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
@@ -895,7 +895,7 @@
     </message>
     <message>
         <source>FileName:</source>
-        <translation>Nazwa pliku:</translation>
+        <translation>Nazwa:</translation>
     </message>
     <message>
         <source>Location:</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Image Mode</source>
-        <translation>Modo de imagem</translation>
+        <translation>Modo imagem</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -237,11 +237,11 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Instalar controlador</translation>
+        <translation>Instalar</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation>Atualizar dispositivos</translation>
+        <translation>Atualizar lista</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>
@@ -344,7 +344,7 @@
     </message>
     <message>
         <source>Photos</source>
-        <translation>Fotografias</translation>
+        <translation>Fotos</translation>
     </message>
     <message>
         <source>Open</source>
@@ -895,7 +895,7 @@
     </message>
     <message>
         <source>FileName:</source>
-        <translation>Nome do arquivo:</translation>
+        <translation>Nome:</translation>
     </message>
     <message>
         <source>Location:</source>

@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Save As</source>
-        <translation>Сохранить как</translation>
+        <translation>Сохр. как</translation>
     </message>
     <message>
         <source>Shutter</source>
@@ -237,11 +237,11 @@
     </message>
     <message>
         <source>Install Driver</source>
-        <translation>Установить драйвер</translation>
+        <translation>Установить</translation>
     </message>
     <message>
         <source>Refresh Devices</source>
-        <translation>Обновить устройства</translation>
+        <translation>Обновить список</translation>
     </message>
     <message>
         <source>Run driver_install.exe as administrator to install driver</source>

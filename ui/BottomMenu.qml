@@ -130,7 +130,11 @@ Rectangle {
                 Accessible.name: modelData.name
 
                 Column {
-                    anchors.centerIn: parent
+                    // Centred, then to the whole pixel on its left: anchored centring rounds the
+                    // odd-width button's centre up, moving a label that fills the button half a
+                    // pixel too near its right edge.
+                    x: Math.floor((parent.width - width) / 2)
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Image {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -145,7 +149,7 @@ Rectangle {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         // A long translation is drawn smaller rather than over its neighbours.
-                        width: Math.min(implicitWidth, button.width - 6)
+                        width: Math.min(implicitWidth, button.width - 4)
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 7
                         text: modelData.label

@@ -55,7 +55,8 @@ T.Button {
             id: layout
             anchors.centerIn: parent
             columns: control.isHorizontal ? 2 : 1
-            spacing: control.text !== "" ? 4 : 0
+            // A hidden icon takes no spacing: a text alone stays centred.
+            spacing: icon.visible && label.visible ? 4 : 0
             horizontalItemAlignment: Grid.AlignHCenter
             verticalItemAlignment: Grid.AlignVCenter
             Image {

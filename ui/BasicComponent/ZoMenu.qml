@@ -15,6 +15,16 @@ T.Menu {
                              contentHeight + topPadding + bottomPadding)
     margins: 0
     padding: 1
+    // As wide as its widest entry needs, so no translation runs into an entry's padding.
+    contentWidth: {
+        var widest = 0
+        for (var i = 0; i < count; ++i) {
+            var entry = itemAt(i)
+            if (entry)
+                widest = Math.max(widest, entry.implicitContentWidth + entry.leftPadding + entry.rightPadding)
+        }
+        return widest
+    }
     font: global.titleFont
 
     delegate: ZoMenuItem {}

@@ -28,7 +28,8 @@ T.MenuItem {
 
     contentItem: Row {
         spacing: control.spacing
-        leftPadding: control.checkable ? 22 : 0
+        // The check mark's 16 px and a 4 px gap.
+        leftPadding: control.checkable ? 20 : 0
         rightPadding: control.subMenu ? 16 : 0
         Image {
             visible: control.icon.source != ""

@@ -177,7 +177,7 @@ Item {
 
     ZoMenu {
         id: contextMenu
-        width: 130
+        width: Math.max(130, contentWidth + leftPadding + rightPadding)
         backgroundColor: "#161616"
         borderColor: "#161616"
         radius: 8

@@ -1,18 +1,25 @@
-// Every language through the language menu on a simulated W8: each screen reachable on the live
-// program is walked for texts the catalogue translates but that still show in English, and for
-// texts that neither elide nor wrap yet run past their box; one screenshot per language and
-// screen goes to test-artifacts. English afterwards shows the source texts again.
+// Every language through the language menu on a simulated W8: each screen and box reachable on
+// the live program, and those of one photo taken and opened from the album, is walked for texts
+// the catalogue translates but that still show in English, for texts that neither elide nor wrap
+// yet run past their box, and for controls whose text does not fit their room or is drawn below a
+// legible size; one screenshot per language and screen goes to test-artifacts. English afterwards
+// shows the source texts again.
 
 #include "programtest.h"
 #include "waitfor.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QJSValue>
+#include <QLineF>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -72,14 +79,60 @@ QSet<QString> sameAsSource(const QString &code)
 
 bool inherits(QObject *o, const char *cls) { return o->inherits(cls); }
 
+// The smallest a control's text may be drawn, in pixels: the tool bar labels' 11 px type, the
+// smallest size the screens give a control's text. Texts get smaller through their font fitting
+// (fontSizeMode) and through the scale of an item above them.
+constexpr double kLegiblePixels = 11;
+// How far a text stays off the edge of a control that has no padding of its own (an item drawn as
+// a button).
+constexpr double kClear = 2;
+
+// A control whose text must fit it: a button of Qt's templates (menu items and tabs among them),
+// or an item the screens draw as a button or tab (by its accessible role).
+bool isControl(QQuickItem *item)
+{
+    if (item->inherits("QQuickAbstractButton"))
+        return true;
+    for (QObject *child : item->children())
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
+            const int role = child->property("role").toInt();
+            return role == QAccessible::Button || role == QAccessible::PageTab ||
+                   role == QAccessible::MenuItem || role == QAccessible::CheckBox ||
+                   role == QAccessible::RadioButton;
+        }
+    return false;
+}
+
+// The room a control leaves a text on the rows from `top` to `bottom` (the control's coordinates):
+// its width less its padding, and inside its rounded ends.
+std::pair<double, double> textRoom(QQuickItem *control, double top, double bottom)
+{
+    const double w = control->width(), h = control->height();
+    const double r = std::min(control->property("radius").toDouble(), std::min(w, h) / 2);
+    double inset = 0;
+    if (r > 0) {
+        // The text's row farthest into a rounded corner.
+        const double d = std::min(r, std::max({0.0, r - top, bottom - (h - r)}));
+        inset = r - std::sqrt(r * r - d * d);
+    }
+    if (control->inherits("QQuickControl"))
+        return {std::max(inset, control->property("leftPadding").toDouble()),
+                w - std::max(inset, control->property("rightPadding").toDouble())};
+    return {inset + kClear, w - inset - kClear};
+}
+
 class LanguageWalk : public ProgramTest
 {
 protected:
     // Walks the visible items below `item`, collecting faults of the shown texts.
-    void walk(QQuickItem *item, const QString &screen, QStringList &faults)
+    void walk(QQuickItem *item, const QString &screen, QStringList &faults, QQuickItem *control = nullptr)
     {
         if (!item || !item->isVisible() || item->opacity() <= 0.0)
             return;
+        if (fitControls && isControl(item))
+            control = item;
+        if (control && inherits(item, "QQuickText"))
+            checkInControl(item, control, screen);
         if (inherits(item, "QQuickText") || inherits(item, "QQuickTextInput") || inherits(item, "QQuickTextEdit")) {
             const QString text = item->property("text").toString();
             if (!english && translated.contains(text) && !allowed.contains(text))
@@ -104,7 +157,46 @@ protected:
             }
         }
         for (QQuickItem *child : item->childItems())
-            walk(child, screen, faults);
+            walk(child, screen, faults, control);
+    }
+    // A text drawn on a control: at its own size (neither fitted nor elided) it fits the control's
+    // room, it is drawn inside that room, and at a legible size. Each fault is told once a language.
+    void checkInControl(QQuickItem *item, QQuickItem *control, const QString &screen)
+    {
+        const QString text = item->property("text").toString();
+        if (text.trimmed().isEmpty())
+            return;
+        const double natural = item->implicitWidth(), drawn = item->property("contentWidth").toDouble();
+        const double height = item->property("contentHeight").toDouble();
+        const QRectF at = item->mapRectToItem(control, QRectF(0, 0, item->width(), item->height()));
+        const int align = item->property("horizontalAlignment").toInt();
+        const int valign = item->property("verticalAlignment").toInt();
+        const double left = at.left() + (align == Qt::AlignHCenter ? (item->width() - drawn) / 2
+                                         : align == Qt::AlignRight ? item->width() - drawn
+                                                                   : 0);
+        const double top = at.top() + (valign == Qt::AlignVCenter  ? (item->height() - height) / 2
+                                       : valign == Qt::AlignBottom ? item->height() - height
+                                                                   : 0);
+        const auto [from, to] = textRoom(control, top, top + height);
+        const auto tell = [&](const QString &what) {
+            if (!told.contains(code + text + what)) {
+                told.insert(code + text + what);
+                unfit << QString("%1 %2: \"%3\" %4").arg(code, screen, text, what);
+            }
+        };
+        if (natural > to - from || left < from || left + drawn > to || item->property("truncated").toBool())
+            tell(QString("needs %1 px, drawn from %2 to %3, where its control leaves %4 to %5")
+                     .arg(natural, 0, 'f', 1)
+                     .arg(left, 0, 'f', 1)
+                     .arg(left + drawn, 0, 'f', 1)
+                     .arg(from, 0, 'f', 1)
+                     .arg(to, 0, 'f', 1));
+        const double scale =
+            QLineF(item->mapToScene(QPointF(0, 0)), item->mapToScene(QPointF(1, 0))).length();
+        const double pixels =
+            item->property("fontInfo").value<QJSValue>().property("pixelSize").toNumber() * scale;
+        if (pixels < kLegiblePixels)
+            tell(QString("is drawn at %1 px, below %2 px").arg(pixels).arg(kLegiblePixels));
     }
     void shoot(QQuickWindow *w, const QString &name)
     {
@@ -112,8 +204,10 @@ protected:
         QDir().mkpath(dir);
         w->grabWindow().save(dir + "/" + code + "_" + name + ".png");
     }
-    void check(const QString &screen, QQuickWindow *w, QStringList &faults)
+    // `fit`: whether the texts of the controls are held to their room and the legible size.
+    void check(const QString &screen, QQuickWindow *w, QStringList &faults, bool fit = true)
     {
+        fitControls = fit;
         // Positioners place items shown since the last frame only with the next one.
         if (w == view)
             settle();
@@ -123,75 +217,111 @@ protected:
     }
 
     QString code;
-    // A screen of the program reachable without a file or a network, opened and closed through
-    // its controls; one whose object is not in the program is passed over.
+    // A screen or box of the program, opened and closed through its controls; one whose object is
+    // not in the program is passed over.
     struct Screen {
         QString name;
         std::function<bool()> open, close; // empty: the window as it stands
         QString shown, hidden;             // true once it is up, once it is gone
     };
-    std::vector<Screen> screens()
+    std::function<bool()> clicks(const QStringList &names)
     {
-        const auto clicks = [this](QStringList names) {
-            return [this, names] {
-                for (const QString &n : names)
-                    if (!press(n))
-                        return false;
-                return true;
-            };
-        };
-        const auto aside = [this] { return clickAside(); };
-        const auto rightClick = [this](const QString &name) {
-            return [this, name] {
-                QQuickItem *item = nullptr;
-                if (!waitFor([&] { return (item = byName(name)) != nullptr; }, kWait))
+        return [this, names] {
+            for (const QString &n : names)
+                if (!press(n))
                     return false;
-                settle();
-                QTest::mouseClick(view, Qt::RightButton, {}, windowPos(item, item->width() / 2, item->height() / 2));
-                return true;
-            };
+            return true;
         };
+    }
+    std::function<bool()> rightClick(const QString &name)
+    {
+        return [this, name] {
+            QQuickItem *item = nullptr;
+            if (!waitFor([&] { return (item = byName(name)) != nullptr; }, kWait))
+                return false;
+            settle();
+            QTest::mouseClick(view, Qt::RightButton, {},
+                              windowPos(item, item->width() / 2, item->height() / 2));
+            return true;
+        };
+    }
+    // Clicks the entry showing a text of the screens, as the current language shows it.
+    std::function<bool()> clickShowing(const char *context, const char *source)
+    {
+        return [this, context, source] {
+            const QString text = QCoreApplication::translate(context, source);
+            QQuickItem *item = nullptr;
+            if (!waitFor([&] { return (item = itemShowing(text)) != nullptr; }, kWait))
+                return false;
+            click(item);
+            return true;
+        };
+    }
+    std::function<bool()> both(std::function<bool()> first, std::function<bool()> second)
+    {
+        return [first, second] { return first() && second(); };
+    }
+    // The screens of the live program, a camera streaming.
+    std::vector<Screen> liveScreens()
+    {
+        const auto aside = [this] { return clickAside(); };
         std::vector<Screen> out{
             {"main", {}, {}, "true", "true"},
             {"settings_menu", clicks({"btn_basicSetting"}), aside, "leftMenu.settingMenu.opened",
              "!leftMenu.settingMenu.visible"},
+            {"language_menu", [this] { return openLanguageMenu(); }, aside,
+             "leftMenu.settingMenu.languageMenu.opened", "!leftMenu.settingMenu.visible"},
             {"device_menu", rightClick("btn_device0"), aside, "leftMenu.deviceList.deviceMenu.opened",
              "!leftMenu.deviceList.deviceMenu.visible"},
+            {"device_box", both(rightClick("btn_device0"), clickShowing("ZoDeviceInfo", "Device Info")),
+             clicks({"message_btn_close"}), "leftMenu.deviceList.deviceBox.opened",
+             "!leftMenu.deviceList.deviceBox.visible"},
             {"environment", clicks({"btn_basicSetting", "menu_env_setting"}), clicks({"message_btn_close"}),
              "leftMenu.envSetting.opened", "!leftMenu.envSetting.visible"},
             // Walked once the check has listed the cameras: the rows are part of the box.
             {"driver",
-             [this, clicks] {
+             [this] {
                  QQuickItem *refresh = nullptr;
                  return clicks({"btn_basicSetting", "menu_driver"})() &&
                         waitFor([&] { return (refresh = byName("btn_refresh_devices")) && refresh->isEnabled(); },
                                 kWait);
              },
-             clicks({"message_btn_close"}),
-             "leftMenu.driverBox.opened", "!leftMenu.driverBox.visible"},
+             clicks({"message_btn_close"}), "leftMenu.driverBox.opened", "!leftMenu.driverBox.visible"},
             {"about", clicks({"btn_basicSetting", "menu_about"}), clicks({"message_btn_close"}),
              "leftMenu.aboutBox.opened", "!leftMenu.aboutBox.visible"},
+            // The question before the program closes, answered "Cancel".
+            {"message_box", clicks({"btn_closeWindow"}), clicks({"message_btn_cancle"}), "msgPopup.opened",
+             "!msgPopup.visible"},
             {"album", clicks({"btn_album"}), clicks({"btn_camera"}), "leftMenu.album.visible",
              "!leftMenu.album.visible"},
         };
         for (const char *page : {"target", "palette", "image_mode", "settings"})
             out.push_back({QString("page_") + page, clicks({QString("btn_") + page}),
                            clicks({QString("btn_") + page}), "displaySubMenu.visible", "!displaySubMenu.visible"});
+        out.push_back({"recording", clicks({"btn_recording"}), clicks({"btn_record_stop"}),
+                       "window.isRecording && displaySubMenu.visible", "!window.isRecording"});
         return out;
     }
-
-    bool english = false;
-    QSet<QString> translated, allowed;
-    QStringList overflow;
-};
-
-} // namespace
-
-TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
-{
-    ASSERT_TRUE(streamFirstCamera());
-    QStringList faults;
-    for (int i = 0; i < 14; ++i) {
+    // The screens of a photo opened from the album.
+    std::vector<Screen> photoScreens()
+    {
+        return {
+            {"photo", {}, {}, "true", "true"},
+            {"album_menu", rightClick("btn_image0"), [this] { return clickAside(); },
+             "leftMenu.album.contextMenu.opened", "!leftMenu.album.contextMenu.visible"},
+            {"rename_box", both(rightClick("btn_image0"), clicks({"menu_album_rename"})),
+             clicks({"message_btn_cancle"}), "leftMenu.album.renameBox.opened",
+             "!leftMenu.album.renameBox.visible"},
+            {"report", clicks({"btn_report"}), clicks({"btn_export_cancel"}),
+             "centralModule.zoReport.visible", "!centralModule.zoReport.visible"},
+            {"export_dialog", clicks({"btn_report", "btn_export_pdf"}),
+             clicks({"message_btn_cancle", "btn_export_cancel"}), "centralModule.zoReport.pdfMenu.opened",
+             "!centralModule.zoReport.visible"},
+        };
+    }
+    // Switches to language `i` through the language menu and walks `screens` in it.
+    void walkLanguage(int i, const std::vector<Screen> &screens, QStringList &faults)
+    {
         code = kCodes[i];
         SCOPED_TRACE(code.toStdString());
         english = i == 1;
@@ -201,7 +331,7 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
         // A notice keeps the language it came in; let the last one go before walking.
         ASSERT_TRUE(waitFor([&] { return !eval("toast.visible").toBool(); }, kWait));
 
-        for (const Screen &s : screens()) {
+        for (const Screen &s : screens) {
             if (s.open) {
                 if (eval(QString("typeof (%1)").arg(QString(s.shown).remove('!'))).toString() == "undefined")
                     continue;
@@ -214,16 +344,61 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
                 ASSERT_TRUE(waitFor([&] { return eval(s.hidden).toBool(); }, kWait)) << s.name.toStdString();
             }
         }
-        // The 3-D window is a window of its own.
+    }
+    // Takes a photo with the tool bar's Capture button; its file name.
+    QString capture()
+    {
+        const QDir folder(str("recording.capturePath"));
+        const QStringList before = folder.entryList({"*.jpg"}, QDir::Files);
+        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+        if (!press("btn_capture") || !waitFor([&] { return saved.count > 0; }, kWait))
+            return {};
+        for (const QString &name : folder.entryList({"*.jpg"}, QDir::Files))
+            if (!before.contains(name))
+                return name;
+        return {};
+    }
+
+    bool english = false;
+    QSet<QString> translated, allowed;
+    bool fitControls = true;
+    QStringList overflow, unfit;
+    QSet<QString> told;
+};
+
+} // namespace
+
+TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
+{
+    ASSERT_TRUE(streamFirstCamera());
+    QStringList faults;
+    for (int i = 0; i < 14; ++i) {
+        walkLanguage(i, liveScreens(), faults);
+        if (HasFatalFailure())
+            return;
+        // The 3-D window is a window of its own. No control shows it, and its 65 px buttons have no
+        // room for the English names either: its controls' texts are not held to their room.
         if (auto *w3 = eval("openglModule").value<QQuickWindow *>()) {
             eval("openglModule.show()");
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w3, kWait));
-            check("3d", w3, faults);
+            check("3d", w3, faults, false);
             ASSERT_TRUE(close3d(w3));
         }
     }
+    // One photo, opened from the album, serves every language.
+    const QString photo = capture();
+    ASSERT_FALSE(photo.isEmpty()) << "no photo taken";
+    SignalCount opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
+    ASSERT_TRUE(openFromAlbum(photo));
+    ASSERT_TRUE(waitFor([&] { return opened.count > 0; }, kWait)) << "the photo did not open";
+    for (int i = 0; i < 14; ++i) {
+        walkLanguage(i, photoScreens(), faults);
+        if (HasFatalFailure())
+            return;
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_TRUE(overflow.isEmpty()) << overflow.join('\n').toStdString();
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join('\n').toStdString();
 
     // English again shows the sources, also after a language with every text translated.
     ASSERT_TRUE(chooseLanguage(5));
@@ -262,6 +437,7 @@ TEST_F(LanguageWalk, MenusTakeTheirLookAndFont)
     code = current >= 0 && current < 14 ? kCodes[current] : "en_US";
     check("language_menu", view, faults);
     EXPECT_TRUE(overflow.isEmpty()) << overflow.join('\n').toStdString();
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join('\n').toStdString();
     ASSERT_TRUE(clickAside());
     EXPECT_TRUE(waitFor([&] { return !eval("leftMenu.settingMenu.visible").toBool(); }, kWait));
 }
