@@ -43,6 +43,23 @@ bool fitToBox(QFont &font, const QString &text, const QSizeF &box, QPaintDevice 
     font.setPointSizeF(kLabelFloorPointSize);
     return false;
 }
+
+// Sets `font` to the label size or, where a line of `text` left unbroken is wider than `width` on
+// `device` at that size, to the size at which the widest line fits.
+void fitToWidth(QFont &font, const QString &text, qreal width, QPaintDevice *device)
+{
+    font.setPointSizeF(kLabelPointSize);
+    if (width <= 0)
+        return;
+    const QRectF unbounded(0, 0, width, 1e6);
+    // Widths grow with the size almost in proportion; a second look takes up what is left over.
+    for (int pass = 0; pass < 3; ++pass) {
+        const qreal need = QFontMetricsF(font, device).boundingRect(unbounded, Qt::AlignCenter, text).width();
+        if (need <= width)
+            return;
+        font.setPointSizeF(font.pointSizeF() * width / need * 0.99);
+    }
+}
 } // namespace
 
 ZoPdf::ZoPdf(QObject *parent)
@@ -179,7 +196,12 @@ void ZoPdf::paintLabel(const QString &text, const QRectF &rect, const QColor &te
     m_painter->setPen(QPen(textColor));
     QTextOption option(Qt::AlignCenter);
     if (wrapMode == QTextOption::WrapAnywhere) {
-        option.setWrapMode(QTextOption::WrapAnywhere);
+        // A line the screen broke stays one line in its rectangle: the PDF's font may set it
+        // wider than the screen's did, and breaking it again would push a part over the lines
+        // around it or off the page. It is set smaller instead, with no floor: the screen showed
+        // it in this width at about the label size.
+        fitToWidth(pdfFont, shown, r.width(), m_painter->device());
+        option.setWrapMode(QTextOption::NoWrap);
     } else {
         // A text that does not fit even at the floor breaks inside its words there and is cut
         // at the cell's edges rather than drawn over them.

@@ -44,7 +44,8 @@ public:
     Q_INVOKABLE void paintRect(const QRectF &rect, const QColor &fill, int borderWidth, const QColor &borderColor);
     // The text stays inside `rect`. Wrapped at word boundaries (`wrapMode` a QTextOption::WrapMode
     // as QML's Text.wrapMode gives it), a text too large for the rectangle is set smaller, down to a
-    // floor; WrapAnywhere texts are set as they come (lines a text area already broke).
+    // floor; a WrapAnywhere text is a line a text field or area already broke: it stays one line,
+    // set smaller when wider than the rectangle.
     Q_INVOKABLE void paintLabel(const QString &text, const QRectF &rect, const QColor &textColor, const QFont &font,
                                 const QColor &background, int borderWidth, const QColor &borderColor,
                                 int wrapMode = QTextOption::WordWrap);

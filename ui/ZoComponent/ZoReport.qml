@@ -78,17 +78,27 @@ Item {
     }
 
     // Children first, in stacking order, then the item: a filled cell never covers its own text.
+    // A text field or area gives its lines to its parent, which paints the lines of neighbouring
+    // fields together, top to bottom: fields side by side (the author beside the remarks) never
+    // go back to a page the writer has already left.
     function paintItem(item) {
         if (!item.visible)
-            return
+            return []
         var kids = []
         for (var i = 0; i < item.children.length; ++i)
             kids.push({ item: item.children[i], order: i })
         kids.sort(function (a, b) { return a.item.z - b.item.z || a.order - b.order })
-        for (var k = 0; k < kids.length; ++k)
-            paintItem(kids[k].item)
+        var lines = []
+        for (var k = 0; k < kids.length; ++k) {
+            if (!isTextInput(kids[k].item)) {
+                paintLines(lines)
+                lines = []
+            }
+            lines = lines.concat(paintItem(kids[k].item))
+        }
+        paintLines(lines)
         if (item === column)
-            return
+            return []
         if (isLabel(item)) {
             zoPdf.paintLabel(item.text, mapped(item), item.color, pdfFont, item.backgroundColor, item.borderWidth,
                              item.borderColor, item.wrapMode)
@@ -100,30 +110,54 @@ Item {
                                      r.y + (item.height - item.paintedHeight) / 2,
                                      item.paintedWidth, item.paintedHeight), String(item.source))
         } else if (isTextInput(item)) {
-            paintText(item)
+            return textLines(item)
         }
+        return []
     }
 
-    // A text field or area goes line by line, so a long text continues on the next page
-    // instead of running off the end of one.
-    function paintText(item) {
+    function paintLines(lines) {
+        lines.forEach(function (line, n) { line.order = n })
+        lines.sort(function (a, b) { return a.rect.y - b.rect.y || a.order - b.order })
+        for (var n = 0; n < lines.length; ++n)
+            zoPdf.paintLabel(lines[n].text, lines[n].rect, lines[n].color, pdfFont, "transparent", 0, "transparent",
+                             Text.WrapAnywhere)
+    }
+
+    // A text field or area goes line by line, each where the screen shows it, so a long text
+    // continues on the next page instead of running off the end of one. Each line is a text
+    // already broken, kept whole by the writer.
+    function textLines(item) {
         var r = mapped(item)
-        var lines = item.lineCount !== undefined ? item.lineCount : 1
-        // A field without wrapping of its own (the author) fits its box like a label.
-        var wrap = item.wrapMode !== undefined ? item.wrapMode : Text.WordWrap
-        if (lines <= 1 || item.text === "") {
-            zoPdf.paintLabel(item.text, r, item.color, pdfFont, "transparent", 0, "transparent", wrap)
-            return
-        }
-        var top = item.topPadding
-        var lineHeight = (item.contentHeight) / lines
-        for (var i = 0; i < lines; ++i) {
-            var y = top + (i + 0.5) * lineHeight
-            var start = item.positionAt(item.leftPadding, y)
-            var end = item.positionAt(item.width - item.rightPadding, y)
-            var text = item.getText(start, end).replace(/\n$/, "")
-            zoPdf.paintLabel(text, Qt.rect(r.x, r.y + top + i * lineHeight, r.width, lineHeight), item.color, pdfFont,
-                             "transparent", 0, "transparent", wrap)
+        return shownLines(item).map(function (line) {
+            return { text: item.getText(line.start, line.end).replace(/\n$/, ""),
+                     rect: Qt.rect(r.x, r.y + line.y, r.width, line.height), color: item.color }
+        })
+    }
+
+    // The lines a text field or area shows: their text positions [start, end) and their top and
+    // height. A line ends where the next one's first position lies; the position at a wrapped
+    // line's right edge would come before its last letter, as the cursor stops there.
+    function shownLines(item) {
+        var lines = []
+        var start = 0
+        var rect = item.positionToRectangle(0)
+        for (;;) {
+            // The first position below the line of `start` (positions go down line by line).
+            var below = rect.y + rect.height / 2
+            var lo = start + 1, hi = item.length + 1
+            while (lo < hi) {
+                var mid = Math.floor((lo + hi) / 2)
+                if (item.positionToRectangle(mid).y > below)
+                    hi = mid
+                else
+                    lo = mid + 1
+            }
+            var end = Math.min(lo, item.length)
+            lines.push({ start: start, end: end, y: rect.y, height: rect.height })
+            if (lo > item.length)
+                return lines
+            start = lo
+            rect = item.positionToRectangle(lo)
         }
     }
 
@@ -335,10 +369,13 @@ Item {
                     Header { width: 120; text: qsTr("Datetime") }
                 }
                 Row {
+                    // One line of input, shown wrapped anywhere like the remarks so that a long
+                    // name stays whole on the page and in the PDF.
                     TextField {
                         id: authorField
                         width: 140
-                        height: Math.max(30, remarksArea.height)
+                        height: Math.max(30, remarksArea.height, implicitHeight)
+                        wrapMode: TextInput.WrapAnywhere
                         color: root.pdfColor
                         font: global.contentFont
                         horizontalAlignment: Text.AlignHCenter

@@ -516,8 +516,10 @@ protected:
         for (const QChar c : text) {
             if (c == '\n')
                 QTest::keyClick(view, Qt::Key_Return);
-            else
+            else if (c.unicode() < 0x80)
                 QTest::keyClick(view, c.toLatin1());
+            else // a key of a layout that types this letter: the key event carries it as its text
+                QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
         return true;
     }

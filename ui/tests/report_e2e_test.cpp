@@ -23,6 +23,49 @@ QString tool(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+struct Word {
+    int page; // from 0
+    QString text;
+    QRectF box; // points
+};
+
+// The PDF's words with their pages and boxes, as poppler places them.
+QList<Word> pdfWords(const QString &pdf)
+{
+    QList<Word> words;
+    const QString xml = tool("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression re(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    int page = -1;
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).isEmpty()) {
+            ++page;
+            continue;
+        }
+        QString text = m.captured(5)
+                           .replace("&lt;", "<")
+                           .replace("&gt;", ">")
+                           .replace("&quot;", "\"")
+                           .replace("&apos;", "'")
+                           .replace("&amp;", "&");
+        // The ligatures a PDF font may carry (ff, fi, ffi ...) read as their letters.
+        for (int i = text.size() - 1; i >= 0; --i)
+            if (text.at(i).unicode() >= 0xFB00 && text.at(i).unicode() <= 0xFB06)
+                text.replace(i, 1, QString(text.at(i)).normalized(QString::NormalizationForm_KC));
+        words << Word{page, text,
+                      QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))};
+    }
+    return words;
+}
+
+QString withoutSpaces(QString text)
+{
+    text.remove(QRegularExpression(R"(\s)"));
+    return text;
+}
+
 int pdfPages(const QString &pdf)
 {
     for (const QString &line : tool("pdfinfo", {pdf}).split('\n'))
@@ -105,6 +148,33 @@ protected:
     }
     QString reportDir() { return str("centralModule.zoReport.pdf.reportPath"); }
     QString lastReport() { return opened.urls.isEmpty() ? QString() : opened.urls.last().toLocalFile(); }
+
+    // The text the PDF shows in the column of the named field's cell, from the cell's top on
+    // (the rest of that column below it is empty, also on the pages that follow), without
+    // whitespace. Words that stray over the cell's sides go to `outside`.
+    QString cellText(const QString &pdf, const QString &field, QStringList *outside)
+    {
+        auto *column = eval("centralModule.zoReport.column").value<QQuickItem *>();
+        QQuickItem *item = byName(field);
+        if (!column || !item) {
+            ADD_FAILURE() << "no cell " << field.toStdString();
+            return {};
+        }
+        // The writer puts the column's origin at the page margins, 55 pt from the left and 20 pt
+        // from the top, at 96 px per 72 pt.
+        const QRectF px = item->mapRectToItem(column, QRectF(0, 0, item->width(), item->height()));
+        const double left = 55 + px.left() * 0.75, right = 55 + px.right() * 0.75, top = 20 + px.top() * 0.75;
+        QString text;
+        for (const Word &w : pdfWords(pdf)) {
+            const QPointF c = w.box.center();
+            if (c.x() < left || c.x() > right || (w.page == 0 && c.y() < top))
+                continue;
+            text += w.text;
+            if (w.box.left() < left - 0.5 || w.box.right() > right + 0.5)
+                *outside << w.text;
+        }
+        return withoutSpaces(text);
+    }
 
     OpenedUrls opened;
 };
@@ -192,6 +262,62 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
     ASSERT_EQ(exportReport("w8"), "Export Report File Successfully");
     EXPECT_EQ(tool("pdfimages", {"-list", reportDir() + "/w8.pdf"}).trimmed().split('\n').size() - 2, 2)
         << "the infrared and the visible picture";
+}
+
+// Long remarks and a long author reach the PDF whole, in order and inside their cells, where
+// the page wraps them anywhere (the glyph at each wrap point included) and wherever the page
+// breaks, in any language.
+TEST_F(ReportEndToEnd, LongRemarksAndAuthorReachThePdfWhole)
+{
+    // On the report page of a photo: the one the test before left open, or a fresh one.
+    if (!eval("centralModule.zoReport.visible").toBool()) {
+        ASSERT_TRUE(streamFirstCamera());
+        ASSERT_FALSE(photoOnReport().isEmpty());
+    }
+    struct Case {
+        const char *name;
+        QString author;
+        QString remarks;
+    };
+    const Case cases[] = {
+        {"english", "Alexandra Whitfield-Montgomery, Senior Thermography Inspector",
+         "Mug on the table reads above 60 degrees; window pane is cold; radiator fins warm. Inspection "
+         "of the north office, second floor, room 2.14, before the heating service visit."},
+        {"german", QString::fromUtf8("Dr. Maximiliane Schwarzenbach-Größler, Prüfstelle Nord"),
+         QString::fromUtf8(
+             "Die Tasse auf dem Tisch zeigt über 60 Grad; die Fensterscheibe ist kalt, die "
+             "Heizkörperrippen sind warm. Prüfung des Nordbüros im zweiten Stock, Raum 2.14, vor "
+             "dem Besuch des Heizungsdienstes. Außenwände mäßig gedämmt, Fußleisten kühl.")},
+        // The author's cell grows with the author alone.
+        {"author",
+         "Prof. Dr.-Ing. Alexandra Whitfield-Montgomery, Senior Thermography Inspector, Building Physics "
+         "Laboratory, North Campus",
+         "Checked."},
+        // Long enough to run over the end of the first page.
+        {"chinese", QString::fromUtf8("欧阳明华（热成像检测工程师，北区检测中心第二实验室）"),
+         QString::fromUtf8(
+             "桌上的杯子读数超过六十度；窗玻璃很冷；暖气片的散热片温暖。在供暖维修到访之前检查北侧办公室"
+             "二楼二点一四号房间。墙角温度偏低，建议复查保温层和窗框密封条的状况。地板下方的管道沿线有"
+             "明显的热痕迹，外墙与楼板交界处存在热桥，门框上沿漏风，天花板角落潮湿发凉。建议在下次检测"
+             "时使用相同的发射率和距离设置，以便比较前后两次的测量结果，并在报告中注明室外温度和风速。"
+             "另外，东侧窗台下的插座附近温度略高，应请电工检查线路连接是否松动，以排除安全隐患。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(typeInto("report_author", c.author));
+        ASSERT_TRUE(typeInto("report_remarks", c.remarks));
+        ASSERT_EQ(exportReport(c.name), "Export Report File Successfully");
+        const QString pdf = reportDir() + "/" + c.name + ".pdf";
+        ASSERT_TRUE(QFile::exists(pdf));
+        for (const auto &[field, typed] : {std::pair{QString("report_author"), c.author},
+                                           std::pair{QString("report_remarks"), c.remarks}}) {
+            QStringList outside;
+            EXPECT_EQ(cellText(pdf, field, &outside).toStdString(), withoutSpaces(typed).toStdString())
+                << field.toStdString();
+            EXPECT_TRUE(outside.isEmpty())
+                << field.toStdString() << " over the cell's sides: " << outside.join(' ').toStdString();
+        }
+    }
 }
 
 } // namespace

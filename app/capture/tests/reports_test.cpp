@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -174,6 +176,47 @@ TEST_F(ZoPdfTest, LabelsWrapCjkTextInTheGivenFamily)
     const QString text = run("pdftotext", {path(), "-"});
     EXPECT_TRUE(text.contains(QString::fromUtf8("设备信息"))) << text.toStdString();
     EXPECT_TRUE(text.contains("Device")) << text.toStdString();
+}
+
+// A line a text field already broke comes out whole as one line inside its rectangle, set smaller
+// where the PDF's font is wider than the rectangle, below the labels' floor too.
+TEST_F(ZoPdfTest, ALineATextFieldBrokeStaysWholeInsideItsRectangle)
+{
+    const QString line = "Mug on the table reads above 60 degrees; windo";
+    struct Case {
+        const char *what;
+        double width;
+    };
+    const Case cases[] = {
+        {"wider than the line", 600},
+        {"narrower than the line at the label size", 260},
+        {"narrower than the line at the floor", 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(pdf.initPainter(path()));
+        const QRectF rect(100, 200, c.width, 18);
+        pdf.paintLabel(line, rect, Qt::black, QFont(), Qt::transparent, 0, Qt::transparent,
+                       QTextOption::WrapAnywhere);
+        ASSERT_TRUE(pdf.releasePainter());
+
+        const QString xml = run("pdftotext", {"-bbox", path(), "-"});
+        const QRegularExpression re(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QString text;
+        QSet<QString> tops;
+        // The content starts 55 pt from the left, at 96 px per 72 pt.
+        const double left = 55 + rect.left() * 0.75, right = 55 + rect.right() * 0.75;
+        for (auto it = re.globalMatch(xml); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            text += m.captured(5);
+            tops << m.captured(2);
+            EXPECT_GE(m.captured(1).toDouble(), left - 0.5) << m.captured(5).toStdString();
+            EXPECT_LE(m.captured(3).toDouble(), right + 0.5) << m.captured(5).toStdString();
+        }
+        EXPECT_EQ(text.toStdString(), QString(line).remove(' ').toStdString());
+        EXPECT_EQ(tops.size(), 1) << xml.toStdString();
+    }
 }
 
 TEST_F(ZoPdfTest, EveryReportStartsOnItsFirstPageAndIsOpenedWhenFinished)
