@@ -63,6 +63,8 @@ if(VELQUOR_BUILD_TESTS)
             LIBS vq_transfer velquor_sim GTest::gtest
             LABELS sim tsan
             TIMEOUT 120)
+        # Its waits for frames and signals grow with its time limit in sanitizer builds.
+        target_compile_definitions(transfer_sim_test PRIVATE VELQUOR_TIMEOUT_FACTOR=${VELQUOR_TIMEOUT_FACTOR})
         velquor_test(w6max_commands_sim_test SIM NO_GTEST_MAIN
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/w6max_commands_sim_test.cpp
             LIBS vq_transfer velquor_sim GTest::gtest

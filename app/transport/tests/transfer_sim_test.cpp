@@ -62,6 +62,9 @@ struct Recorder {
     std::vector<int> slotSeq;
     std::vector<QMetaObject::Connection> connections;
     const FrameParams_t *base = nullptr;
+    // Set through FrameHook only. Called on Transfer's thread under hookMutex, so setting it waits
+    // for a call in progress.
+    std::mutex hookMutex;
     std::function<void(const FrameParams_t *)> onFrame;
     // Called on the emitting thread, inside the library's write.
     std::function<void()> onProgress;
@@ -84,15 +87,23 @@ struct Recorder {
         std::lock_guard<std::mutex> lock(mutex);
         return frames;
     }
+    // The limits grow with the test's time limit in sanitizer builds.
     bool waitFrames(int n, int ms = 5000)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return frames >= n; });
+        return cv.wait_for(lock, std::chrono::milliseconds(ms * VELQUOR_TIMEOUT_FACTOR),
+                           [&] { return frames >= n; });
     }
     bool waitEvent(const QString &e, int ms = 5000)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return events.contains(e); });
+        return cv.wait_for(lock, std::chrono::milliseconds(ms * VELQUOR_TIMEOUT_FACTOR),
+                           [&] { return events.contains(e); });
+    }
+    void setFrameHook(std::function<void(const FrameParams_t *)> hook)
+    {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        onFrame = std::move(hook);
     }
 
     void attach(Transfer *t)
@@ -148,8 +159,11 @@ struct Recorder {
         // As the Controller connects it: Transfer as context.
         connections.push_back(QObject::connect(t, &Transfer::newFrame, t, [this, t](const FrameParams_t *f) {
             EXPECT_EQ(QThread::currentThread(), t->thread());
-            if (onFrame)
-                onFrame(f);
+            {
+                std::lock_guard<std::mutex> hook(hookMutex);
+                if (onFrame)
+                    onFrame(f);
+            }
             std::lock_guard<std::mutex> lock(mutex);
             if (!base)
                 base = f;
@@ -177,6 +191,24 @@ struct Recorder {
         slotSeq.clear();
         base = nullptr;
     }
+};
+
+// Runs a function on Transfer's thread for every frame while it lives. Its end waits for a call in
+// progress, so what the function reads may be declared before the hook and freed after it, also
+// when an assertion ends the test while the camera still streams.
+class FrameHook
+{
+public:
+    FrameHook(Recorder &rec, std::function<void(const FrameParams_t *)> fn) : m_rec(rec)
+    {
+        m_rec.setFrameHook(std::move(fn));
+    }
+    ~FrameHook() { m_rec.setFrameHook(nullptr); }
+    FrameHook(const FrameHook &) = delete;
+    FrameHook &operator=(const FrameHook &) = delete;
+
+private:
+    Recorder &m_rec;
 };
 
 // Runs jobs on Transfer's thread and waits for them. The hand-over goes through a std::mutex
@@ -1158,7 +1190,7 @@ TEST_F(TransferSim, FramesCarryTheSimulatorsTemperatureWords)
         std::atomic<int> checked{0};
         std::atomic<int> hotWord{-1};
         rec.resetFrames();
-        rec.onFrame = [&](const FrameParams_t *f) {
+        FrameHook hook(rec, [&](const FrameParams_t *f) {
             ASSERT_EQ(f->width, 256);
             ASSERT_EQ(f->height, 192);
             ASSERT_NE(f->temp, nullptr);
@@ -1176,11 +1208,10 @@ TEST_F(TransferSim, FramesCarryTheSimulatorsTemperatureWords)
             if (f->image[1] != 128)
                 ++mismatches;
             ++checked;
-        };
+        });
         ASSERT_TRUE(openAndStream(transfer, names[d]));
         ASSERT_TRUE(rec.waitFrames(12));
         EXPECT_TRUE(closeDev(transfer));
-        rec.onFrame = nullptr;
         EXPECT_GE(checked.load(), 12);
         EXPECT_EQ(mismatches.load(), 0) << "hot-spot word " << hotWord.load();
         // Slots go round the ring from 0, one after the other.
@@ -1200,7 +1231,7 @@ TEST_F(TransferSim, AReceiverTakesTheVisibleBufferInExchangeForItsOwn)
     // Transfer's thread only, then read after the stream's end.
     std::vector<const uint8_t *> given;
     int refilled = 0, faults = 0, exchanged = 0;
-    rec.onFrame = [&](const FrameParams_t *f) {
+    FrameHook hook(rec, [&](const FrameParams_t *f) {
         ASSERT_NE(f->vl, nullptr);
         ASSERT_GT(f->vlBytes, 0u);
         ASSERT_EQ(f->vlFormat, DataType::RGBA);
@@ -1214,7 +1245,8 @@ TEST_F(TransferSim, AReceiverTakesTheVisibleBufferInExchangeForItsOwn)
             }
         FrameParams_t copy = *f;
         uint8_t other[16] = {};
-        if (transfer->exchangeVisible(&copy, other, f->vlBytes) || transfer->exchangeVisible(f, other, sizeof other))
+        if (transfer->exchangeVisible(&copy, other, f->vlBytes) ||
+            transfer->exchangeVisible(f, other, sizeof other))
             ++faults;
         auto *mine = static_cast<uint8_t *>(std::malloc(f->vlBytes));
         ASSERT_NE(mine, nullptr);
@@ -1226,11 +1258,10 @@ TEST_F(TransferSim, AReceiverTakesTheVisibleBufferInExchangeForItsOwn)
         given.push_back(mine);
         std::free(taken); // ours now; the ring frees `mine` when it is released
         ++exchanged;
-    };
+    });
     ASSERT_TRUE(openAndStream(transfer, kW8));
     ASSERT_TRUE(rec.waitFrames(2 * Transfer::kRingSize + 3));
     EXPECT_TRUE(closeDev(transfer));
-    rec.onFrame = nullptr;
     EXPECT_EQ(faults, 0);
     EXPECT_GE(exchanged, 2 * Transfer::kRingSize + 3);
     EXPECT_GE(refilled, Transfer::kRingSize) << "later frames are decoded into the buffers handed over";
@@ -1286,11 +1317,11 @@ TEST_F(TransferSim, DualSensorFramesCarryDecodedRgba)
     bus(R"([{"model":"w8","serial":"S8"}])");
     ASSERT_EQ(transfer->scan(), 1);
     std::atomic<int> good{0};
-    rec.onFrame = [&](const FrameParams_t *f) {
+    FrameHook hook(rec, [&](const FrameParams_t *f) {
         if (f->is_doubleInterface == 1 && f->vlFormat == DataType::RGBA && f->vlWidth == 1280 &&
             f->vlHeight == 960 && f->vl && f->vl[3] == 255 && f->vl[1280 * 960 * 4 - 1] == 255)
             ++good;
-    };
+    });
     ASSERT_TRUE(openAndStream(transfer, kW8));
     ASSERT_TRUE(rec.waitFrames(5));
     closeDev(transfer);
@@ -1381,7 +1412,7 @@ TEST_F(TransferSim, SlowReceiverDropsFramesInsteadOfQueueing)
     velquor_sim_set_pace("fast");
     ASSERT_EQ(transfer->scan(), 1);
     std::atomic<int> maxBehind{0};
-    rec.onFrame = [&](const FrameParams_t *) { QThread::msleep(30); };
+    FrameHook hook(rec, [](const FrameParams_t *) { QThread::msleep(30); });
     ASSERT_TRUE(openAndStream(transfer, kW6));
     ASSERT_TRUE(rec.waitFrames(12, 10000));
     closeDev(transfer);
@@ -1817,21 +1848,23 @@ TEST_F(TransferSim, W6MaxIsListedOpenedStreamedAndCommanded)
     ASSERT_EQ(velquor_sim_get_scene(id, &scene), 0);
     std::atomic<int> mismatches{0};
     std::atomic<double> hotCelsius{0};
-    rec.onFrame = [&](const FrameParams_t *f) {
-        ASSERT_EQ(f->width, 256);
-        ASSERT_EQ(f->height, 192);
-        ASSERT_EQ(f->tempBytes, 98304u);
-        for (int y = 0; y < f->height; y += 7)
-            for (int x = 0; x < f->width; x += 5)
-                if ((f->temp[y * f->width + x] >> 4) !=
-                    velquor_sim_scene_kelvin(&scene, f->width, f->height, 0, x, y))
-                    ++mismatches;
-        hotCelsius.store((f->temp[scene.hot_y * f->width + scene.hot_x] >> 4) - 273.15);
-    };
-    ASSERT_TRUE(openAndStream(transfer, QStringLiteral("W6MAX_M1")));
-    EXPECT_TRUE(rec.take().contains("frameSizeChanged(256,192,12,0,0,0)"));
-    ASSERT_TRUE(rec.waitFrames(5));
-    rec.onFrame = nullptr;
+    {
+        // Ends while the camera streams on.
+        FrameHook hook(rec, [&](const FrameParams_t *f) {
+            ASSERT_EQ(f->width, 256);
+            ASSERT_EQ(f->height, 192);
+            ASSERT_EQ(f->tempBytes, 98304u);
+            for (int y = 0; y < f->height; y += 7)
+                for (int x = 0; x < f->width; x += 5)
+                    if ((f->temp[y * f->width + x] >> 4) !=
+                        velquor_sim_scene_kelvin(&scene, f->width, f->height, 0, x, y))
+                        ++mismatches;
+            hotCelsius.store((f->temp[scene.hot_y * f->width + scene.hot_x] >> 4) - 273.15);
+        });
+        ASSERT_TRUE(openAndStream(transfer, QStringLiteral("W6MAX_M1")));
+        EXPECT_TRUE(rec.take().contains("frameSizeChanged(256,192,12,0,0,0)"));
+        ASSERT_TRUE(rec.waitFrames(5));
+    }
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_DOUBLE_EQ(hotCelsius.load(), scene.hot_k - 273.15);
     EXPECT_EQ(transfer->deviceType(), 1);
