@@ -345,20 +345,6 @@ protected:
             }
         }
     }
-    // Takes a photo with the tool bar's Capture button; its file name.
-    QString capture()
-    {
-        const QDir folder(str("recording.capturePath"));
-        const QStringList before = folder.entryList({"*.jpg"}, QDir::Files);
-        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
-        if (!press("btn_capture") || !waitFor([&] { return saved.count > 0; }, kWait))
-            return {};
-        for (const QString &name : folder.entryList({"*.jpg"}, QDir::Files))
-            if (!before.contains(name))
-                return name;
-        return {};
-    }
-
     bool english = false;
     QSet<QString> translated, allowed;
     bool fitControls = true;
@@ -386,7 +372,7 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
         }
     }
     // One photo, opened from the album, serves every language.
-    const QString photo = capture();
+    const QString photo = QFileInfo(capturePhoto()).fileName();
     ASSERT_FALSE(photo.isEmpty()) << "no photo taken";
     SignalCount opened(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
     ASSERT_TRUE(openFromAlbum(photo));

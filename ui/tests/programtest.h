@@ -334,6 +334,20 @@ protected:
         return waitFor([&] { return !eval("msgPopup.visible").toBool(); }, 5000);
     }
 
+    // Takes a photo with the tool bar's Capture button: its path, once the recorder has saved it.
+    QString capturePhoto()
+    {
+        const QString folder = str("recording.capturePath");
+        const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
+        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+        if (!press("btn_capture") || !waitFor([&] { return saved.count > 0; }, 20000))
+            return {};
+        for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Time))
+            if (!before.contains(name))
+                return folder + "/" + name;
+        return {};
+    }
+
     // The row of a file in the album's list.
     QQuickItem *albumRow(const QString &name)
     {

@@ -77,19 +77,6 @@ int pdfPages(const QString &pdf)
 class ReportEndToEnd : public ProgramTest
 {
 protected:
-    QString savePhoto()
-    {
-        const QString folder = str("recording.capturePath");
-        const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
-        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
-        if (!press("btn_capture") || !waitFor([&] { return saved.count > 0; }, 20000))
-            return {};
-        for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Time))
-            if (!before.contains(name))
-                return folder + "/" + name;
-        return {};
-    }
-
     // Streams, measures a point and a rectangle, saves the photo and opens it on the report page.
     QString photoOnReport()
     {
@@ -97,7 +84,7 @@ protected:
             ADD_FAILURE() << "the shapes were not drawn";
             return {};
         }
-        const QString photo = savePhoto();
+        const QString photo = capturePhoto();
         if (photo.isEmpty()) {
             ADD_FAILURE() << "no photo saved";
             return {};
