@@ -8,8 +8,9 @@ Default output: comment lines "# width x height, bit depth n" and one that says 
 follow, then one line per row of comma-separated degrees Celsius with two decimals. The values are
 the temperatures the program shows for the photo: the stored ones corrected for the photo's
 emissivity and environment with the program's correction table for the photo's gain (found in
---tables, by default "tau_bin" in the working folder, as the program finds it). The file does not
-carry that table; without it the reader prints the stored values and says so. --raw prints the
+--tables; without it in "tau_bin" of the working folder, as the program finds it, else in the
+run-time folder of a build beside this tool, "build*/bin/tau_bin"). The file does not carry that
+table; without it the reader prints the stored values and says so, on stderr too. --raw prints the
 stored values. Without --raw, before the rows, one comment line per measurement item, named as the
 program's measurement panel names it ("Global", "P1", "R2"...), gives its maximum, minimum and
 average as the program computes them: the extremes from the hottest and coldest stored word, the
@@ -22,6 +23,7 @@ Exit status: 0 on success, 1 (message on stderr) when the file is not a readable
 """
 
 import argparse
+import glob
 import json
 import math
 import os
@@ -563,6 +565,30 @@ def photo_env(photo):
     }
 
 
+def table_folders():
+    """Where the program's tables are looked for without --tables: the working folder's "tau_bin",
+    as the program finds them, then the run-time folders of the builds beside this tool ("build"
+    first, as the project's scripts name it), so that the reader works from any folder."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    beside = sorted(glob.glob(os.path.join(glob.escape(root), "build*", "bin", "tau_bin")))
+    first = os.path.join(root, "build", "bin", "tau_bin")
+    beside.sort(key=lambda path: path != first)
+    return [os.path.abspath("tau_bin")] + beside
+
+
+def find_tables(photo, given):
+    """The folder of the correction table for the photo's gain: the given one, else the first of
+    table_folders() that holds it, else None with the folders searched."""
+    if given is not None:
+        return given, [given]
+    searched = table_folders()
+    name = table_name(photo["ins"]["gain_state"])
+    for folder in searched:
+        if os.path.isfile(os.path.join(folder, name)):
+            return folder, searched
+    return None, searched
+
+
 def photo_table(photo, tables):
     """The correction table for the photo's gain (None when there is none) and its path."""
     path = os.path.join(tables, table_name(photo["ins"]["gain_state"]))
@@ -656,8 +682,8 @@ def main(argv):
     parser.add_argument("--raw", action="store_true", help="print the stored temperatures, not corrected")
     parser.add_argument(
         "--tables",
-        default="tau_bin",
-        help='folder of the correction tables; "tau_bin" of the working folder by default, as the program',
+        help='folder of the correction tables; by default "tau_bin" of the working folder, as the program '
+        'finds them, else that of a build beside this tool',
     )
     args = parser.parse_args(argv[1:])
     try:
@@ -665,7 +691,16 @@ def main(argv):
     except (OSError, PhotoError, struct.error) as e:
         sys.stderr.write("rapho_read: %s: %s\n" % (args.photo, e))
         return 1
-    corrected_items(photo, args.tables)
+    tables, searched = find_tables(photo, args.tables)
+    if tables is None:
+        tables = searched[0]
+    wanted = table_name(photo["ins"]["gain_state"])
+    if photo["temperatures"] is not None and not args.raw and not os.path.isfile(os.path.join(tables, wanted)):
+        sys.stderr.write(
+            "rapho_read: %s: no correction table %s found in %s: the temperatures are not corrected\n"
+            % (args.photo, wanted, ", ".join(searched))
+        )
+    corrected_items(photo, tables)
     out = sys.stdout
     if args.json:
         json.dump(photo, out, indent=1)
@@ -680,7 +715,7 @@ def main(argv):
         what = "raw temperatures: the stored words as degrees Celsius, not corrected"
     else:
         try:
-            rows, what = shown_rows(photo, args.tables)
+            rows, what = shown_rows(photo, tables)
         except (OSError, PhotoError, struct.error) as e:
             sys.stderr.write("rapho_read: %s: %s\n" % (args.photo, e))
             return 1

@@ -171,10 +171,20 @@ TEST_F(SavedPhotoEndToEnd, PhotoReaderPrintsTheTemperaturesTheProgramShows)
     ASSERT_TRUE(std::isfinite(shownMax) && std::isfinite(shownMin)) << text("measure_0_max").toStdString();
 
     const QString reader = QStringLiteral(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py";
-    const QString tables = QStringLiteral(VELQUOR_RUNTIME_DIR) + "/tau_bin";
-    auto grid = [&](const QStringList &options, QString *header) {
-        const QStringList lines =
-            tool("python3", QStringList{reader} + options + QStringList{photo}).split('\n');
+    // Run as its document says, from a folder of its own: the reader finds the program's tables
+    // itself, in the build beside it.
+    const QString elsewhere = artefacts() + "/reader-cwd";
+    QDir().mkpath(elsewhere);
+    auto grid = [&](const QStringList &options, QString *header, QString *errors = nullptr) {
+        QProcess p;
+        useSystemLibraries(p);
+        p.setWorkingDirectory(elsewhere);
+        p.start("python3", QStringList{reader} + options + QStringList{photo});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        if (errors)
+            *errors = QString::fromUtf8(p.readAllStandardError());
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
         std::vector<std::vector<double>> rows;
         for (const QString &line : lines) {
             if (line.startsWith('#')) {
@@ -189,9 +199,10 @@ TEST_F(SavedPhotoEndToEnd, PhotoReaderPrintsTheTemperaturesTheProgramShows)
         }
         return rows;
     };
-    QString header, rawHeader;
-    const auto shownRows = grid({"--tables", tables}, &header);
+    QString header, rawHeader, errors;
+    const auto shownRows = grid({}, &header, &errors);
     ASSERT_FALSE(shownRows.empty()) << header.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     // The reader says what it prints.
     EXPECT_TRUE(header.contains("corrected") && header.contains("emissivity 0.50")) << header.toStdString();
 
@@ -239,11 +250,14 @@ TEST_F(SavedPhotoEndToEnd, PhotoReaderPrintsTheTemperaturesTheProgramShows)
     const auto rawRows = grid({"--raw"}, &rawHeader);
     ASSERT_EQ(rawRows.size(), shownRows.size());
     EXPECT_TRUE(rawHeader.contains("raw")) << rawHeader.toStdString();
-    // Without the tables the reader cannot correct, and says so rather than passing raw values off.
-    QString missingHeader;
-    grid({"--tables", artefacts() + "/no-such-folder"}, &missingHeader);
+    // Without the tables the reader cannot correct, and says so, on stderr too, rather than passing
+    // raw values off.
+    QString missingHeader, missingErrors;
+    grid({"--tables", artefacts() + "/no-such-folder"}, &missingHeader, &missingErrors);
     EXPECT_TRUE(missingHeader.contains("raw") && missingHeader.contains("not corrected"))
         << missingHeader.toStdString();
+    EXPECT_TRUE(missingErrors.contains("not corrected") && missingErrors.contains("no-such-folder"))
+        << missingErrors.toStdString();
 }
 
 TEST_F(SavedPhotoEndToEnd, ReportPageAndPdfKeepEveryTextWholeInsideItsCell)
