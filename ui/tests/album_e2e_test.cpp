@@ -8,6 +8,7 @@
 #include "programtest.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -400,6 +401,70 @@ TEST_F(AlbumEndToEnd, DialogsStartInTheCaptureFolderAndATypedFolderIsTaken)
 
     EXPECT_FALSE(program.exists("thumbnail"))
         << "a folder was made in " << program.absolutePath().toStdString();
+}
+
+// With the pointer resting on a photo's row long enough for its file-name tool tip, a right click
+// opens the menu there: the tip closes, and "Delete" shows and takes the click.
+TEST_F(AlbumEndToEnd, TheMenuOfARowClosesTheRowsToolTip)
+{
+    click(byName("btn_album"));
+    if (albumNames().isEmpty()) {
+        click(byName("btn_camera"));
+        if (!eval("window.isStreaming").toBool()) {
+            ASSERT_TRUE(streamFirstCamera());
+        }
+        ASSERT_FALSE(capturePhoto().isEmpty());
+        click(byName("btn_album"));
+    }
+    QQuickItem *photo = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (photo = byName("btn_image0")) != nullptr; }, 10000));
+    settle();
+    QObject *tip = nullptr;
+    for (QObject *child : photo->children())
+        if (child->inherits("QQuickToolTip"))
+            tip = child;
+    ASSERT_NE(tip, nullptr) << "no tool tip on the row";
+    // The pointer itself rests there: the menu opens where it is. It goes back where it was after,
+    // so no later window finds it hovering.
+    struct PointerBack {
+        QPoint was = QCursor::pos();
+        ~PointerBack() { QCursor::setPos(was); }
+    } pointerBack;
+    const QPoint at = windowPos(photo, photo->width() / 2, photo->height() / 2);
+    QCursor::setPos(view->mapToGlobal(at));
+    ASSERT_TRUE(waitFor([&] { return tip->property("opened").toBool(); }, 10000)) << "no tool tip shown";
+
+    QTest::mouseClick(view, Qt::RightButton, {}, at);
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.contextMenu.opened").toBool(); }, 5000));
+    QQuickItem *remove = byName("menu_album_delete");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !tip->property("visible").toBool(); }, 5000)) << "the tool tip stays";
+    settle();
+    const QRect entry = sceneRect(remove).toAlignedRect();
+    const QImage entryShown = view->grabWindow().copy(entry);
+
+    // The hand rests a few pixels aside: off the menu, which opened at the pointer, still on the row.
+    QQuickItem *rowArea = nullptr;
+    for (QQuickItem *child : photo->childItems())
+        if (child->inherits("QQuickMouseArea"))
+            rowArea = child;
+    ASSERT_NE(rowArea, nullptr);
+    QCursor::setPos(view->mapToGlobal(at - QPoint(6, 0)));
+    ASSERT_TRUE(waitFor([&] { return rowArea->property("containsMouse").toBool(); }, 5000))
+        << "the pointer is not back on the row";
+    // A tip would open after its delay.
+    EXPECT_FALSE(
+        waitFor([&] { return tip->property("opened").toBool(); }, 4 * tip->property("delay").toInt()))
+        << "the tool tip opens over the menu";
+    ASSERT_TRUE(eval("leftMenu.album.contextMenu.opened").toBool());
+    settle();
+    const QImage shot = view->grabWindow();
+    shot.save(artefacts() + "/album_e2e_20_row_menu.png");
+    EXPECT_EQ(changedShare(shot.copy(entry), entryShown), 0.0) << "something covers \"Delete\"";
+    click(remove);
+    ASSERT_TRUE(waitFor([&] { return messageShown(); }, 5000)) << "\"Delete\" did not take the click";
+    EXPECT_EQ(messageText(), "Are you sure to delete this file(s)?");
+    ASSERT_TRUE(answerMessage("message_btn_cancle"));
 }
 
 } // namespace
