@@ -7,11 +7,13 @@
 #include "ffmpegdecoder.h"
 #include "programtest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -465,6 +467,69 @@ TEST_F(AlbumEndToEnd, TheMenuOfARowClosesTheRowsToolTip)
     ASSERT_TRUE(waitFor([&] { return messageShown(); }, 5000)) << "\"Delete\" did not take the click";
     EXPECT_EQ(messageText(), "Are you sure to delete this file(s)?");
     ASSERT_TRUE(answerMessage("message_btn_cancle"));
+}
+
+// Qt's own folder and file dialogs speak the language chosen in the language menu, and English
+// again after switching back.
+TEST_F(AlbumEndToEnd, QtsOwnDialogsSpeakTheChosenLanguage)
+{
+    // The texts a dialog shows on its labels and buttons, without their shortcut marks.
+    const auto texts = [](QFileDialog *dialog) {
+        QStringList out;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible())
+                out << label->text().remove('&');
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (button->isVisible())
+                out << button->text().remove('&');
+        return out;
+    };
+    const auto folderDialogTexts = [&] {
+        QFileDialog *dialog = nullptr;
+        if (!clickNamed("btn_album_open") ||
+            !waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) {
+            ADD_FAILURE() << "no folder dialog";
+            return QStringList();
+        }
+        const QStringList shown = texts(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !fileDialog(); }, 10000));
+        return shown;
+    };
+
+    ASSERT_TRUE(chooseLanguage(5)); // Deutsch
+    click(byName("btn_album"));
+    QStringList shown = folderDialogTexts();
+    for (const char *text : {"Suchen in:", "Verzeichnis:", "Auswählen", "Abbrechen"})
+        EXPECT_TRUE(shown.contains(text)) << text << " not in " << shown.join(" | ").toStdString();
+
+    // Save As of a photo shown.
+    QString photo;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString &name : albumNames())
+                if (name.endsWith(".jpg") && name != "broken.jpg")
+                    photo = name;
+            return !photo.isEmpty();
+        },
+        10000))
+        << "no photo in the album";
+    ASSERT_TRUE(openFromAlbum(photo));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_save_as") && byName("btn_save_as")->isEnabled(); }, 20000));
+    ASSERT_TRUE(clickNamed("btn_save_as"));
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) << "no save dialog";
+    shown = texts(dialog);
+    for (const char *text : {"Dateiname:", "Dateien des Typs:", "Speichern", "Abbrechen"})
+        EXPECT_TRUE(shown.contains(text)) << text << " not in " << shown.join(" | ").toStdString();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000));
+
+    ASSERT_TRUE(chooseLanguage(1)); // English
+    click(byName("btn_album"));
+    shown = folderDialogTexts();
+    for (const char *text : {"Look in:", "Directory:", "Choose", "Cancel"})
+        EXPECT_TRUE(shown.contains(text)) << text << " not in " << shown.join(" | ").toStdString();
 }
 
 } // namespace
