@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.0
 
 // A ring turning once a second, centred in its parent.
 Item {
@@ -14,23 +13,26 @@ Item {
         id: ring
         anchors.fill: parent
 
-        ConicalGradient {
+        // The gradient ring, painted once into an image that the animator turns: both scene
+        // graphs draw it, and no frame repaints it.
+        Canvas {
             anchors.fill: parent
-            source: ringMask
-            angle: 0
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "#383838" }
-                GradientStop { position: 1.0; color: "#282828" }
+            onWidthChanged: requestPaint()
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.reset()
+                var r = width / 2
+                // Clockwise from the head, from "#383838" to "#282828" (the canvas runs
+                // counter-clockwise from its start angle).
+                var gradient = ctx.createConicalGradient(r, r, Math.PI / 2)
+                gradient.addColorStop(0.0, "#282828")
+                gradient.addColorStop(1.0, "#383838")
+                ctx.strokeStyle = gradient
+                ctx.lineWidth = root.ringWidth
+                ctx.beginPath()
+                ctx.arc(r, r, r - root.ringWidth / 2, 0, 2 * Math.PI)
+                ctx.stroke()
             }
-        }
-        Rectangle {
-            id: ringMask
-            anchors.fill: parent
-            radius: width / 2
-            color: "transparent"
-            border.width: root.ringWidth
-            border.color: "black"
-            visible: false
         }
         Rectangle {
             // The round head at the top of the ring.

@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Templates 2.15 as T
-import QtGraphicalEffects 1.0
 
 T.MenuItem {
     id: control
@@ -54,18 +53,28 @@ T.MenuItem {
         width: 16
         height: 16
         visible: control.checkable
-        Image {
-            id: check
+        // Painted once into an image in its colour, which both scene graphs draw (the software
+        // one draws no shader effect).
+        Canvas {
             anchors.fill: parent
-            source: "qrc:/image/check.svg"
-            sourceSize: Qt.size(32, 32)
-            visible: false
-        }
-        ColorOverlay {
-            anchors.fill: check
-            source: check
-            color: control.indicator_color
             visible: control.checked
+            property color color: control.indicator_color
+            onColorChanged: requestPaint()
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.reset()
+                // The tick of check.svg, laid out on 32 x 32.
+                ctx.scale(width / 32, height / 32)
+                ctx.strokeStyle = color
+                ctx.lineWidth = 2.5
+                ctx.lineCap = "round"
+                ctx.lineJoin = "round"
+                ctx.beginPath()
+                ctx.moveTo(6, 17)
+                ctx.lineTo(13, 24)
+                ctx.lineTo(26, 9)
+                ctx.stroke()
+            }
         }
     }
 

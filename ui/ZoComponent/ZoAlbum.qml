@@ -154,7 +154,8 @@ Item {
                 }
             }
             ZoToolTip {
-                visible: rowArea.containsMouse
+                // The row's menu opens under the pointer, where the tip would cover it.
+                visible: rowArea.containsMouse && !contextMenu.visible
                 text: row.fileName
             }
             MouseArea {

@@ -7,10 +7,13 @@
 #include "ffmpegdecoder.h"
 #include "programtest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -400,6 +403,133 @@ TEST_F(AlbumEndToEnd, DialogsStartInTheCaptureFolderAndATypedFolderIsTaken)
 
     EXPECT_FALSE(program.exists("thumbnail"))
         << "a folder was made in " << program.absolutePath().toStdString();
+}
+
+// With the pointer resting on a photo's row long enough for its file-name tool tip, a right click
+// opens the menu there: the tip closes, and "Delete" shows and takes the click.
+TEST_F(AlbumEndToEnd, TheMenuOfARowClosesTheRowsToolTip)
+{
+    click(byName("btn_album"));
+    if (albumNames().isEmpty()) {
+        click(byName("btn_camera"));
+        if (!eval("window.isStreaming").toBool()) {
+            ASSERT_TRUE(streamFirstCamera());
+        }
+        ASSERT_FALSE(capturePhoto().isEmpty());
+        click(byName("btn_album"));
+    }
+    QQuickItem *photo = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (photo = byName("btn_image0")) != nullptr; }, 10000));
+    settle();
+    QObject *tip = nullptr;
+    for (QObject *child : photo->children())
+        if (child->inherits("QQuickToolTip"))
+            tip = child;
+    ASSERT_NE(tip, nullptr) << "no tool tip on the row";
+    // The pointer itself rests there: the menu opens where it is. It goes back where it was after,
+    // so no later window finds it hovering.
+    struct PointerBack {
+        QPoint was = QCursor::pos();
+        ~PointerBack() { QCursor::setPos(was); }
+    } pointerBack;
+    const QPoint at = windowPos(photo, photo->width() / 2, photo->height() / 2);
+    QCursor::setPos(view->mapToGlobal(at));
+    ASSERT_TRUE(waitFor([&] { return tip->property("opened").toBool(); }, 10000)) << "no tool tip shown";
+
+    QTest::mouseClick(view, Qt::RightButton, {}, at);
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.contextMenu.opened").toBool(); }, 5000));
+    QQuickItem *remove = byName("menu_album_delete");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !tip->property("visible").toBool(); }, 5000)) << "the tool tip stays";
+    settle();
+    const QRect entry = sceneRect(remove).toAlignedRect();
+    const QImage entryShown = view->grabWindow().copy(entry);
+
+    // The hand rests a few pixels aside: off the menu, which opened at the pointer, still on the row.
+    QQuickItem *rowArea = nullptr;
+    for (QQuickItem *child : photo->childItems())
+        if (child->inherits("QQuickMouseArea"))
+            rowArea = child;
+    ASSERT_NE(rowArea, nullptr);
+    QCursor::setPos(view->mapToGlobal(at - QPoint(6, 0)));
+    ASSERT_TRUE(waitFor([&] { return rowArea->property("containsMouse").toBool(); }, 5000))
+        << "the pointer is not back on the row";
+    // A tip would open after its delay.
+    EXPECT_FALSE(
+        waitFor([&] { return tip->property("opened").toBool(); }, 4 * tip->property("delay").toInt()))
+        << "the tool tip opens over the menu";
+    ASSERT_TRUE(eval("leftMenu.album.contextMenu.opened").toBool());
+    settle();
+    const QImage shot = view->grabWindow();
+    shot.save(artefacts() + "/album_e2e_20_row_menu.png");
+    EXPECT_EQ(changedShare(shot.copy(entry), entryShown), 0.0) << "something covers \"Delete\"";
+    click(remove);
+    ASSERT_TRUE(waitFor([&] { return messageShown(); }, 5000)) << "\"Delete\" did not take the click";
+    EXPECT_EQ(messageText(), "Are you sure to delete this file(s)?");
+    ASSERT_TRUE(answerMessage("message_btn_cancle"));
+}
+
+// Qt's own folder and file dialogs speak the language chosen in the language menu, and English
+// again after switching back.
+TEST_F(AlbumEndToEnd, QtsOwnDialogsSpeakTheChosenLanguage)
+{
+    // The texts a dialog shows on its labels and buttons, without their shortcut marks.
+    const auto texts = [](QFileDialog *dialog) {
+        QStringList out;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible())
+                out << label->text().remove('&');
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (button->isVisible())
+                out << button->text().remove('&');
+        return out;
+    };
+    const auto folderDialogTexts = [&] {
+        QFileDialog *dialog = nullptr;
+        if (!clickNamed("btn_album_open") ||
+            !waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) {
+            ADD_FAILURE() << "no folder dialog";
+            return QStringList();
+        }
+        const QStringList shown = texts(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return !fileDialog(); }, 10000));
+        return shown;
+    };
+
+    ASSERT_TRUE(chooseLanguage(5)); // Deutsch
+    click(byName("btn_album"));
+    QStringList shown = folderDialogTexts();
+    for (const char *text : {"Suchen in:", "Verzeichnis:", "Auswählen", "Abbrechen"})
+        EXPECT_TRUE(shown.contains(text)) << text << " not in " << shown.join(" | ").toStdString();
+
+    // Save As of a photo shown.
+    QString photo;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString &name : albumNames())
+                if (name.endsWith(".jpg") && name != "broken.jpg")
+                    photo = name;
+            return !photo.isEmpty();
+        },
+        10000))
+        << "no photo in the album";
+    ASSERT_TRUE(openFromAlbum(photo));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_save_as") && byName("btn_save_as")->isEnabled(); }, 20000));
+    ASSERT_TRUE(clickNamed("btn_save_as"));
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) << "no save dialog";
+    shown = texts(dialog);
+    for (const char *text : {"Dateiname:", "Dateien des Typs:", "Speichern", "Abbrechen"})
+        EXPECT_TRUE(shown.contains(text)) << text << " not in " << shown.join(" | ").toStdString();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000));
+
+    ASSERT_TRUE(chooseLanguage(1)); // English
+    click(byName("btn_album"));
+    shown = folderDialogTexts();
+    for (const char *text : {"Look in:", "Directory:", "Choose", "Cancel"})
+        EXPECT_TRUE(shown.contains(text)) << text << " not in " << shown.join(" | ").toStdString();
 }
 
 } // namespace

@@ -92,6 +92,20 @@ public:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(item));
     }
 
+    // Clicks the control of that accessible name at its centre once the window has settled.
+    bool clickNamed(const QString &name)
+    {
+        settle();
+        auto *item = qobject_cast<QQuickItem *>(findByAccessibleName(name));
+        if (!item) {
+            ADD_FAILURE() << "no control " << name.toStdString();
+            return false;
+        }
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
+    }
+
     // The first item below the window whose accessible name is `name`, as an expression-usable object.
     QObject *findByAccessibleName(const QString &name)
     {

@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QtMath>
+#include <cmath>
 
 namespace
 {
@@ -18,6 +21,43 @@ void typeText(QWindow *window, const char *text)
 {
     for (const char *c = text; *c; ++c)
         QTest::keyClick(window, *c);
+}
+
+// The window's picture as the operator sees it, kept in the build tree under `name` with the scene
+// graph it was drawn on.
+QImage screenshot(QQuickWindow *window, const QString &name)
+{
+    const QImage shot = window->grabWindow();
+    const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const QString dir = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(dir);
+    shot.save(dir + "/screens_" + (software ? "software_" : "opengl_") + name + ".png");
+    return shot;
+}
+
+// Pixels in a rectangle of the window's picture whose red, green and blue all exceed `level`.
+int brightPixels(const QImage &shot, const QRect &r, int level)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            n += qRed(p) > level && qGreen(p) > level && qBlue(p) > level;
+        }
+    return n;
+}
+
+// The first shown item below `item` made from the QML type `type`.
+QQuickItem *shownItemOfType(QQuickItem *item, const char *type)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (QByteArray(item->metaObject()->className()).startsWith(QByteArray(type) + "_QMLTYPE_"))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = shownItemOfType(child, type))
+            return found;
+    return nullptr;
 }
 
 class ScreensTest : public ::testing::Test
@@ -617,6 +657,83 @@ TEST_F(ScreensTest, SaveAsTakesTheFolderAndTheNameWithoutJpg)
     w->eval("bottomMenu.saveAs('file:///tmp/my%20shots/copy.jpg')");
     ASSERT_TRUE(waitFor([&] { return !controller->calls.isEmpty(); }, 5000));
     EXPECT_EQ(controller->calls.first(), "saveOneFrame(/tmp/my shots,copy)");
+}
+
+// The current language's check mark in the language menu, read from the screen: the software
+// scene graph draws no shader effect, so a mark drawn by one is missing there.
+TEST_F(ScreensTest, LanguageMenuShowsTheCheckMarkOfTheCurrentLanguage)
+{
+    w->showAndWait();
+    ASSERT_TRUE(w->clickNamed("btn_basicSetting"));
+    ASSERT_TRUE(waitFor([&] { return w->eval("leftMenu.settingMenu.opened").toBool(); }));
+    w->clickOn("leftMenu.settingMenu.itemAt(0)");
+    const int current = w->eval("window.currentLanguageIndex").toInt();
+    const int other = current == 5 ? 6 : 5;
+    QQuickItem *checked = nullptr, *unchecked = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        checked =
+            qobject_cast<QQuickItem *>(w->findByAccessibleName(QString("menu_item_language%1").arg(current)));
+        unchecked =
+            qobject_cast<QQuickItem *>(w->findByAccessibleName(QString("menu_item_language%1").arg(other)));
+        return checked && unchecked && w->eval("leftMenu.settingMenu.languageMenu.opened").toBool();
+    })) << "the language menu did not open";
+    w->settle();
+    const QImage shot = screenshot(w->view.get(), "language_menu");
+    const auto markBox = [](QQuickItem *entry) {
+        auto *indicator = entry->property("indicator").value<QQuickItem *>();
+        return indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()))
+            .toAlignedRect();
+    };
+    // A white tick: bright pixels along its strokes, among them the bend at its bottom.
+    EXPECT_GE(brightPixels(shot, markBox(checked), 160), 12) << "no check mark beside the current language";
+    auto *indicator = checked->property("indicator").value<QQuickItem *>();
+    const QPoint bend = indicator->mapToScene(QPointF(6.5, 12)).toPoint();
+    EXPECT_GE(brightPixels(shot, QRect(bend - QPoint(1, 1), QSize(3, 3)), 160), 1)
+        << "no bend of the check mark";
+    EXPECT_EQ(brightPixels(shot, markBox(unchecked), 160), 0) << "a check mark beside another language";
+    w->eval("leftMenu.settingMenu.close()");
+}
+
+// The busy indicator while a camera connects: its whole ring, not only its head, read from the
+// screen around the circle, on whichever scene graph draws the window.
+TEST_F(ScreensTest, BusyIndicatorShowsItsWholeRing)
+{
+    setDevices({"W6-1"});
+    w->eval("temperature.isChanged = false");
+    w->showAndWait();
+    ASSERT_TRUE(waitFor([&] { return w->findByAccessibleName("btn_device_start0") != nullptr; }));
+    ASSERT_TRUE(w->clickNamed("btn_device_start0"));
+    ASSERT_EQ(controller->calls, QStringList{"connectAndStream(W6-1)"});
+    // The camera is connected; its stream has not started yet.
+    controller->setProperty("isConnected", true);
+    controller->setProperty("connectedDevice", "W6-1");
+    emit controller->isConnectedChanged();
+    emit controller->connectedDeviceChanged();
+    // The "Connect:" notice shows in the middle of the window; the ring is read once it has gone.
+    ASSERT_TRUE(waitFor([&] { return w->eval("toast.visible").toBool(); }, 10000)) << "no notice";
+    ASSERT_TRUE(waitFor([&] { return !w->eval("toast.visible").toBool(); }, 10000)) << "the notice stays";
+    QQuickItem *busy = shownItemOfType(w->view->contentItem(), "BusyIndicator");
+    ASSERT_NE(busy, nullptr) << "no busy indicator";
+    w->settle();
+    const QImage shot = screenshot(w->view.get(), "busy_indicator");
+    const QPointF centre = busy->mapToScene(QPointF(busy->width() / 2, busy->height() / 2));
+    const double ring = busy->width() / 2 - busy->width() / 12; // the middle of the ring's width
+    const double outside = busy->width() / 2 + 6;
+    int drawn = 0;
+    QStringList missing;
+    for (int degrees = 0; degrees < 360; degrees += 5) {
+        const double a = qDegreesToRadians(double(degrees));
+        const QPointF dir(std::cos(a), std::sin(a));
+        const QRgb on = shot.pixel((centre + dir * ring).toPoint());
+        const QRgb off = shot.pixel((centre + dir * outside).toPoint());
+        // The ring's grey runs from #282828 to #383838, set off from what lies around it.
+        const bool ringGrey = qGray(on) >= 0x24 && qGray(on) <= 0x3C && std::abs(qGray(on) - qGray(off)) >= 6;
+        drawn += ringGrey;
+        if (!ringGrey)
+            missing << QString("%1°:%2").arg(degrees).arg(QColor(on).name());
+    }
+    EXPECT_GE(drawn, 72 * 9 / 10) << "the ring shows only at " << drawn << " of 72 places; not at "
+                                  << missing.join(' ').toStdString();
 }
 
 TEST_F(ScreensTest, FailedStreamStartClearsTheBusyIndicator)

@@ -34,6 +34,12 @@ velquor_test(screens_test NO_GTEST_MAIN GUI LABELS gui TIMEOUT 120
             ${CMAKE_CURRENT_LIST_DIR}/screenharness.h $<TARGET_OBJECTS:vq_ui_resources>
             $<TARGET_OBJECTS:vq_palette_images>
     LIBS vq_window vq_temperature vq_datatype vq_uiinteration vq_view3d vq_playback vq_reports vq_download GTest::gtest Qt5::Test Qt5::Widgets)
+# What the screens draw themselves (check marks, the busy ring) on the software scene graph too.
+add_test(NAME screens_software_test
+    COMMAND screens_test --gtest_filter=ScreensTest.LanguageMenuShowsTheCheckMarkOfTheCurrentLanguage:ScreensTest.BusyIndicatorShowsItsWholeRing
+    WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+velquor_timeout(_limit 120)
+set_tests_properties(screens_software_test PROPERTIES LABELS "gui" TIMEOUT ${_limit} ENVIRONMENT "QT_QUICK_BACKEND=software")
 
 # Under a sanitizer the program keeps about two cores busy (its window drawn by llvmpipe, the
 # camera, the recorder's encoder): ctest counts them, so parallel runs do not starve each other's

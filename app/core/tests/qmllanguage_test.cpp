@@ -56,6 +56,44 @@ TEST(QmlLanguage, TranslatedBindingsSwitchAndSwitchBack)
     EXPECT_EQ(obj->property("label").toString(), "Cancel");
 }
 
+// Qt's own dialogs (file and folder dialogs, their buttons) take Qt's catalogue of the chosen
+// language, found under the catalogues' own codes (ja_JA, po_PT, po_PL, du_NL among them).
+TEST(QmlLanguage, QtsOwnCatalogueFollowsTheLanguage)
+{
+    const char *fileName[QmlLanguage::kLanguageCount] = {
+        "文件名称(&N)：",      // zh_CN
+        "File &name:",         // en_US
+        "檔名(&N)：",          // zh_TW
+        "ファイル名(&N):",     // ja_JA
+        "&Имя файла:",         // ru_RU
+        "Datei&name:",         // de_DE
+        "&Nombre de fichero:", // es_ES
+        "&Nome do Ficheiro:",  // po_PT: Portugal's, not Brazil's
+        "&Nom de fichier :",   // fr_FR
+        "파일 이름(&N):",      // ko_KR
+        "&Nome del file:",     // it_IT
+        "Nazwa &pliku:",       // po_PL
+        "Název &souboru:",     // cs_CZ
+        "Bestands&naam:",      // du_NL
+    };
+    QQmlEngine engine;
+    QmlLanguage language(&engine);
+    for (int i = 0; i < QmlLanguage::kLanguageCount; ++i) {
+        language.setLanguage(i);
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(), fileName[i])
+            << QmlLanguage::localeCode(i).toStdString();
+    }
+    // The buttons' texts come from the platform theme's context.
+    language.setLanguage(5);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
+    // Switching back drops the former language's catalogue, also for an index outside the table.
+    language.setLanguage(1);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Cancel");
+    language.setLanguage(13);
+    language.setLanguage(14);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(), "File &name:");
+}
+
 TEST(QmlLanguage, EnglishAndGermanCataloguesAreComplete)
 {
     // Every text the interface shows has a finished translation in these two catalogues.
