@@ -150,11 +150,15 @@ Item {
                 pages.push([])
             pages[page].push({ paint: paint, rect: rect })
         }
+        // What follows a row that grew at a break moves down with it.
+        var grown = 0
         paints.forEach(function (paint) {
-            if (paint.row)
-                splitRow(paint.row, starts, height, pageOf, put)
-            else
-                put(paint, paint.rect, pageOf(paint.image ? paint.rect.y + paint.rect.height : paint.rect.y))
+            if (paint.row) {
+                grown += splitRow(paint.row, starts, height, pageOf, put)
+                return
+            }
+            var r = Qt.rect(paint.rect.x, paint.rect.y + grown, paint.rect.width, paint.rect.height)
+            put(paint, r, pageOf(paint.image ? r.y + r.height : r.y))
         })
         // The writer's page k shows its axis from k * height on.
         for (var k = 0; k < pages.length; ++k) {
@@ -176,62 +180,81 @@ Item {
     // Breaks a table row across pages as a word processor does: each page gets a part of the row,
     // every cell closed by its border at the break, and no line of text is cut. A cell's lines
     // that fit one part stay together there, laid out as the cell lays them out; the lines of the
-    // others flow, and the row breaks at the top of the first of them that does not fit.
+    // others flow: the first that does not fit and those after it go on to the next part, and
+    // the row grows by what they moved. Returns how much the row grew.
     function splitRow(row, starts, height, pageOf, put) {
         var cells = []
         row.cells.forEach(function (cell) {
-            cell.lines = cell.paints.filter(function (p) { return p.line }).map(function (p) { return p.rect })
+            cell.lines = cell.paints.filter(function (p) { return p.line })
+            cell.lines.forEach(function (p) { p.dy = 0 })
             if (cell.lines.length === 0)
                 return
-            var last = cell.lines[cell.lines.length - 1]
-            cell.block = { top: cell.lines[0].y, bottom: last.y + last.height }
+            var last = cell.lines[cell.lines.length - 1].rect
+            cell.block = { top: cell.lines[0].rect.y, bottom: last.y + last.height }
             cells.push(cell)
         })
-        var kept = cells.slice()
         var parts = []
         var top = row.rect.y, bottom = row.rect.y + row.rect.height
+        var grown = 0
         var page = pageOf(top)
-        while (height > 0 && bottom - starts[page] > height) {
-            var end = starts[page] + height
-            var brk
-            for (;;) {
-                var flowing = []
-                cells.forEach(function (cell) {
-                    if (kept.indexOf(cell) < 0)
-                        flowing = flowing.concat(cell.lines)
-                })
-                brk = breakAbove(end, flowing)
-                var here = { top: top, bottom: brk }, next = { top: brk, bottom: Math.min(bottom, brk + height) }
-                var stuck = [], filled = flowing.some(function (l) { return l.y >= top && l.y + l.height <= brk })
-                kept.forEach(function (cell) {
-                    var b = cell.block
-                    if (b.top >= top && b.bottom <= brk) {
+        while (height > 0 && bottom + grown - starts[page] > height) {
+            var brk = starts[page] + height
+            var here = { top: top, bottom: brk }, next = { top: brk, bottom: Math.min(bottom + grown, brk + height) }
+            var filled = false, flowing = []
+            cells.forEach(function (cell) {
+                var b = cell.block
+                if (cell.flows) {
+                    flowing.push(cell)
+                } else if (b.top >= brk || b.bottom <= top) {
+                    return
+                } else if (b.bottom <= brk) {
+                    filled = true
+                } else {
+                    var place = placeBlock(b.top, b.bottom - b.top, cell.rect, cell.align, [here, next])
+                    if (!place) {
+                        cell.flows = true
+                        flowing.push(cell)
+                    } else if (place.part === here) {
                         filled = true
-                    } else if (b.top < brk && b.bottom > brk) {
-                        var place = placeBlock(b.top, b.bottom - b.top, cell.rect, cell.align, [here, next])
-                        if (!place)
-                            stuck.push(cell)
-                        else if (place.part === here)
-                            filled = true
                     }
+                }
+            })
+            flowing.forEach(function (cell) {
+                cell.lines.forEach(function (p) {
+                    var y = p.rect.y + p.dy
+                    if (y >= top && y + p.rect.height <= brk)
+                        filled = true
                 })
-                if (stuck.length === 0)
-                    break
-                kept = kept.filter(function (cell) { return stuck.indexOf(cell) < 0 })
-            }
+            })
             // A part holding no text would be an empty box: the row starts on the next page.
-            if (!filled)
+            if (!filled) {
                 brk = top
-            // A line taller than a page is cut at the page's end.
-            if (brk <= top && parts.length > 0)
-                brk = end
+            } else {
+                var grow = 0
+                flowing.forEach(function (cell) {
+                    var cut = null
+                    cell.lines.forEach(function (p) {
+                        var y = p.rect.y + p.dy
+                        if (cut === null && y < brk && y + p.rect.height > brk)
+                            cut = y
+                    })
+                    if (cut === null)
+                        return
+                    cell.lines.forEach(function (p) {
+                        if (p.rect.y + p.dy >= cut)
+                            p.dy += brk - cut
+                    })
+                    grow = Math.max(grow, brk - cut)
+                })
+                grown += grow
+            }
             parts.push({ top: top, bottom: brk, page: page })
             starts.length = page + 1
             starts.push(brk)
             ++page
             top = brk
         }
-        parts.push({ top: top, bottom: bottom, page: page })
+        parts.push({ top: top, bottom: bottom + grown, page: page })
         parts = parts.filter(function (part) { return part.bottom > part.top })
 
         function partAt(y) {
@@ -240,62 +263,52 @@ Item {
                     return parts[i]
             return parts[0]
         }
+        // A box reaching the row's end grows with the row.
+        function boxOf(r) {
+            return r.y + r.height < bottom - 0.5 ? r : Qt.rect(r.x, r.y, r.width, r.height + grown)
+        }
 
         // Borders and fills: one box per part, each closed at the break.
         row.paints.forEach(function (p) {
-            if (p.line || p.image) {
-                if (!p.line)
-                    put(p, p.rect, partAt(p.rect.y).page)
+            if (p.line)
+                return
+            if (p.image) {
+                put(p, p.rect, partAt(p.rect.y).page)
                 return
             }
+            var r = boxOf(p.rect)
             parts.forEach(function (part) {
-                var a = Math.max(p.rect.y, part.top), b = Math.min(p.rect.y + p.rect.height, part.bottom)
+                var a = Math.max(r.y, part.top), b = Math.min(r.y + r.height, part.bottom)
                 if (b > a)
                     put({ background: p.background, borderWidth: p.borderWidth, borderColor: p.borderColor },
-                        Qt.rect(p.rect.x, a, p.rect.width, b - a), part.page)
+                        Qt.rect(r.x, a, r.width, b - a), part.page)
             })
         })
 
-        // Texts: a label's text in a box around its middle, a text field's lines as one block.
+        // Texts: a label's text in a box around its middle, a cell's lines kept together or flowing.
         row.cells.forEach(function (cell) {
             cell.paints.filter(function (p) { return p.label }).forEach(function (p) {
+                var r = boxOf(p.rect)
                 var mid = p.rect.y + p.rect.height / 2
-                var place = placeBlock(mid - p.textHeight / 2, p.textHeight, p.rect, cell.align, parts)
+                var place = placeBlock(mid - p.textHeight / 2, p.textHeight, r, cell.align, parts)
                 var part = place ? place.part : partAt(mid)
-                var lo = Math.max(p.rect.y, part.top), hi = Math.min(p.rect.y + p.rect.height, part.bottom)
+                var lo = Math.max(r.y, part.top), hi = Math.min(r.y + r.height, part.bottom)
                 var centre = place ? place.top + p.textHeight / 2 : (lo + hi) / 2
                 var half = Math.max(0, Math.min(centre - lo, hi - centre))
                 put({ label: true, text: p.text, color: p.color, background: "transparent", borderWidth: 0,
                       borderColor: "transparent", wrapMode: p.wrapMode },
-                    Qt.rect(p.rect.x, centre - half, p.rect.width, 2 * half), part.page)
+                    Qt.rect(r.x, centre - half, r.width, 2 * half), part.page)
             })
             if (!cell.block)
                 return
             var b = cell.block
-            var place = placeBlock(b.top, b.bottom - b.top, cell.rect, cell.align, parts)
-            cell.paints.filter(function (p) { return p.line }).forEach(function (p) {
-                if (place)
-                    put(p, Qt.rect(p.rect.x, p.rect.y + place.top - b.top, p.rect.width, p.rect.height),
-                        place.part.page)
-                else
-                    put(p, p.rect, partAt(p.rect.y).page)
+            var place = cell.flows ? null : placeBlock(b.top, b.bottom - b.top, boxOf(cell.rect), cell.align, parts)
+            cell.lines.forEach(function (p) {
+                var y = place ? p.rect.y + place.top - b.top : p.rect.y + p.dy
+                put(p, Qt.rect(p.rect.x, y, p.rect.width, p.rect.height), (place ? place.part : partAt(y)).page)
             })
         })
-    }
-
-    // The highest break at or above `end` that cuts none of `lines`.
-    function breakAbove(end, lines) {
-        var brk = end
-        for (var moved = true; moved;) {
-            moved = false
-            lines.forEach(function (l) {
-                if (l.y < brk && l.y + l.height > brk) {
-                    brk = l.y
-                    moved = true
-                }
-            })
-        }
-        return brk
+        return grown
     }
 
     // Where a text block [top, top + height) of an item at `rect` goes in a split row: where it
