@@ -228,6 +228,14 @@ void ZoPdf::paintImage(const QRectF &rect, const QString &source)
     m_painter->drawImage(r, image);
 }
 
+void ZoPdf::newPage()
+{
+    if (!m_painter)
+        return;
+    m_writer->newPage();
+    ++m_pageIndex;
+}
+
 bool ZoPdf::releasePainter()
 {
     if (!m_file)

@@ -51,13 +51,15 @@ public:
                                 int wrapMode = QTextOption::WordWrap);
     // `source` is "image://ImageProvider/<key>/<nonce>"; an absent key draws nothing.
     Q_INVOKABLE void paintImage(const QRectF &rect, const QString &source);
+    // Begins the next page: what follows is drawn on it, whatever its page rule gave.
+    Q_INVOKABLE void newPage();
     // Finishes the file and moves it into place; false when anything of the write failed (the
     // earlier file at the path, if any, is then left as it was). Opens the report on success.
     Q_INVOKABLE bool releasePainter();
 
     void setFileOpener(FileOpener opener);
     // Usable page height in device pixels while a report is open, else 0.
-    int contentHeight() const { return m_contentHeight; }
+    Q_INVOKABLE int contentHeight() const { return m_contentHeight; }
     int pageIndex() const { return m_pageIndex; }
 
 signals:

@@ -52,7 +52,9 @@ Item {
             return false
         if (!zoPdf.initPainter(zoPdf.reportPath + "/" + name + ".pdf"))
             return false
-        paintItem(column)
+        var paints = []
+        gather(column, paints)
+        paintPages(paints, zoPdf.contentHeight())
         return zoPdf.releasePainter()
     }
 
@@ -77,50 +79,256 @@ Item {
         return Qt.rect(p.x, p.y, item.width, item.height)
     }
 
+    // Gathers the paints of the page walk into `paints`, each with its rectangle in the column.
     // Children first, in stacking order, then the item: a filled cell never covers its own text.
-    // A text field or area gives its lines to its parent, which paints the lines of neighbouring
-    // fields together, top to bottom: fields side by side (the author beside the remarks) never
-    // go back to a page the writer has already left.
-    function paintItem(item) {
+    // An item holding a text field or area is a table row (`row`), whose paints are kept together
+    // by cell: the row may break across pages. A text field or area gives one paint per line.
+    function gather(item, paints, cell) {
         if (!item.visible)
-            return []
+            return
         var kids = []
         for (var i = 0; i < item.children.length; ++i)
             kids.push({ item: item.children[i], order: i })
         kids.sort(function (a, b) { return a.item.z - b.item.z || a.order - b.order })
-        var lines = []
-        for (var k = 0; k < kids.length; ++k) {
-            if (!isTextInput(kids[k].item)) {
-                paintLines(lines)
-                lines = []
-            }
-            lines = lines.concat(paintItem(kids[k].item))
+        var row = null
+        if (kids.some(function (kid) { return kid.item.visible && isTextInput(kid.item) })) {
+            row = { rect: mapped(item), paints: [], cells: [] }
+            paints.push({ row: row })
         }
-        paintLines(lines)
+        for (var k = 0; k < kids.length; ++k) {
+            var kidCell = cell
+            if (row) {
+                kidCell = { rect: mapped(kids[k].item), align: kids[k].item.verticalAlignment, paints: [] }
+                row.cells.push(kidCell)
+            }
+            gather(kids[k].item, row ? row.paints : paints, kidCell)
+        }
         if (item === column)
-            return []
+            return
+        var own = []
         if (isLabel(item)) {
-            zoPdf.paintLabel(item.text, mapped(item), item.color, pdfFont, item.backgroundColor, item.borderWidth,
-                             item.borderColor, item.wrapMode)
+            own.push({ label: true, text: item.text, rect: mapped(item), color: item.color,
+                       background: item.backgroundColor, borderWidth: item.borderWidth, borderColor: item.borderColor,
+                       wrapMode: item.wrapMode, textHeight: item.contentHeight })
         } else if (isRectangle(item)) {
-            zoPdf.paintRect(mapped(item), item.color, item.border.width, item.border.color)
+            own.push({ rect: mapped(item), background: item.color, borderWidth: item.border.width,
+                       borderColor: item.border.color })
         } else if (isImage(item)) {
             var r = mapped(item)
-            zoPdf.paintImage(Qt.rect(r.x + (item.width - item.paintedWidth) / 2,
-                                     r.y + (item.height - item.paintedHeight) / 2,
-                                     item.paintedWidth, item.paintedHeight), String(item.source))
+            own.push({ image: String(item.source),
+                       rect: Qt.rect(r.x + (item.width - item.paintedWidth) / 2,
+                                     r.y + (item.height - item.paintedHeight) / 2, item.paintedWidth,
+                                     item.paintedHeight) })
         } else if (isTextInput(item)) {
-            return textLines(item)
+            own = textLines(item)
         }
-        return []
+        own.forEach(function (paint) {
+            paints.push(paint)
+            if (cell && (paint.line || paint.label))
+                cell.paints.push(paint)
+        })
     }
 
-    function paintLines(lines) {
-        lines.forEach(function (line, n) { line.order = n })
-        lines.sort(function (a, b) { return a.rect.y - b.rect.y || a.order - b.order })
-        for (var n = 0; n < lines.length; ++n)
-            zoPdf.paintLabel(lines[n].text, lines[n].rect, lines[n].color, pdfFont, "transparent", 0, "transparent",
-                             Text.WrapAnywhere)
+    // Hands the gathered paints to the writer page by page. Page k shows the band of the column
+    // from starts[k] on, `height` high; a paint lies on the page its top edge lies on (an image's
+    // bottom edge), as the writer's page rule puts it. A row that crosses a band's end ends that
+    // band where it breaks.
+    function paintPages(paints, height) {
+        var starts = [0]
+        var pages = [[]]
+        function pageOf(edge) {
+            var k = 0
+            while (height > 0 && edge - starts[k] > height) {
+                if (k + 1 === starts.length)
+                    starts.push(starts[k] + height)
+                ++k
+            }
+            return k
+        }
+        function put(paint, rect, page) {
+            while (pages.length <= page)
+                pages.push([])
+            pages[page].push({ paint: paint, rect: rect })
+        }
+        // What follows a row that grew at a break moves down with it.
+        var grown = 0
+        paints.forEach(function (paint) {
+            if (paint.row) {
+                grown += splitRow(paint.row, starts, height, pageOf, put)
+                return
+            }
+            var r = Qt.rect(paint.rect.x, paint.rect.y + grown, paint.rect.width, paint.rect.height)
+            put(paint, r, pageOf(paint.image ? r.y + r.height : r.y))
+        })
+        // The writer's page k shows its axis from k * height on.
+        for (var k = 0; k < pages.length; ++k) {
+            if (k > 0)
+                zoPdf.newPage()
+            pages[k].forEach(function (placed) {
+                var p = placed.paint, r = placed.rect
+                r = Qt.rect(r.x, r.y - starts[k] + k * height, r.width, r.height)
+                if (p.image)
+                    zoPdf.paintImage(r, p.image)
+                else if (p.label || p.line)
+                    zoPdf.paintLabel(p.text, r, p.color, pdfFont, p.background, p.borderWidth, p.borderColor, p.wrapMode)
+                else
+                    zoPdf.paintRect(r, p.background, p.borderWidth, p.borderColor)
+            })
+        }
+    }
+
+    // Breaks a table row across pages as a word processor does: each page gets a part of the row,
+    // every cell closed by its border at the break, and no line of text is cut. A cell's lines
+    // that fit one part stay together there, laid out as the cell lays them out; the lines of the
+    // others flow: the first that does not fit and those after it go on to the next part, and
+    // the row grows by what they moved. Returns how much the row grew.
+    function splitRow(row, starts, height, pageOf, put) {
+        var cells = []
+        row.cells.forEach(function (cell) {
+            cell.lines = cell.paints.filter(function (p) { return p.line })
+            cell.lines.forEach(function (p) { p.dy = 0 })
+            if (cell.lines.length === 0)
+                return
+            var last = cell.lines[cell.lines.length - 1].rect
+            cell.block = { top: cell.lines[0].rect.y, bottom: last.y + last.height }
+            cells.push(cell)
+        })
+        var parts = []
+        var top = row.rect.y, bottom = row.rect.y + row.rect.height
+        var grown = 0
+        var page = pageOf(top)
+        while (height > 0 && bottom + grown - starts[page] > height) {
+            var brk = starts[page] + height
+            var here = { top: top, bottom: brk }, next = { top: brk, bottom: Math.min(bottom + grown, brk + height) }
+            var filled = false, flowing = []
+            cells.forEach(function (cell) {
+                var b = cell.block
+                if (cell.flows) {
+                    flowing.push(cell)
+                } else if (b.top >= brk || b.bottom <= top) {
+                    return
+                } else if (b.bottom <= brk) {
+                    filled = true
+                } else {
+                    var place = placeBlock(b.top, b.bottom - b.top, cell.rect, cell.align, [here, next])
+                    if (!place) {
+                        cell.flows = true
+                        flowing.push(cell)
+                    } else if (place.part === here) {
+                        filled = true
+                    }
+                }
+            })
+            flowing.forEach(function (cell) {
+                cell.lines.forEach(function (p) {
+                    var y = p.rect.y + p.dy
+                    if (y >= top && y + p.rect.height <= brk)
+                        filled = true
+                })
+            })
+            // A part holding no text would be an empty box: the row starts on the next page.
+            if (!filled) {
+                brk = top
+            } else {
+                var grow = 0
+                flowing.forEach(function (cell) {
+                    var cut = null
+                    cell.lines.forEach(function (p) {
+                        var y = p.rect.y + p.dy
+                        if (cut === null && y < brk && y + p.rect.height > brk)
+                            cut = y
+                    })
+                    if (cut === null)
+                        return
+                    cell.lines.forEach(function (p) {
+                        if (p.rect.y + p.dy >= cut)
+                            p.dy += brk - cut
+                    })
+                    grow = Math.max(grow, brk - cut)
+                })
+                grown += grow
+            }
+            parts.push({ top: top, bottom: brk, page: page })
+            starts.length = page + 1
+            starts.push(brk)
+            ++page
+            top = brk
+        }
+        parts.push({ top: top, bottom: bottom + grown, page: page })
+        parts = parts.filter(function (part) { return part.bottom > part.top })
+
+        function partAt(y) {
+            for (var i = parts.length - 1; i > 0; --i)
+                if (parts[i].top <= y)
+                    return parts[i]
+            return parts[0]
+        }
+        // A box reaching the row's end grows with the row.
+        function boxOf(r) {
+            return r.y + r.height < bottom - 0.5 ? r : Qt.rect(r.x, r.y, r.width, r.height + grown)
+        }
+
+        // Borders and fills: one box per part, each closed at the break.
+        row.paints.forEach(function (p) {
+            if (p.line)
+                return
+            if (p.image) {
+                put(p, p.rect, partAt(p.rect.y).page)
+                return
+            }
+            var r = boxOf(p.rect)
+            parts.forEach(function (part) {
+                var a = Math.max(r.y, part.top), b = Math.min(r.y + r.height, part.bottom)
+                if (b > a)
+                    put({ background: p.background, borderWidth: p.borderWidth, borderColor: p.borderColor },
+                        Qt.rect(r.x, a, r.width, b - a), part.page)
+            })
+        })
+
+        // Texts: a label's text in a box around its middle, a cell's lines kept together or flowing.
+        row.cells.forEach(function (cell) {
+            cell.paints.filter(function (p) { return p.label }).forEach(function (p) {
+                var r = boxOf(p.rect)
+                var mid = p.rect.y + p.rect.height / 2
+                var place = placeBlock(mid - p.textHeight / 2, p.textHeight, r, cell.align, parts)
+                var part = place ? place.part : partAt(mid)
+                var lo = Math.max(r.y, part.top), hi = Math.min(r.y + r.height, part.bottom)
+                var centre = place ? place.top + p.textHeight / 2 : (lo + hi) / 2
+                var half = Math.max(0, Math.min(centre - lo, hi - centre))
+                put({ label: true, text: p.text, color: p.color, background: "transparent", borderWidth: 0,
+                      borderColor: "transparent", wrapMode: p.wrapMode },
+                    Qt.rect(r.x, centre - half, r.width, 2 * half), part.page)
+            })
+            if (!cell.block)
+                return
+            var b = cell.block
+            var place = cell.flows ? null : placeBlock(b.top, b.bottom - b.top, boxOf(cell.rect), cell.align, parts)
+            cell.lines.forEach(function (p) {
+                var y = place ? p.rect.y + place.top - b.top : p.rect.y + p.dy
+                put(p, Qt.rect(p.rect.x, y, p.rect.width, p.rect.height), (place ? place.part : partAt(y)).page)
+            })
+        })
+        return grown
+    }
+
+    // Where a text block [top, top + height) of an item at `rect` goes in a split row: where it
+    // lies when that is inside one part, else in the first part, from the one holding its middle
+    // on, that holds it laid out as the item lays it out by `align` (at the top or in the middle);
+    // null when none does.
+    function placeBlock(top, height, rect, align, parts) {
+        var middle = top + height / 2
+        function holdsMiddle(part) { return part.top <= middle && middle < part.bottom ? 1 : 0 }
+        var order = parts.slice().sort(function (a, b) { return holdsMiddle(b) - holdsMiddle(a) })
+        for (var i = 0; i < order.length; ++i)
+            if (order[i].top <= top && top + height <= order[i].bottom)
+                return { part: order[i], top: top }
+        for (i = 0; i < order.length; ++i) {
+            var lo = Math.max(order[i].top, rect.y), hi = Math.min(order[i].bottom, rect.y + rect.height)
+            var at = align & Qt.AlignTop ? lo + (top - rect.y) : lo + (hi - lo - height) / 2
+            if (lo <= at && at + height <= hi)
+                return { part: order[i], top: at }
+        }
+        return null
     }
 
     // A text field or area goes line by line, each where the screen shows it, so a long text
@@ -129,8 +337,10 @@ Item {
     function textLines(item) {
         var r = mapped(item)
         return shownLines(item).map(function (line) {
-            return { text: item.getText(line.start, line.end).replace(/\n$/, ""),
-                     rect: Qt.rect(r.x, r.y + line.y, r.width, line.height), color: item.color }
+            return { line: true, text: item.getText(line.start, line.end).replace(/\n$/, ""),
+                     rect: Qt.rect(r.x, r.y + line.y, r.width, line.height), color: item.color,
+                     background: "transparent", borderWidth: 0, borderColor: "transparent",
+                     wrapMode: Text.WrapAnywhere }
         })
     }
 

@@ -4,12 +4,16 @@
 
 #include "programtest.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUrl>
+#include <QtMath>
 
 namespace
 {
@@ -65,6 +69,13 @@ QString withoutSpaces(QString text)
     text.remove(QRegularExpression(R"(\s)"));
     return text;
 }
+
+// The writer's A4 page in points: the content area lies within its margins and above the
+// bottom reserve of 60 px it keeps free on every page.
+constexpr double kPageWidth = 595, kPageHeight = 842;
+constexpr double kMarginLeft = 55, kMarginTop = 20, kMarginRight = 55, kMarginBottom = 60;
+const QRectF kContent(kMarginLeft, kMarginTop, kPageWidth - kMarginLeft - kMarginRight,
+                      std::round((kPageHeight - kMarginTop - kMarginBottom) / 0.75) * 0.75 - 60 * 0.75);
 
 int pdfPages(const QString &pdf)
 {
@@ -136,31 +147,37 @@ protected:
     QString reportDir() { return str("centralModule.zoReport.pdf.reportPath"); }
     QString lastReport() { return opened.urls.isEmpty() ? QString() : opened.urls.last().toLocalFile(); }
 
-    // The text the PDF shows in the column of the named field's cell, from the cell's top on
-    // (the rest of that column below it is empty, also on the pages that follow), without
-    // whitespace. Words that stray over the cell's sides go to `outside`.
-    QString cellText(const QString &pdf, const QString &field, QStringList *outside)
+    // The text the PDF shows in the column of the cell `item`, from the cell's top on (the rest
+    // of that column below it is empty, also on the pages that follow), without whitespace. Words
+    // that stray over the cell's sides go to `outside`.
+    QString cellText(const QString &pdf, QQuickItem *item, QStringList *outside)
     {
         auto *column = eval("centralModule.zoReport.column").value<QQuickItem *>();
-        QQuickItem *item = byName(field);
         if (!column || !item) {
-            ADD_FAILURE() << "no cell " << field.toStdString();
+            ADD_FAILURE() << "no cell";
             return {};
         }
-        // The writer puts the column's origin at the page margins, 55 pt from the left and 20 pt
-        // from the top, at 96 px per 72 pt.
-        const QRectF px = item->mapRectToItem(column, QRectF(0, 0, item->width(), item->height()));
-        const double left = 55 + px.left() * 0.75, right = 55 + px.right() * 0.75, top = 20 + px.top() * 0.75;
+        const QRectF pt = inPoints(item);
         QString text;
         for (const Word &w : pdfWords(pdf)) {
             const QPointF c = w.box.center();
-            if (c.x() < left || c.x() > right || (w.page == 0 && c.y() < top))
+            if (c.x() < pt.left() || c.x() > pt.right() || (w.page == 0 && c.y() < pt.top()))
                 continue;
             text += w.text;
-            if (w.box.left() < left - 0.5 || w.box.right() > right + 0.5)
+            if (w.box.left() < pt.left() - 0.5 || w.box.right() > pt.right() + 0.5)
                 *outside << w.text;
         }
         return withoutSpaces(text);
+    }
+    // Where the writer puts an item of the report's column on the first page, in points: it puts
+    // the column's origin at the page margins, 55 pt from the left and 20 pt from the top, at
+    // 96 px per 72 pt.
+    QRectF inPoints(QQuickItem *item)
+    {
+        auto *column = eval("centralModule.zoReport.column").value<QQuickItem *>();
+        const QRectF px = item->mapRectToItem(column, QRectF(0, 0, item->width(), item->height()));
+        return QRectF(kMarginLeft + px.left() * 0.75, kMarginTop + px.top() * 0.75, px.width() * 0.75,
+                      px.height() * 0.75);
     }
 
     OpenedUrls opened;
@@ -299,10 +316,124 @@ TEST_F(ReportEndToEnd, LongRemarksAndAuthorReachThePdfWhole)
         for (const auto &[field, typed] : {std::pair{QString("report_author"), c.author},
                                            std::pair{QString("report_remarks"), c.remarks}}) {
             QStringList outside;
-            EXPECT_EQ(cellText(pdf, field, &outside).toStdString(), withoutSpaces(typed).toStdString())
+            EXPECT_EQ(cellText(pdf, byName(field), &outside).toStdString(),
+                      withoutSpaces(typed).toStdString())
                 << field.toStdString();
             EXPECT_TRUE(outside.isEmpty())
                 << field.toStdString() << " over the cell's sides: " << outside.join(' ').toStdString();
+        }
+    }
+}
+
+// The row of author, remarks and date breaks across pages as a word processor breaks a table
+// row, however far it runs: each of its texts appears once, whole, in its own cell's column,
+// nothing is drawn outside a page's content area, and every page holding a part of the row
+// shows that part of the author's cell closed by its border, with the row's texts inside.
+TEST_F(ReportEndToEnd, TheAuthorRemarksAndDateRowBreaksAcrossPagesAsATableRow)
+{
+    if (!eval("centralModule.zoReport.visible").toBool()) {
+        ASSERT_TRUE(streamFirstCamera());
+        ASSERT_FALSE(photoOnReport().isEmpty());
+    }
+    QQuickItem *authorCell = byName("report_author"), *remarksCell = byName("report_remarks");
+    ASSERT_TRUE(authorCell && remarksCell);
+    // The date is the cell of the author's row that shows it (the photo's time above may read the same).
+    const QString date = str("centralModule.zoReport.dateTime");
+    QQuickItem *dateCell = nullptr;
+    for (QQuickItem *cell : authorCell->parentItem()->childItems())
+        if (cell->property("text").toString() == date)
+            dateCell = cell;
+    ASSERT_TRUE(dateCell) << "no date in the author's row";
+
+    // Remarks of so many screen lines that the row ends before, across and after the end of the
+    // first page, and runs longer than a page; a longer author makes the row cross on its own.
+    const QString author = "Alexandra Whitfield-Montgomery, Inspector";
+    const QString longAuthor = "Alexandra Whitfield-Montgomery, Senior Thermography Inspector, North Campus";
+    const std::pair<QString, int> cases[] = {{author, 1},  {author, 5},  {author, 6},  {author, 7},
+                                             {author, 12}, {author, 40}, {author, 75}, {longAuthor, 1}};
+    for (const auto &[writer, count] : cases) {
+        SCOPED_TRACE(QString("%1 lines, %2 letters of author").arg(count).arg(writer.size()).toStdString());
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QString("remark line %1").arg(i);
+        ASSERT_TRUE(typeInto("report_author", writer));
+        ASSERT_TRUE(typeInto("report_remarks", lines.join('\n')));
+        ASSERT_TRUE(waitFor([&] { return remarksCell->property("lineCount").toInt() == count; }, 5000));
+        settle();
+        const QString name = QString("row%1_%2").arg(count).arg(writer.size());
+        ASSERT_EQ(exportReport(name), "Export Report File Successfully");
+        const QString pdf = reportDir() + "/" + name + ".pdf";
+
+        for (const auto &[cell, shown] :
+             {std::pair{authorCell, writer}, std::pair{remarksCell, lines.join(' ')},
+              std::pair{dateCell, date}}) {
+            QStringList outside;
+            EXPECT_EQ(cellText(pdf, cell, &outside).toStdString(), withoutSpaces(shown).toStdString());
+            EXPECT_TRUE(outside.isEmpty()) << "over the cell's sides: " << outside.join(' ').toStdString();
+        }
+        const QRectF row = inPoints(authorCell), dateBox = inPoints(dateCell);
+        const QList<Word> words = pdfWords(pdf);
+        for (const QString &part : date.split(' '))
+            EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                                    [&](const Word &w) {
+                                        return w.text == part &&
+                                               (w.page > 0 || w.box.center().y() > row.top());
+                                    }),
+                      1)
+                << part.toStdString() << " not once in the row";
+        // A word's box is poppler's, from the font's declared ascent and descent: up to a point
+        // beyond the glyphs the writer centres in their line (the pixels below hold to the line).
+        for (const Word &w : words)
+            EXPECT_TRUE(kContent.adjusted(-1, -1, 1, 1).contains(w.box))
+                << w.text.toStdString() << " on page " << w.page + 1 << " outside the content area";
+
+        // The pages at 96 dpi, where the writer's pixels are the page's.
+        const auto px = [](double pt) { return pt / 0.75; };
+        const QRect content(QPoint(qFloor(px(kContent.left())) - 1, qFloor(px(kContent.top())) - 1),
+                            QPoint(qCeil(px(kContent.right())) + 1, qCeil(px(kContent.bottom())) + 1));
+        const int left = qRound(px(row.left())), right = qRound(px(row.right())) - 1;
+        const auto ink = [](QRgb c) { return qGray(c) < 160; };
+        for (int page = 1; page <= pdfPages(pdf); ++page) {
+            SCOPED_TRACE(QString("page %1").arg(page).toStdString());
+            const QString prefix = QFileInfo(pdf).absolutePath() + "/render";
+            tool("pdftoppm", {"-r", "96", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                              QString::number(page), pdf, prefix});
+            const QImage image = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+            QFile::remove(prefix + ".png");
+            ASSERT_FALSE(image.isNull());
+            int outsideInk = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    outsideInk += !content.contains(x, y) && qGray(image.pixel(x, y)) < 250;
+            EXPECT_EQ(outsideInk, 0) << "pixels drawn in the margins";
+
+            // The row's ink on this page: below its top on the first page, anywhere on the others.
+            const int from = page == 1 ? qRound(px(row.top())) : 0;
+            int first = -1, last = -1;
+            for (int y = from; y < image.height(); ++y)
+                for (int x = left; x <= qRound(px(dateBox.right())); ++x)
+                    if (ink(image.pixel(x, y))) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                    }
+            if (first < 0)
+                continue;
+            // The part of the author's cell: a line across its top and its bottom, closed at its sides.
+            const auto across = [&](int y) {
+                for (int x = left + 2; x <= right - 2; ++x)
+                    if (!ink(image.pixel(x, y)))
+                        return false;
+                return true;
+            };
+            const auto side = [&](int x, int y) {
+                return ink(image.pixel(x - 1, y)) || ink(image.pixel(x, y)) || ink(image.pixel(x + 1, y));
+            };
+            EXPECT_TRUE(across(first) || across(first + 1)) << "no border over the row's part at " << first;
+            EXPECT_TRUE(across(last) || across(last - 1)) << "no border under the row's part at " << last;
+            int open = 0;
+            for (int y = first; y <= last; ++y)
+                open += !side(left, y) || !side(right, y);
+            EXPECT_EQ(open, 0) << "the author's cell is open at its sides";
         }
     }
 }
