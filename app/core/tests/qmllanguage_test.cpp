@@ -56,6 +56,13 @@ TEST(QmlLanguage, TranslatedBindingsSwitchAndSwitchBack)
     EXPECT_EQ(obj->property("label").toString(), "Cancel");
 }
 
+// A text of Qt's own catalogue as the application translates it now. Through a function of its
+// own, so the program's catalogue tools do not take Qt's texts for the program's.
+std::string qtText(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source).toStdString();
+}
+
 // Qt's own dialogs (file and folder dialogs, their buttons) take Qt's catalogue of the chosen
 // language, found under the catalogues' own codes (ja_JA, po_PT, po_PL, du_NL among them).
 TEST(QmlLanguage, QtsOwnCatalogueFollowsTheLanguage)
@@ -80,18 +87,18 @@ TEST(QmlLanguage, QtsOwnCatalogueFollowsTheLanguage)
     QmlLanguage language(&engine);
     for (int i = 0; i < QmlLanguage::kLanguageCount; ++i) {
         language.setLanguage(i);
-        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(), fileName[i])
+        EXPECT_EQ(qtText("QFileDialog", "File &name:"), fileName[i])
             << QmlLanguage::localeCode(i).toStdString();
     }
     // The buttons' texts come from the platform theme's context.
     language.setLanguage(5);
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
+    EXPECT_EQ(qtText("QPlatformTheme", "Cancel"), "Abbrechen");
     // Switching back drops the former language's catalogue, also for an index outside the table.
     language.setLanguage(1);
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Cancel");
+    EXPECT_EQ(qtText("QPlatformTheme", "Cancel"), "Cancel");
     language.setLanguage(13);
     language.setLanguage(14);
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(), "File &name:");
+    EXPECT_EQ(qtText("QFileDialog", "File &name:"), "File &name:");
 }
 
 TEST(QmlLanguage, EnglishAndGermanCataloguesAreComplete)
