@@ -233,7 +233,7 @@
     </message>
     <message>
         <source>Not Installed</source>
-        <translation>Nenainstalováno</translation>
+        <translation>Není nainstalováno</translation>
     </message>
     <message>
         <source>Install Driver</source>

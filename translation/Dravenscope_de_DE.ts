@@ -839,7 +839,7 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Logo hinzufügen</translation>
+        <translation>Logo einfügen</translation>
     </message>
     <message>
         <source>Delete Logo</source>
@@ -891,7 +891,7 @@
     </message>
     <message>
         <source>Datetime</source>
-        <translation>Datum und Uhrzeit</translation>
+        <translation>Datum/Uhrzeit</translation>
     </message>
     <message>
         <source>FileName:</source>

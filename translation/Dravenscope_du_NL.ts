@@ -839,11 +839,11 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Logo toevoegen</translation>
+        <translation>Logo invoegen</translation>
     </message>
     <message>
         <source>Delete Logo</source>
-        <translation>Logo verwijderen</translation>
+        <translation>Logo wissen</translation>
     </message>
     <message>
         <source>Device Information</source>
@@ -875,7 +875,7 @@
     </message>
     <message>
         <source>Reflection Temperature</source>
-        <translation>Gereflecteerde temperatuur</translation>
+        <translation>Reflectietemperatuur</translation>
     </message>
     <message>
         <source>Measurement Results</source>

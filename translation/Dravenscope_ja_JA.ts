@@ -839,11 +839,11 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>ロゴを追加</translation>
+        <translation>ロゴ追加</translation>
     </message>
     <message>
         <source>Delete Logo</source>
-        <translation>ロゴを削除</translation>
+        <translation>ロゴ削除</translation>
     </message>
     <message>
         <source>Device Information</source>

@@ -839,7 +839,7 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Добавить логотип</translation>
+        <translation>Вставить логотип</translation>
     </message>
     <message>
         <source>Delete Logo</source>
@@ -863,7 +863,7 @@
     </message>
     <message>
         <source>Emissivity</source>
-        <translation>Коэффициент излучения</translation>
+        <translation>Коэф. излучения</translation>
     </message>
     <message>
         <source>Humidity</source>
@@ -875,7 +875,7 @@
     </message>
     <message>
         <source>Reflection Temperature</source>
-        <translation>Отражённая температура</translation>
+        <translation>Отражённая темп.</translation>
     </message>
     <message>
         <source>Measurement Results</source>

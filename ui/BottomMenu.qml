@@ -154,6 +154,9 @@ Rectangle {
                         minimumPixelSize: 7
                         text: modelData.label
                         color: button.selected ? "#F8B616" : "white"
+                        // The program's own family, as every other text: the room the labels
+                        // have is measured in it, not in whatever the system calls sans-serif.
+                        font.family: global.fontFamily
                         font.pixelSize: 11
                     }
                 }

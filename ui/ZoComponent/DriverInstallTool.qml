@@ -82,7 +82,11 @@ Item {
                         // The name comes from the driver tool's output: shown as written, never as markup.
                         text: row.bound ? modelData.driverName : qsTr("Not Installed")
                         textFormat: Text.PlainText
-                        elide: Text.ElideMiddle
+                        // Two lines, broken between words; only a name with no room even so is
+                        // broken inside a word, and one longer than two lines is elided.
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                         font: global.textFont
                         color: "#CCCCCC"
                     }

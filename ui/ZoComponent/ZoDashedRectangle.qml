@@ -22,6 +22,9 @@ Item {
     property alias image: image
 
     readonly property bool hovered: mouseEnable && mouseArea.containsMouse
+
+    // An editable slot is pressed like a button (its two halves add and delete).
+    Accessible.role: mouseEnable ? Accessible.Button : Accessible.Graphic
     readonly property bool leftHovered: hovered && mouseArea.mouseX < width / 2
 
     function reload() {
@@ -44,16 +47,21 @@ Item {
             ctx.strokeStyle = root.borderColor
             ctx.setLineDash(root.dashNumber)
             ctx.strokeRect(1, 1, width - 2, height - 2)
-            ctx.fillStyle = root.textColor
-            ctx.font = "20px Arial"
-            ctx.textAlign = "center"
-            ctx.textBaseline = "middle"
-            ctx.fillText(root.text, width / 2, height / 2)
         }
         Connections {
             target: root
-            function onTextChanged() { frame.requestPaint() }
             function onBorderColorChanged() { frame.requestPaint() }
+        }
+
+        // The slot's own text, drawn with its frame (the report's export leaves both out); it
+        // gives way to the hover texts.
+        Text {
+            anchors.centerIn: parent
+            visible: !root.hovered
+            text: root.text
+            color: root.textColor
+            font.family: "Arial"
+            font.pixelSize: 20
         }
     }
 
@@ -66,6 +74,8 @@ Item {
         asynchronous: false
     }
 
+    // The hover texts break between words only, each inside its half; one that still does not
+    // fit is set smaller, down to a legible floor.
     Rectangle {
         anchors.fill: parent
         visible: root.hovered
@@ -78,7 +88,11 @@ Item {
             height: parent.height
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.WrapAnywhere
+            leftPadding: 2
+            rightPadding: 2
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPointSize: 9
             text: root.addText
             font: global.contentFont
             color: root.leftHovered ? "black" : "darkgray"
@@ -89,7 +103,11 @@ Item {
             height: parent.height
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.WrapAnywhere
+            leftPadding: 2
+            rightPadding: 2
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPointSize: 9
             text: root.deleteText
             font: global.contentFont
             color: root.leftHovered ? "darkgray" : "black"

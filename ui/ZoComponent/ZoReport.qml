@@ -462,6 +462,7 @@ Item {
                             addText: qsTr("Add Logo")
                             deleteText: qsTr("Delete Logo")
                             imageName: ""
+                            Accessible.name: "report_logo" + index
                         }
                     }
                 }

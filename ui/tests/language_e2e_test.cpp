@@ -1,9 +1,10 @@
 // Every language through the language menu on a simulated W8: each screen and box reachable on
-// the live program, and those of one photo taken and opened from the album, is walked for texts
-// the catalogue translates but that still show in English, for texts that neither elide nor wrap
-// yet run past their box, and for controls whose text does not fit their room or is drawn below a
-// legible size; one screenshot per language and screen goes to test-artifacts. English afterwards
-// shows the source texts again.
+// the live program, and those of one photo taken and opened from the album (with the mouse resting
+// on a report logo slot for its hover texts), is walked for texts the catalogue translates but that
+// still show in English, for texts that run past their box, are elided, break inside a word or are
+// drawn smaller than the English text in their place, and for controls whose text does not fit
+// their room, covers another of their texts or is drawn below a legible size; one screenshot per
+// language and screen goes to test-artifacts. English afterwards shows the source texts again.
 
 #include "programtest.h"
 #include "waitfor.h"
@@ -11,10 +12,15 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJSValue>
 #include <QLineF>
 #include <QQuickWindow>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -32,11 +38,11 @@ const char *const kCodes[] = {"zh_CN", "en_US", "zh_TW", "ja_JA", "ru_RU", "de_D
 
 QString sourceDir() { return QStringLiteral(VELQUOR_SOURCE_DIR) + "/translation/"; }
 
-// The sources a catalogue translates into something else: shown as they stand, the screen missed
-// its translation.
-QSet<QString> translatedSources(const QString &code)
+// The sources a catalogue translates into something else, by their translations: a source shown
+// as it stands means the screen missed its translation.
+QHash<QString, QString> translatedSources(const QString &code)
 {
-    QSet<QString> out;
+    QHash<QString, QString> out;
     QFile ts(sourceDir() + "Dravenscope_" + code + ".ts");
     if (!ts.open(QIODevice::ReadOnly))
         return out;
@@ -51,8 +57,26 @@ QSet<QString> translatedSources(const QString &code)
             const bool finished = xml.attributes().value("type").isEmpty();
             const QString text = xml.readElementText();
             if (finished && !text.isEmpty() && text != source)
-                out.insert(source);
+                out.insert(text, source);
         }
+    }
+    return out;
+}
+
+// The texts of the interface: every source and translation of the catalogues. Names and paths
+// the screens show are not among them.
+QSet<QString> interfaceTexts()
+{
+    QSet<QString> out;
+    for (const char *code : kCodes) {
+        QFile ts(sourceDir() + "Dravenscope_" + code + ".ts");
+        if (!ts.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader xml(&ts);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                (xml.name() == QLatin1String("source") || xml.name() == QLatin1String("translation")))
+                out.insert(xml.readElementText());
     }
     return out;
 }
@@ -121,18 +145,81 @@ std::pair<double, double> textRoom(QQuickItem *control, double top, double botto
     return {inset + kClear, w - inset - kClear};
 }
 
+// How a text is laid out in its own width at the size it is drawn, as Qt Quick lays it out: its
+// lines, the widest of them, and the breaks that fall inside a word (where no line may break).
+struct Layout {
+    QStringList lines;
+    bool brokenInWord = false;
+    double widest = 0, width = 0;
+};
+
+Layout layoutOf(QQuickItem *item)
+{
+    Layout out;
+    const QString text = item->property("text").toString();
+    QFont font = item->property("font").value<QFont>();
+    // A text fitted to its box is drawn at the size fitting chose.
+    const QJSValue info = item->property("fontInfo").value<QJSValue>();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(info.property("pointSize").toNumber());
+    else
+        font.setPixelSize(info.property("pixelSize").toInt());
+    out.width =
+        item->width() - item->property("leftPadding").toDouble() - item->property("rightPadding").toDouble();
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapMode(item->property("wrapMode").toInt()));
+    option.setUseDesignMetrics(item->property("renderType").toInt() == 0);
+    doc.setDefaultTextOption(option);
+    const int format = item->property("textFormat").toInt();
+    constexpr int kStyledText = 4;
+    if (format == Qt::RichText || format == kStyledText ||
+        (format == Qt::AutoText && Qt::mightBeRichText(text)))
+        doc.setHtml(text);
+    else
+        doc.setPlainText(text);
+    doc.setTextWidth(out.width);
+    doc.size(); // lays the document out
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, block.text());
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            out.lines << block.text().mid(line.textStart(), line.textLength()).trimmed();
+            out.widest = std::max(out.widest, line.naturalTextWidth());
+            if (i + 1 < layout->lineCount()) {
+                breaks.setPosition(line.textStart() + line.textLength());
+                out.brokenInWord = out.brokenInWord || !breaks.isAtBoundary();
+            }
+        }
+    }
+    return out;
+}
+
+// The size a text is drawn at, in pixels of the window: its font's, through the scale of the
+// items above it.
+double drawnPixels(QQuickItem *item)
+{
+    const double scale = QLineF(item->mapToScene(QPointF(0, 0)), item->mapToScene(QPointF(1, 0))).length();
+    return item->property("fontInfo").value<QJSValue>().property("pixelSize").toNumber() * scale;
+}
+
 class LanguageWalk : public ProgramTest
 {
 protected:
-    // Walks the visible items below `item`, collecting faults of the shown texts.
-    void walk(QQuickItem *item, const QString &screen, QStringList &faults, QQuickItem *control = nullptr)
+    // Walks the visible items below `item`, collecting faults of the shown texts; `path` places the
+    // item in the window (the child indices down to it), the same in every language.
+    void walk(QQuickItem *item, const QString &screen, QStringList &faults, const QString &path = {},
+              QQuickItem *control = nullptr)
     {
         if (!item || !item->isVisible() || item->opacity() <= 0.0)
             return;
         if (fitControls && isControl(item))
             control = item;
-        if (control && inherits(item, "QQuickText"))
-            checkInControl(item, control, screen);
+        if (inherits(item, "QQuickText"))
+            checkText(item, screen, path, control);
         if (inherits(item, "QQuickText") || inherits(item, "QQuickTextInput") || inherits(item, "QQuickTextEdit")) {
             const QString text = item->property("text").toString();
             if (!english && translated.contains(text) && !allowed.contains(text))
@@ -156,17 +243,54 @@ protected:
                                     .arg(screen, text).arg(content).arg(box->width());
             }
         }
-        for (QQuickItem *child : item->childItems())
-            walk(child, screen, faults, control);
+        const QList<QQuickItem *> children = item->childItems();
+        for (int i = 0; i < children.size(); ++i)
+            walk(children[i], screen, faults, path + "/" + QString::number(i), control);
     }
-    // A text drawn on a control: at its own size (neither fitted nor elided) it fits the control's
-    // room, it is drawn inside that room, and at a legible size. Each fault is told once a language.
-    void checkInControl(QQuickItem *item, QQuickItem *control, const QString &screen)
+    // Tells a fault of a shown text once a language.
+    void tell(const QString &screen, const QString &text, const QString &what)
+    {
+        if (!told.contains(code + text + what)) {
+            told.insert(code + text + what);
+            unfit << QString("%1 %2: \"%3\" %4").arg(code, screen, text, what);
+        }
+    }
+    // Any text shown, a table cell's, a box's label or a hover text: broken only where a line may
+    // break, inside its own box, not elided when it is a text of the interface (a name or a path
+    // may be), and (once every language is walked) not drawn smaller than the English text in its
+    // place. A text on a control is held to the control's room as well.
+    void checkText(QQuickItem *item, const QString &screen, const QString &path, QQuickItem *control)
     {
         const QString text = item->property("text").toString();
-        if (text.trimmed().isEmpty())
+        if (!fitControls || text.trimmed().isEmpty() || item->property("color").value<QColor>().alpha() == 0)
             return;
-        const double natural = item->implicitWidth(), drawn = item->property("contentWidth").toDouble();
+        const bool wraps = item->property("wrapMode").toInt() != 0;
+        const Layout layout = wraps ? layoutOf(item) : Layout{};
+        static const QSet<QString> ofInterface = interfaceTexts();
+        if (item->property("truncated").toBool() && ofInterface.contains(text))
+            tell(screen, text, "is elided");
+        if (layout.brokenInWord)
+            tell(screen, text, "breaks inside a word: \"" + layout.lines.join("\" / \"") + "\"");
+        if (layout.widest > layout.width + 1)
+            tell(screen, text,
+                 QString("has a line %1 px wide in its box's %2 px")
+                     .arg(layout.widest, 0, 'f', 1)
+                     .arg(layout.width));
+        const double height = item->property("contentHeight").toDouble();
+        if (height > item->height() + 1)
+            tell(screen, text, QString("is %1 px high in its box's %2 px").arg(height).arg(item->height()));
+        const QString source = english ? text : sourceOf.value(text, text);
+        drawn[screen + path + "\t" + source][code] = {text, drawnPixels(item)};
+        if (control)
+            checkInControl(item, control, screen, wraps ? layout.widest : item->implicitWidth());
+    }
+    // A text drawn on a control: at its own size (neither fitted nor elided) it fits the control's
+    // room (a wrapping text with its widest line), it is drawn inside that room, over none of the
+    // control's other texts, and at a legible size.
+    void checkInControl(QQuickItem *item, QQuickItem *control, const QString &screen, double natural)
+    {
+        const QString text = item->property("text").toString();
+        const double drawn = item->property("contentWidth").toDouble();
         const double height = item->property("contentHeight").toDouble();
         const QRectF at = item->mapRectToItem(control, QRectF(0, 0, item->width(), item->height()));
         const int align = item->property("horizontalAlignment").toInt();
@@ -178,25 +302,43 @@ protected:
                                        : valign == Qt::AlignBottom ? item->height() - height
                                                                    : 0);
         const auto [from, to] = textRoom(control, top, top + height);
-        const auto tell = [&](const QString &what) {
-            if (!told.contains(code + text + what)) {
-                told.insert(code + text + what);
-                unfit << QString("%1 %2: \"%3\" %4").arg(code, screen, text, what);
-            }
-        };
         if (natural > to - from || left < from || left + drawn > to || item->property("truncated").toBool())
-            tell(QString("needs %1 px, drawn from %2 to %3, where its control leaves %4 to %5")
+            tell(screen, text,
+                 QString("needs %1 px, drawn from %2 to %3, where its control leaves %4 to %5")
                      .arg(natural, 0, 'f', 1)
                      .arg(left, 0, 'f', 1)
                      .arg(left + drawn, 0, 'f', 1)
                      .arg(from, 0, 'f', 1)
                      .arg(to, 0, 'f', 1));
-        const double scale =
-            QLineF(item->mapToScene(QPointF(0, 0)), item->mapToScene(QPointF(1, 0))).length();
-        const double pixels =
-            item->property("fontInfo").value<QJSValue>().property("pixelSize").toNumber() * scale;
+        const QRectF ink(left, top, drawn, height);
+        for (const auto &[other, otherText] : std::as_const(textsOn[control]))
+            if (const QRectF both = ink & other; both.width() > 1 && both.height() > 1)
+                tell(screen, text, "is drawn over \"" + otherText + "\"");
+        textsOn[control].push_back({ink, text});
+        const double pixels = drawnPixels(item);
         if (pixels < kLegiblePixels)
-            tell(QString("is drawn at %1 px, below %2 px").arg(pixels).arg(kLegiblePixels));
+            tell(screen, text, QString("is drawn at %1 px, below %2 px").arg(pixels).arg(kLegiblePixels));
+    }
+    // Each translated text drawn smaller than the English one in its place: a text fitted to its
+    // box is held to the size English is fitted to.
+    QStringList smallerThanEnglish() const
+    {
+        QStringList out;
+        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+            const auto en = it->find("en_US");
+            if (en == it->cend())
+                continue;
+            for (auto lang = it->cbegin(); lang != it->cend(); ++lang) {
+                const QString line = QString("%1 %2: \"%3\" is drawn at %4 px, its English \"%5\" at %6 px")
+                                         .arg(lang.key(), it.key().section('/', 0, 0), lang->text)
+                                         .arg(lang->pixels)
+                                         .arg(en->text)
+                                         .arg(en->pixels);
+                if (lang->pixels < en->pixels - 0.5 && !out.contains(line))
+                    out << line;
+            }
+        }
+        return out;
     }
     void shoot(QQuickWindow *w, const QString &name)
     {
@@ -204,7 +346,7 @@ protected:
         QDir().mkpath(dir);
         w->grabWindow().save(dir + "/" + code + "_" + name + ".png");
     }
-    // `fit`: whether the texts of the controls are held to their room and the legible size.
+    // `fit`: whether the texts are held to their room, their English size and the legible size.
     void check(const QString &screen, QQuickWindow *w, QStringList &faults, bool fit = true)
     {
         fitControls = fit;
@@ -212,6 +354,7 @@ protected:
         if (w == view)
             settle();
         QCoreApplication::processEvents();
+        textsOn.clear();
         walk(w->contentItem(), screen, faults);
         shoot(w, screen);
     }
@@ -255,6 +398,26 @@ protected:
                 return false;
             click(item);
             return true;
+        };
+    }
+    // Rests the mouse on the left half of the named control until a text of the screens shows,
+    // as the current language shows it.
+    std::function<bool()> hoverShowing(const QString &name, const char *context, const char *source)
+    {
+        return [this, name, context, source] {
+            const QString text = QCoreApplication::translate(context, source);
+            QQuickItem *item = nullptr;
+            if (!waitFor([&] { return (item = byName(name)) != nullptr; }, kWait) || !scrollIntoView(item))
+                return false;
+            return waitFor(
+                [&] {
+                    settle();
+                    // From just above it into it: a move to where the mouse already is tells nothing.
+                    QTest::mouseMove(view, windowPos(item, item->width() / 4, -4));
+                    QTest::mouseMove(view, windowPos(item, item->width() / 4, item->height() / 2));
+                    return itemShowing(text, item) != nullptr;
+                },
+                kWait);
         };
     }
     std::function<bool()> both(std::function<bool()> first, std::function<bool()> second)
@@ -312,8 +475,11 @@ protected:
             {"rename_box", both(rightClick("btn_image0"), clicks({"menu_album_rename"})),
              clicks({"message_btn_cancle"}), "leftMenu.album.renameBox.opened",
              "!leftMenu.album.renameBox.visible"},
-            {"report", clicks({"btn_report"}), clicks({"btn_export_cancel"}),
-             "centralModule.zoReport.visible", "!centralModule.zoReport.visible"},
+            {"report", clicks({"btn_report"}), {}, "centralModule.zoReport.visible", "true"},
+            // The first logo slot's add and delete texts, the mouse resting on its left half.
+            {"logo_hover", hoverShowing("report_logo0", "ZoReport", "Add Logo"),
+             clicks({"btn_export_cancel"}), "centralModule.zoReport.visible",
+             "!centralModule.zoReport.visible"},
             {"export_dialog", clicks({"btn_report", "btn_export_pdf"}),
              clicks({"message_btn_cancle", "btn_export_cancel"}), "centralModule.zoReport.pdfMenu.opened",
              "!centralModule.zoReport.visible"},
@@ -325,7 +491,8 @@ protected:
         code = kCodes[i];
         SCOPED_TRACE(code.toStdString());
         english = i == 1;
-        translated = translatedSources(code);
+        sourceOf = translatedSources(code);
+        translated = QSet<QString>(sourceOf.cbegin(), sourceOf.cend());
         allowed = sameAsSource(code);
         ASSERT_TRUE(chooseLanguage(i)) << "the language menu did not switch to " << code.toStdString();
         // A notice keeps the language it came in; let the last one go before walking.
@@ -347,9 +514,18 @@ protected:
     }
     bool english = false;
     QSet<QString> translated, allowed;
+    QHash<QString, QString> sourceOf; // a translation's English source
     bool fitControls = true;
     QStringList overflow, unfit;
     QSet<QString> told;
+    // The texts each control shows on the screen being walked, where they are drawn.
+    QHash<QQuickItem *, std::vector<std::pair<QRectF, QString>>> textsOn;
+    // Each text's drawn size by language, by its screen, place and English source.
+    struct Drawn {
+        QString text;
+        double pixels = 0;
+    };
+    QHash<QString, QHash<QString, Drawn>> drawn;
 };
 
 } // namespace
@@ -357,13 +533,15 @@ protected:
 TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
 {
     ASSERT_TRUE(streamFirstCamera());
+    // A camera this user may not open: the driver page's row without a driver.
+    ASSERT_FALSE(simctl({"plug", R"({"model":"w6","access":false})"}).isNull());
     QStringList faults;
     for (int i = 0; i < 14; ++i) {
         walkLanguage(i, liveScreens(), faults);
         if (HasFatalFailure())
             return;
         // The 3-D window is a window of its own. No control shows it, and its 65 px buttons have no
-        // room for the English names either: its controls' texts are not held to their room.
+        // room for the English names either: its texts are held to no room or size.
         if (auto *w3 = eval("openglModule").value<QQuickWindow *>()) {
             eval("openglModule.show()");
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w3, kWait));
@@ -385,6 +563,8 @@ TEST_F(LanguageWalk, EveryLanguageOnEveryScreen)
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_TRUE(overflow.isEmpty()) << overflow.join('\n').toStdString();
     EXPECT_TRUE(unfit.isEmpty()) << unfit.join('\n').toStdString();
+    const QStringList smaller = smallerThanEnglish();
+    EXPECT_TRUE(smaller.isEmpty()) << smaller.join('\n').toStdString();
 
     // English again shows the sources, also after a language with every text translated.
     ASSERT_TRUE(chooseLanguage(5));
