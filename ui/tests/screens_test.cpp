@@ -691,7 +691,7 @@ TEST_F(ScreensTest, LanguageMenuShowsTheCheckMarkOfTheCurrentLanguage)
     EXPECT_GE(brightPixels(shot, QRect(bend - QPoint(1, 1), QSize(3, 3)), 160), 1)
         << "no bend of the check mark";
     EXPECT_EQ(brightPixels(shot, markBox(unchecked), 160), 0) << "a check mark beside another language";
-    w->eval("leftMenu.settingMenu.close()");
+    QTest::keyClick(w->view.get(), Qt::Key_Escape);
 }
 
 // The busy indicator while a camera connects: its whole ring, not only its head, read from the

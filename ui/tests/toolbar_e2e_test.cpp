@@ -42,19 +42,6 @@ protected:
         const qreal dpr = whole.devicePixelRatio();
         return whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toRect());
     }
-    // A photo captured through the tool bar, by its path.
-    QString capture()
-    {
-        const QString folder = str("recording.capturePath");
-        const QStringList before = QDir(folder).entryList({"*.jpg"}, QDir::Files);
-        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
-        if (!press("btn_capture") || !waitFor([&] { return saved.count > 0; }, 20000))
-            return {};
-        for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files))
-            if (!before.contains(name))
-                return folder + "/" + name;
-        return {};
-    }
     // The file name of the icon a tool bar button shows.
     QString iconOf(const QString &name)
     {
@@ -145,7 +132,7 @@ TEST_F(ToolBarEndToEnd, AnOpenedPhotoIsSavedSavedAsACopyAndReported)
     const QString serial = str(QString("window.deviceInfoMap['%1'].sn").arg(str("window.connectedDevice")));
     ASSERT_FALSE(serial.isEmpty());
     ASSERT_TRUE(choosePalette(301));
-    const QString photo = capture();
+    const QString photo = capturePhoto();
     ASSERT_FALSE(photo.isEmpty());
     const QString folder = QFileInfo(photo).absolutePath();
 
