@@ -215,13 +215,17 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: settingMenu.visible ? settingMenu.close() : settingMenu.popup(gearButton, 0, -settingMenu.height)
+                onClicked: settingMenu.visible ? settingMenu.close() : settingMenu.open()
             }
         }
     }
 
+    // Just above the gear button. Bound to its height, not placed once from it: after a language
+    // switch the menu only takes its new height while it opens.
     ZoSettingMenu {
         id: settingMenu
+        parent: gearButton
+        y: -height
         onEnvSettingRequested: envSetting.open()
         onDriverRequested: driverBox.open()
         onAboutRequested: aboutBox.open()

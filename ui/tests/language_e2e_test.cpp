@@ -608,6 +608,28 @@ TEST_F(LanguageWalk, MenusTakeTheirLookAndFont)
     EXPECT_TRUE(waitFor([&] { return !eval("leftMenu.settingMenu.visible").toBool(); }, kWait));
 }
 
+// The gear menu opens with its foot on the gear button's top edge, the first time after each
+// switch as well: a switch changes the menu's height with the texts and fonts of the language.
+TEST_F(LanguageWalk, TheGearMenuOpensRightAboveItsButtonAfterASwitch)
+{
+    const QString dir = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts/language";
+    QDir().mkpath(dir);
+    for (const int i : {0, 1, 3, 5, 9, 4, 1}) {
+        SCOPED_TRACE(kCodes[i]);
+        ASSERT_TRUE(chooseLanguage(i));
+        ASSERT_TRUE(press("btn_basicSetting"));
+        QQuickItem *menu = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (menu = byName("menu_settings")) != nullptr; }, kWait));
+        settle();
+        view->grabWindow().save(dir + "/gear_menu_" + kCodes[i] + ".png");
+        const QRectF box = sceneRect(menu), gear = sceneRect(byName("btn_basicSetting"));
+        EXPECT_NEAR(box.bottom(), gear.top(), 1.0) << "menu from " << box.top() << " to " << box.bottom();
+        EXPECT_NEAR(box.left(), gear.left(), 1.0);
+        ASSERT_TRUE(clickAside());
+        ASSERT_TRUE(waitFor([&] { return byName("menu_settings") == nullptr; }, kWait));
+    }
+}
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
