@@ -3,6 +3,7 @@
 #include "capturenames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace
@@ -34,7 +35,7 @@ QVariant AlbumModel::data(const QModelIndex &index, int role) const
     case TimeRole:
         return entry.modified.toString(QLatin1String(kTimeFormat));
     case ThumbnailRole:
-        return thumbnailPath(entry.name);
+        return entry.thumbnail;
     default:
         return {};
     }
@@ -55,6 +56,13 @@ void AlbumModel::setFolder(const QString &folder)
     m_folder = folder;
     emit folderChanged();
     watch();
+    // The rows of an inactive model stay, but not those of another folder.
+    if (!m_active && !m_entries.isEmpty()) {
+        beginResetModel();
+        m_entries.clear();
+        endResetModel();
+        emit entriesChanged();
+    }
     refresh();
 }
 
@@ -73,8 +81,13 @@ void AlbumModel::watch()
     const QStringList watched = m_watcher.directories();
     if (!watched.isEmpty())
         m_watcher.removePaths(watched);
-    if (m_active && !m_folder.isEmpty() && QDir(m_folder).exists())
-        m_watcher.addPath(m_folder);
+    if (!m_active || m_folder.isEmpty() || !QDir(m_folder).exists())
+        return;
+    m_watcher.addPath(m_folder);
+    // A video's thumbnail is written after the video appears.
+    const QString thumbnails = QDir(m_folder).filePath(QLatin1String(capturenames::kThumbnailFolder));
+    if (QDir(thumbnails).exists())
+        m_watcher.addPath(thumbnails);
 }
 
 void AlbumModel::folderEdited()
@@ -84,6 +97,8 @@ void AlbumModel::folderEdited()
     m_readQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_readQueued = false;
+        // The thumbnail folder may have been made meanwhile.
+        watch();
         refresh();
     });
 }
@@ -108,8 +123,13 @@ void AlbumModel::refresh()
             {QStringLiteral("*.jpg"), QStringLiteral("*.mp4")},
             QDir::Files | QDir::Readable | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Time);
         entries.reserve(files.size());
-        for (const QFileInfo &file : files)
-            entries.append({file.fileName(), file.lastModified()});
+        for (const QFileInfo &file : files) {
+            // A thumbnail not (yet) written is none: the row shows empty instead of failing to load.
+            QString thumbnail = thumbnailPath(file.fileName());
+            if (!QFileInfo::exists(thumbnail))
+                thumbnail.clear();
+            entries.append({file.fileName(), file.lastModified(), thumbnail});
+        }
     }
     if (entries == m_entries)
         return;
