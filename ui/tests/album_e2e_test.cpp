@@ -534,11 +534,119 @@ TEST_F(AlbumEndToEnd, QtsOwnDialogsSpeakTheChosenLanguage)
         EXPECT_TRUE(shown.contains(text)) << text << " not in " << shown.join(" | ").toStdString();
 }
 
+// The active tab shows its icon as it shows its text, in black on the accent fill: dark pixels
+// stand left of the label, where the icon is.
+TEST_F(AlbumEndToEnd, TheActiveTabShowsItsIconLikeItsText)
+{
+    for (const char *tab : {"btn_album", "btn_camera"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(press(tab));
+        QQuickItem *item = byName(tab);
+        ASSERT_NE(item, nullptr);
+        QQuickItem *label = nullptr;
+        std::function<void(QQuickItem *)> find = [&](QQuickItem *at) {
+            for (QQuickItem *child : at->childItems()) {
+                if (!label && child->inherits("QQuickText") && child->isVisible())
+                    label = child;
+                find(child);
+            }
+        };
+        find(item);
+        ASSERT_NE(label, nullptr);
+        settle();
+        const QImage whole = view->grabWindow();
+        const qreal dpr = whole.devicePixelRatio();
+        const QRectF t = sceneRect(item), text = sceneRect(label);
+        whole.copy(QRectF(t.topLeft() * dpr, t.size() * dpr).toRect())
+            .save(artefacts() + "/album_e2e_tab_" + tab + ".png");
+        // Where the icon stands: the 16 px square just left of the label, on the fill.
+        const QRect icon =
+            QRectF(QPointF(text.left() - 22, text.center().y() - 9), QPointF(text.left() - 2, text.center().y() + 9))
+                .toRect();
+        int dark = 0;
+        for (int y = icon.top(); y <= icon.bottom(); ++y)
+            for (int x = icon.left(); x <= icon.right(); ++x) {
+                const QRgb p = whole.pixel(QPoint(x, y) * dpr);
+                dark += qRed(p) + qGreen(p) + qBlue(p) < 200;
+            }
+        EXPECT_GE(dark, 20) << "no icon drawn left of the label, " << icon.width() << "x" << icon.height();
+    }
+}
+
+// Started with a capture folder of its own in the settings file, the album lists that folder and
+// nothing of the default one (the second program's fixture checks its messages).
+const char kStartChild[] = "VELQUOR_TEST_ALBUM_START_CHILD";
+
+class AlbumStartUp : public ProgramTest
+{
+};
+
+TEST_F(AlbumStartUp, ListsTheSavedFolderOnly)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsSet(kStartChild));
+    ASSERT_TRUE(press("btn_album"));
+    ASSERT_TRUE(waitFor([&] { return albumNames() == QStringList{"saved.jpg"}; }, 20000))
+        << albumNames().join(',').toStdString();
+    // Its thumbnail, shown.
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (row = albumRow("saved.jpg")) != nullptr; }, 20000));
+    std::function<bool(QQuickItem *)> loaded = [&](QQuickItem *at) {
+        for (QQuickItem *child : at->childItems())
+            if ((child->inherits("QQuickImage") && child->property("status").toInt() == 1 &&
+                 child->property("source").toString().endsWith("saved.jpg")) ||
+                loaded(child))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return loaded(row); }, 20000));
+}
+
+TEST_F(AlbumEndToEnd, AStartWithASavedCaptureFolderReadsNothingOfTheDefaultOne)
+{
+    const QString home = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-home/album_e2e_start";
+    QDir(home).removeRecursively();
+    // The default capture folder, at the same place under the other home.
+    const QString ownHome = QString::fromLocal8Bit(qgetenv("HOME"));
+    const QString defaultFolder = home + "/" + QDir(ownHome).relativeFilePath(documentsDataDir() + "album");
+    ASSERT_FALSE(defaultFolder.contains("..")) << defaultFolder.toStdString();
+    const QString saved = home + "/saved captures";
+    ASSERT_TRUE(QDir().mkpath(defaultFolder) && QDir().mkpath(saved) && QDir().mkpath(home + "/.config/Calvenda"));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    for (const char *name : {"default_a.jpg", "default_b.jpg"})
+        ASSERT_TRUE(photo.save(defaultFolder + "/" + name));
+    ASSERT_TRUE(photo.save(saved + "/saved.jpg"));
+    QFile settings(home + "/.config/Calvenda/settings.ini");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\ncapturePath=" + saved.toUtf8() + "\n");
+    settings.close();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_DOCUMENTS_DIR");
+    env.insert("VELQUOR_SIM", "none");
+    env.insert("VELQUOR_SIM_CONTROL", home + "/sim.sock");
+    env.insert(kStartChild, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AlbumStartUp.*"});
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the program did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << "the started program failed (its output above)";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    freshHome();
+    // The second program runs the start-up case alone; this one all but it.
+    if (!qEnvironmentVariableIsSet(kStartChild)) {
+        std::string &filter = ::testing::GTEST_FLAG(filter);
+        filter += filter.find('-') == std::string::npos ? "-AlbumStartUp.*" : ":AlbumStartUp.*";
+        freshHome();
+    }
     return runProgramWith(argc, argv, [] { return RUN_ALL_TESTS(); });
 }

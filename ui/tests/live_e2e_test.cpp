@@ -74,6 +74,7 @@ protected:
             simctl({"unplug", QString::number(device.toObject().value("id").toInt())});
         EXPECT_TRUE(waitFor([&] { return !eval("window.isConnected").toBool(); }, 15000))
             << "a camera stayed connected";
+        ProgramTest::TearDown();
     }
     // The picture area of the centre, as the window shows it.
     QImage shot(const QString &name)

@@ -6,7 +6,9 @@
 #include "leakcheck.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QQuickItem>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -28,6 +30,27 @@ inline QQuickItem *itemByAccessibleName(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// The Qt messages the program printed since the last call, from every thread; they still reach the
+// output as before.
+inline QStringList takeProgramMessages(bool install = false)
+{
+    static QMutex mutex;
+    static QStringList messages;
+    static QtMessageHandler printer = nullptr;
+    if (install) {
+        printer = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            {
+                QMutexLocker lock(&mutex);
+                messages << text;
+            }
+            if (printer)
+                printer(type, context, text);
+        });
+    }
+    QMutexLocker lock(&mutex);
+    return std::exchange(messages, {});
+}
+
 // Runs the program with `body` started from its event loop; the program's own failure wins over
 // the body's result.
 inline int runProgramWith(int argc, char **argv, std::function<int()> body)
@@ -35,6 +58,7 @@ inline int runProgramWith(int argc, char **argv, std::function<int()> body)
     static std::function<int()> s_body;
     static int s_result = 1;
     s_body = std::move(body);
+    takeProgramMessages(true);
     qAddPreRoutine([] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -199,6 +199,23 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 10000));
         QAccessible::setActive(true);
     }
+    // The screens reported no script error while the test ran (the first test also answers for
+    // the start-up).
+    void TearDown() override
+    {
+        static const QStringList kScriptErrors{
+            "Error:", "TypeError", "ReferenceError", "Cannot assign to non-existent property",
+            "Failed to get image from provider", "Cannot open"};
+        QStringList found;
+        for (const QString &message : takeProgramMessages())
+            for (const QString &error : kScriptErrors)
+                if (message.contains(error)) {
+                    found << message;
+                    break;
+                }
+        EXPECT_TRUE(found.isEmpty()) << "script errors in the program's messages:\n"
+                                     << found.join('\n').toStdString();
+    }
 
     QVariant eval(const QString &expression) { return evalOn(view->rootObject(), expression); }
     // An expression in the scope of a QML object (its id scope and properties).

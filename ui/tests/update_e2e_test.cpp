@@ -204,6 +204,7 @@ protected:
         // The program's own version: "develop", which is offered no program. The About box tests
         // of a newer program give it a numbered one for a while; nothing else sets it.
         eval("window.softVersion = \"develop\"");
+        ProgramTest::TearDown();
     }
     // Closes the open framed box (device or About box) with its close button.
     void closeBox()
