@@ -3,7 +3,6 @@
 #include "capturenames.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 
 namespace
@@ -81,13 +80,8 @@ void AlbumModel::watch()
     const QStringList watched = m_watcher.directories();
     if (!watched.isEmpty())
         m_watcher.removePaths(watched);
-    if (!m_active || m_folder.isEmpty() || !QDir(m_folder).exists())
-        return;
-    m_watcher.addPath(m_folder);
-    // A video's thumbnail is written after the video appears.
-    const QString thumbnails = QDir(m_folder).filePath(QLatin1String(capturenames::kThumbnailFolder));
-    if (QDir(thumbnails).exists())
-        m_watcher.addPath(thumbnails);
+    if (m_active && !m_folder.isEmpty() && QDir(m_folder).exists())
+        m_watcher.addPath(m_folder);
 }
 
 void AlbumModel::folderEdited()
@@ -97,8 +91,6 @@ void AlbumModel::folderEdited()
     m_readQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_readQueued = false;
-        // The thumbnail folder may have been made meanwhile.
-        watch();
         refresh();
     });
 }
@@ -124,9 +116,10 @@ void AlbumModel::refresh()
             QDir::Files | QDir::Readable | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Time);
         entries.reserve(files.size());
         for (const QFileInfo &file : files) {
-            // A thumbnail not (yet) written is none: the row shows empty instead of failing to load.
+            // A video without its thumbnail file (a recording stopped before its first frame, a
+            // copied-in video) shows an empty thumbnail rather than one that fails to load.
             QString thumbnail = thumbnailPath(file.fileName());
-            if (!QFileInfo::exists(thumbnail))
+            if (file.suffix() == QLatin1String("mp4") && !QFileInfo::exists(thumbnail))
                 thumbnail.clear();
             entries.append({file.fileName(), file.lastModified(), thumbnail});
         }

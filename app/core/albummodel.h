@@ -9,9 +9,9 @@
 // The album's entries: the photos (*.jpg) and videos (*.mp4) of the capture folder, newest first
 // by modification time (equal times in name order), with each entry's thumbnail. While active
 // the folder is read when it is set, on refresh() (the recorder announces the files it writes,
-// the album refreshes after its own renames and removals) and when it or its thumbnail folder
-// changes on disk (files copied in from outside, a recording's thumbnail written); while inactive
-// the rows stay as they are, and a change of folder empties them. GUI thread only.
+// the album refreshes after its own renames and removals) and when it changes on disk (files
+// copied in from outside); while inactive the rows stay as they are, and a change of folder
+// empties them. GUI thread only.
 class AlbumModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
         FileNameRole = Qt::UserRole + 1,
         FilePathRole,
         TimeRole,      // modification time, "hh:mm:ss"
-        ThumbnailRole, // a video's thumbnail file (empty while there is none), a photo's own file
+        ThumbnailRole, // a video's thumbnail file (empty when there is none), a photo's own file
     };
     Q_ENUM(Role)
 

@@ -38,6 +38,17 @@ int probeFrames(const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt();
 }
 
+// Whether an image below `item` shows the file whose URL ends in `end`, loaded.
+bool showsImage(QQuickItem *item, const QString &end)
+{
+    for (QQuickItem *child : item->childItems())
+        if ((child->inherits("QQuickImage") && child->property("status").toInt() == 1 &&
+             child->property("source").toString().endsWith(end)) ||
+            showsImage(child, end))
+            return true;
+    return false;
+}
+
 class AlbumEndToEnd : public ProgramTest
 {
 protected:
@@ -560,9 +571,9 @@ TEST_F(AlbumEndToEnd, TheActiveTabShowsItsIconLikeItsText)
         whole.copy(QRectF(t.topLeft() * dpr, t.size() * dpr).toRect())
             .save(artefacts() + "/album_e2e_tab_" + tab + ".png");
         // Where the icon stands: the 16 px square just left of the label, on the fill.
-        const QRect icon =
-            QRectF(QPointF(text.left() - 22, text.center().y() - 9), QPointF(text.left() - 2, text.center().y() + 9))
-                .toRect();
+        const QRect icon = QRectF(QPointF(text.left() - 22, text.center().y() - 9),
+                                  QPointF(text.left() - 2, text.center().y() + 9))
+                               .toRect();
         int dark = 0;
         for (int y = icon.top(); y <= icon.bottom(); ++y)
             for (int x = icon.left(); x <= icon.right(); ++x) {
@@ -588,17 +599,12 @@ TEST_F(AlbumStartUp, ListsTheSavedFolderOnly)
     ASSERT_TRUE(waitFor([&] { return albumNames() == QStringList{"saved.jpg"}; }, 20000))
         << albumNames().join(',').toStdString();
     // Its thumbnail, shown.
-    QQuickItem *row = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (row = albumRow("saved.jpg")) != nullptr; }, 20000));
-    std::function<bool(QQuickItem *)> loaded = [&](QQuickItem *at) {
-        for (QQuickItem *child : at->childItems())
-            if ((child->inherits("QQuickImage") && child->property("status").toInt() == 1 &&
-                 child->property("source").toString().endsWith("saved.jpg")) ||
-                loaded(child))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(waitFor([&] { return loaded(row); }, 20000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            QQuickItem *row = albumRow("saved.jpg");
+            return row && showsImage(row, "saved.jpg");
+        },
+        20000));
 }
 
 TEST_F(AlbumEndToEnd, AStartWithASavedCaptureFolderReadsNothingOfTheDefaultOne)
@@ -610,7 +616,8 @@ TEST_F(AlbumEndToEnd, AStartWithASavedCaptureFolderReadsNothingOfTheDefaultOne)
     const QString defaultFolder = home + "/" + QDir(ownHome).relativeFilePath(documentsDataDir() + "album");
     ASSERT_FALSE(defaultFolder.contains("..")) << defaultFolder.toStdString();
     const QString saved = home + "/saved captures";
-    ASSERT_TRUE(QDir().mkpath(defaultFolder) && QDir().mkpath(saved) && QDir().mkpath(home + "/.config/Calvenda"));
+    ASSERT_TRUE(QDir().mkpath(defaultFolder) && QDir().mkpath(saved) &&
+                QDir().mkpath(home + "/.config/Calvenda"));
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
     for (const char *name : {"default_a.jpg", "default_b.jpg"})

@@ -38,14 +38,15 @@ inline QStringList takeProgramMessages(bool install = false)
     static QStringList messages;
     static QtMessageHandler printer = nullptr;
     if (install) {
-        printer = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            {
-                QMutexLocker lock(&mutex);
-                messages << text;
-            }
-            if (printer)
-                printer(type, context, text);
-        });
+        printer = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                {
+                    QMutexLocker lock(&mutex);
+                    messages << text;
+                }
+                if (printer)
+                    printer(type, context, text);
+            });
     }
     QMutexLocker lock(&mutex);
     return std::exchange(messages, {});

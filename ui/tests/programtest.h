@@ -203,9 +203,12 @@ protected:
     // the start-up).
     void TearDown() override
     {
-        static const QStringList kScriptErrors{
-            "Error:", "TypeError", "ReferenceError", "Cannot assign to non-existent property",
-            "Failed to get image from provider", "Cannot open"};
+        static const QStringList kScriptErrors{"Error:",
+                                               "TypeError",
+                                               "ReferenceError",
+                                               "Cannot assign to non-existent property",
+                                               "Failed to get image from provider",
+                                               "Cannot open"};
         QStringList found;
         for (const QString &message : takeProgramMessages())
             for (const QString &error : kScriptErrors)

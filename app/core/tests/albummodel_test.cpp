@@ -153,6 +153,23 @@ TEST_F(AlbumModelTest, FollowsTheFolderOnDiskWhileActive)
     EXPECT_EQ(column(m, AlbumModel::FileNameRole), (QStringList{"later.mp4", "copied.jpg"}));
 }
 
+// A video without its thumbnail file has no thumbnail; a folder set while inactive drops the rows
+// of the former one.
+TEST_F(AlbumModelTest, NoMissingThumbnailAndNoRowsOfAFormerFolder)
+{
+    makeFile(path("short.mp4"), 1);
+    AlbumModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m.setFolder(folder);
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.data(m.index(0), AlbumModel::ThumbnailRole).toString(), "");
+
+    m.setActive(false);
+    m.setFolder(folder + "/other");
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_TRUE(m.timesAndNames().isEmpty());
+}
+
 // One naming for the recorder and the album: the name's last three characters become "jpg".
 TEST(AlbumModelThumbnails, NamedAsTheRecorderNamesThem)
 {
