@@ -8,15 +8,17 @@ Default output: comment lines "# width x height, bit depth n" and one that says 
 follow, then one line per row of comma-separated degrees Celsius with two decimals. The values are
 the temperatures the program shows for the photo: the stored ones corrected for the photo's
 emissivity and environment with the program's correction table for the photo's gain (found in
---tables; without it in "tau_bin" of the working folder, as the program finds it, else in the
-run-time folder of a build beside this tool, "build*/bin/tau_bin"). The file does not carry that
-table; without it the reader prints the stored values and says so, on stderr too. --raw prints the
-stored values. Without --raw, before the rows, one comment line per measurement item, named as the
-program's measurement panel names it ("Global", "P1", "R2"...), gives its maximum, minimum and
-average as the program computes them: the extremes from the hottest and coldest stored word, the
-average from the mean of the stored words (integer division), each corrected once with the item's
-own environment. With --json: one JSON object holding every field of the record, the measure nodes,
-the calibration, the wipe mask, the tables, the stored temperatures and the items' statistics.
+--tables; without it in "tau_bin" of the working folder, as the program finds it, else in "tau_bin"
+beside this file, where the copy a build puts in its run-time folder finds that build's tables,
+else in the run-time folder of a build inside the source tree, "build*/bin/tau_bin"). The file does
+not carry that table; without it the reader prints the stored values and says so, on stderr too.
+--raw prints the stored values. Without --raw, before the rows, one comment line per measurement
+item, named as the program's measurement panel names it ("Global", "P1", "R2"...), gives its
+maximum, minimum and average as the program computes them: the extremes from the hottest and
+coldest stored word, the average from the mean of the stored words (integer division), each
+corrected once with the item's own environment. With --json: one JSON object holding every field of
+the record, the measure nodes, the calibration, the wipe mask, the tables, the stored temperatures
+and the items' statistics.
 
 Exit status: 0 on success, 1 (message on stderr) when the file is not a readable photo or, without
 --json, carries no temperature data, 2 on a usage error.
@@ -27,6 +29,7 @@ import glob
 import json
 import math
 import os
+import signal
 import struct
 import sys
 import zlib
@@ -567,13 +570,20 @@ def photo_env(photo):
 
 def table_folders():
     """Where the program's tables are looked for without --tables: the working folder's "tau_bin",
-    as the program finds them, then the run-time folders of the builds beside this tool ("build"
-    first, as the project's scripts name it), so that the reader works from any folder."""
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    beside = sorted(glob.glob(os.path.join(glob.escape(root), "build*", "bin", "tau_bin")))
+    as the program finds them, then "tau_bin" beside this file (the copy a build puts in its
+    run-time folder finds its own build's tables there), then the run-time folders of the builds
+    inside the tree that holds this file ("build" first, as the project's scripts name it), so that
+    the reader works from any folder."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(here)
+    inside = sorted(glob.glob(os.path.join(glob.escape(root), "build*", "bin", "tau_bin")))
     first = os.path.join(root, "build", "bin", "tau_bin")
-    beside.sort(key=lambda path: path != first)
-    return [os.path.abspath("tau_bin")] + beside
+    inside.sort(key=lambda path: path != first)
+    folders = []
+    for folder in [os.path.abspath("tau_bin"), os.path.join(here, "tau_bin")] + inside:
+        if folder not in folders:
+            folders.append(folder)
+    return folders
 
 
 def find_tables(photo, given):
@@ -683,7 +693,7 @@ def main(argv):
     parser.add_argument(
         "--tables",
         help='folder of the correction tables; by default "tau_bin" of the working folder, as the program '
-        'finds them, else that of a build beside this tool',
+        'finds them, else the one beside this file, else that of a build inside the source tree',
     )
     args = parser.parse_args(argv[1:])
     try:
@@ -731,4 +741,6 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    # A reader of the output that stops early (head) ends this one quietly, as it ends other filters.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     sys.exit(main(sys.argv))

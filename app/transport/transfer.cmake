@@ -97,5 +97,6 @@ if(VELQUOR_BUILD_BENCH AND TARGET velquor_sim)
     # conversion on the simulated camera's frames.
     add_executable(mjpeg_bench ${CMAKE_CURRENT_LIST_DIR}/bench/mjpeg_bench.cpp)
     target_link_libraries(mjpeg_bench PRIVATE vq_transfer PkgConfig::VQ_TRANSPORT_AV)
+    target_compile_definitions(mjpeg_bench PRIVATE VELQUOR_RUNTIME_DIR="${VELQUOR_RUNTIME_DIR}")
     set_target_properties(mjpeg_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()

@@ -2,19 +2,29 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace wvblend
 {
 
+int WorkerPool::usableCores()
+{
+    // The cores this thread may run on (taskset, cgroup cpusets), which new threads inherit; the
+    // machine's count only when the mask cannot be read.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int WorkerPool::defaultHelpers()
 {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 0, 3);
+    return std::clamp(usableCores() - 1, 0, 3);
 }
 
 WorkerPool::WorkerPool(int helpers)
 {
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    helpers = std::clamp(helpers, 0, cores - 1);
+    helpers = std::clamp(helpers, 0, usableCores() - 1);
     threads_.reserve(static_cast<std::size_t>(helpers));
     for (int i = 0; i < helpers; ++i)
         threads_.emplace_back([this] { loop(); });

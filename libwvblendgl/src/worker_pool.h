@@ -14,7 +14,7 @@ namespace wvblend
 class WorkerPool
 {
 public:
-    // helpers: threads besides the caller; held to the number of cores minus one.
+    // helpers: threads besides the caller; held to the cores this process may use minus one.
     explicit WorkerPool(int helpers);
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
@@ -26,8 +26,10 @@ public:
     // have returned. Not reentrant.
     void run(int count, const std::function<void(int)> &job);
 
-    // A sensible number of helpers for this machine: at most three, never more than cores - 1.
+    // A sensible number of helpers for this process: at most three, never more than cores - 1.
     static int defaultHelpers();
+    // The cores the calling thread may run on (its affinity mask), at least one.
+    static int usableCores();
 
 private:
     void loop();

@@ -116,6 +116,12 @@ std::shared_ptr<SimDevice> findDevice(int id)
     return nullptr;
 }
 
+std::shared_ptr<SimDevice> pluggedDevice(int id)
+{
+    auto d = findDevice(id);
+    return d && !d->gone.load() ? d : nullptr;
+}
+
 void pruneGone(Bus &b)
 {
     for (auto it = b.devices.begin(); it != b.devices.end();)

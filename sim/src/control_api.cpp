@@ -46,7 +46,7 @@ API int velquor_sim_unplug(int id)
         std::lock_guard<std::mutex> lock(bus().mtx);
         auto &v = bus().devices;
         for (auto it = v.begin(); it != v.end(); ++it)
-            if ((*it)->id == id) {
+            if ((*it)->id == id && !(*it)->gone.load()) {
                 d = *it;
                 v.erase(it);
                 break;
@@ -106,7 +106,7 @@ API int velquor_sim_fault(int id, const char *kind, int count)
 {
     if (!kind || count == 0 || count < -1 || !faultKindKnown(kind))
         return LIBUSB_ERROR_INVALID_PARAM;
-    auto d = findDevice(id);
+    auto d = pluggedDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
     {
@@ -127,7 +127,7 @@ API int velquor_sim_unbind_kernel_driver(int id, int iface)
             return LIBUSB_ERROR_IO;
         return reply.find("\"ok\"") != std::string::npos ? 0 : LIBUSB_ERROR_NOT_FOUND;
     }
-    auto d = findDevice(id);
+    auto d = pluggedDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
     std::lock_guard<std::mutex> lock(d->mtx);
@@ -140,7 +140,7 @@ API int velquor_sim_unbind_kernel_driver(int id, int iface)
 
 API int velquor_sim_clear_faults(int id)
 {
-    auto d = findDevice(id);
+    auto d = pluggedDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
     {
@@ -155,7 +155,7 @@ API int velquor_sim_set_scene(int id, const velquor_sim_scene *scene)
 {
     if (!scene || !sceneValid(*scene))
         return LIBUSB_ERROR_INVALID_PARAM;
-    auto d = findDevice(id);
+    auto d = pluggedDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
     std::lock_guard<std::mutex> lock(d->mtx);
@@ -170,7 +170,7 @@ API int velquor_sim_get_scene(int id, velquor_sim_scene *scene)
 {
     if (!scene)
         return LIBUSB_ERROR_INVALID_PARAM;
-    auto d = findDevice(id);
+    auto d = pluggedDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
     std::lock_guard<std::mutex> lock(d->mtx);
@@ -205,7 +205,7 @@ API int velquor_sim_step(int id, int frames)
 {
     if (frames < 0)
         return LIBUSB_ERROR_INVALID_PARAM;
-    auto d = findDevice(id);
+    auto d = pluggedDevice(id);
     if (!d)
         return LIBUSB_ERROR_NOT_FOUND;
     {

@@ -230,6 +230,9 @@ void wakeContexts(const std::vector<libusb_context *> &contexts);
 void logEntry(int deviceId, int kind, const Setup &s, int result);
 void violation(const std::string &message);
 std::shared_ptr<SimDevice> findDevice(int id);
+// The device of that id while it is on the bus: nullptr once it has left it, even before the
+// bus's list has dropped it.
+std::shared_ptr<SimDevice> pluggedDevice(int id);
 // Drops devices that left the bus; `b.mtx` held.
 void pruneGone(Bus &b);
 // Adds `d` to the bus, giving it an id, address, port and serial unless `keepIdentity`.

@@ -2,6 +2,7 @@
 #include "sim_test_util.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -173,6 +174,15 @@ TEST_F(SimFaults, UnplugMidStream)
     ASSERT_EQ(s->statuses.size(), 3u);
     for (int st : s->statuses)
         EXPECT_EQ(st, LIBUSB_TRANSFER_NO_DEVICE);
+    // Every command that names the device fails at once, before anything lists the bus again.
+    velquor_sim_scene scene{};
+    const std::pair<const char *, int> commands[] = {
+        {"fault", velquor_sim_fault(id, "stall", 1)},        {"clear", velquor_sim_clear_faults(id)},
+        {"get scene", velquor_sim_get_scene(id, &scene)},    {"step", velquor_sim_step(id, 1)},
+        {"unbind", velquor_sim_unbind_kernel_driver(id, 0)}, {"unplug", velquor_sim_unplug(id)},
+    };
+    for (const auto &[name, result] : commands)
+        EXPECT_EQ(result, LIBUSB_ERROR_NOT_FOUND) << name;
     EXPECT_EQ(velquor_sim_device_ids(nullptr, 0), 0);
     libusb_device **list;
     EXPECT_EQ(libusb_get_device_list(c.ctx, &list), 0);

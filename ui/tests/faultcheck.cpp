@@ -93,7 +93,7 @@ protected:
                     "%5.1f%%  threads %ld->%ld  %s  told: %s\n",
                     qPrintable(r.camera), qPrintable(r.fault), qPrintable(r.mode), r.lostShown ? "yes" : "no",
                     r.recovery, r.cpuBefore, r.cpuSilent, r.cpuAfter, r.threadsBefore, r.threadsAfter,
-                    r.ok ? "OK" : "FAIL", qPrintable(r.told));
+                    r.ok ? "OK" : "FAIL", qPrintable(r.told.isEmpty() ? QString("(nothing)") : r.told));
         std::fflush(stdout);
     }
 
@@ -130,16 +130,20 @@ protected:
         return r;
     }
 
-    // Unplugs the streaming camera, plugs the model again and starts it as the operator does.
-    Row replug(const QString &camera, const QString &model)
+    // The streaming camera leaves the bus, unplugged or through the fault `unplug_mid_stream`; the
+    // operator plugs the model in again and starts it.
+    Row replug(const QString &camera, const QString &model, bool midStream = false)
     {
-        Row r{camera, "unplug/replug", "cycle"};
+        Row r{camera, midStream ? "unplug_mid_stream" : "unplug/replug", midStream ? "once" : "cycle"};
         NoticeLog notices(eval("toast").value<QObject *>());
         r.cpuBefore = cpuOver(2000);
         r.threadsBefore = statusField("Threads:");
         QElapsedTimer t;
         t.start();
-        simctl({"unplug", busId()});
+        if (midStream)
+            simctl({"fault", busId(), "unplug_mid_stream", "1"});
+        else
+            simctl({"unplug", busId()});
         r.lostShown = waitFor([&] { return !eval("window.isConnected").toBool(); }, 20000);
         const double noticed = double(t.elapsed()) / 1000.0;
         r.cpuSilent = cpuOver(1000);
@@ -172,27 +176,13 @@ TEST_F(FaultCheck, Sweep)
         ASSERT_TRUE(streamFirstCamera());
         for (const QString &fault : faults) {
             for (int count : {1, -1}) {
-                Row r;
                 if (fault == "unplug_mid_stream") {
-                    // The camera leaves the bus: the operator plugs it in again and starts it.
-                    simctl({"fault", busId(), fault, "1"});
-                    waitFor([&] { return !eval("window.isConnected").toBool(); }, 20000);
-                    simctl({"plug", model});
-                    QElapsedTimer t;
-                    t.start();
-                    const bool started =
-                        waitFor([&] { return byName("btn_device_start0") != nullptr; }, 20000) &&
-                        streamFirstCamera();
-                    r = Row{camera, fault, "once"};
-                    r.recovery = started ? double(t.elapsed()) / 1000.0 : -1;
-                    r.cpuAfter = cpuOver(3000);
-                    r.threadsAfter = statusField("Threads:");
-                    r.ok = started;
+                    const Row r = replug(camera, model, true);
                     print(r);
                     failed += !r.ok;
                     break;
                 }
-                r = inject(camera, fault, count, 6000);
+                const Row r = inject(camera, fault, count, 6000);
                 print(r);
                 failed += !r.ok;
                 if (!streaming()) {

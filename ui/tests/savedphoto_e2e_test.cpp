@@ -170,9 +170,9 @@ TEST_F(SavedPhotoEndToEnd, PhotoReaderPrintsTheTemperaturesTheProgramShows)
     const double shownMax = shown("measure_0_max"), shownMin = shown("measure_0_min");
     ASSERT_TRUE(std::isfinite(shownMax) && std::isfinite(shownMin)) << text("measure_0_max").toStdString();
 
-    const QString reader = QStringLiteral(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py";
-    // Run as its document says, from a folder of its own: the reader finds the program's tables
-    // itself, in the build beside it.
+    // The build's copy of the reader, run as its document says, from a folder of its own: it finds
+    // the tables of its build beside it, wherever the build folder is.
+    const QString reader = QStringLiteral(VELQUOR_RUNTIME_DIR) + "/rapho_read.py";
     const QString elsewhere = artefacts() + "/reader-cwd";
     QDir().mkpath(elsewhere);
     auto grid = [&](const QStringList &options, QString *header, QString *errors = nullptr) {

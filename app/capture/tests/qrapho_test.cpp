@@ -844,6 +844,25 @@ TEST_F(QRaphoTest, ThirdPartyReaderSeesTheSameTemperatures)
     EXPECT_EQ(proc.exitCode(), 1);
 }
 
+// Piped into a reader that stops early (head), the reader of photos ends as quietly as other filters.
+TEST_F(QRaphoTest, ThirdPartyReaderEndsQuietlyWhenItsOutputIsClosed)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        VELQUOR_SKIP_UNLESS_CI("python3 not installed");
+    // Rows far longer than a pipe holds, so that the reader is still writing when head ends.
+    TestFrame frame(4, 256, 192);
+    ASSERT_TRUE(filledPhoto(frame, 4).saveToFile(path("big.jpg"), picture()));
+    QProcess proc;
+    proc.start("sh", {"-c", "\"$0\" \"$1\" --raw \"$2\" | head -n 1", python,
+                      QString(VELQUOR_SOURCE_DIR) + "/tools/rapho_read.py", path("big.jpg")});
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    EXPECT_EQ(proc.exitCode(), 0);
+    EXPECT_EQ(proc.readAllStandardOutput().toStdString(), "# 256 x 192, bit depth 12\n");
+    const QString errors = QString::fromUtf8(proc.readAllStandardError());
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+}
+
 } // namespace
 
 // Readable failure messages for compared arrays (found by argument lookup in the global namespace).

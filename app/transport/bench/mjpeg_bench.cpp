@@ -1,7 +1,8 @@
 // The visible stream's decoding as the program does it (libjpeg-turbo straight into RGBA) against
 // FFmpeg's MJPEG decoder followed by a YUVJ422P to RGBA conversion, on the simulated W8's frames:
 // wall and CPU time per 1280x960 frame, and the largest channel difference between the two.
-//   mjpeg_bench [frames file] [frames]   (default: sim/velquor_sim_visible.bin beside the program, 300)
+//   mjpeg_bench [frames file] [frames]   (default: the simulated bus's frames of this build,
+//   sim/velquor_sim_visible.bin in its run-time folder, whatever the working folder; 300)
 
 #include "mjpegdecoder.h"
 
@@ -63,7 +64,7 @@ std::vector<std::vector<uint8_t>> readFrames(const std::string &path)
 
 int main(int argc, char **argv)
 {
-    const std::string path = argc > 1 ? argv[1] : "sim/velquor_sim_visible.bin";
+    const std::string path = argc > 1 ? argv[1] : VELQUOR_RUNTIME_DIR "/sim/velquor_sim_visible.bin";
     const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
     const auto frames = readFrames(path);
     if (frames.empty()) {
