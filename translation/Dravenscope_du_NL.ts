@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> mislukt</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Afbeelding opslaan mislukt: ongeldige bestandsnaam</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>
@@ -839,11 +843,11 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Logo invoegen</translation>
+        <translation>Logo toevoegen</translation>
     </message>
     <message>
         <source>Delete Logo</source>
-        <translation>Logo wissen</translation>
+        <translation>Logo verwijderen</translation>
     </message>
     <message>
         <source>Device Information</source>

@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>image files(*.jpg )</source>
-        <translation>Изображения(*.jpg )</translation>
+        <translation>Файлы изображений(*.jpg )</translation>
     </message>
 </context>
 <context>
@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> не удалось</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Не удалось сохранить изображение: недопустимое имя файла</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>
@@ -839,7 +843,7 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Вставить логотип</translation>
+        <translation>Добавить логотип</translation>
     </message>
     <message>
         <source>Delete Logo</source>

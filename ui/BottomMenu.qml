@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import Qt.labs.platform 1.1 as Platform
 import "BasicComponent"
 
 // Bottom tool bar: four buttons that open the pages of the sub-menu strip and three actions that
@@ -58,15 +57,6 @@ Rectangle {
         })
     }
 
-    // The dialog starts in the capture folder; its start folder only takes once the dialog exists,
-    // so it is given before and again after opening.
-    function openSaveDialog() {
-        var start = global.pathToUrl(recording.capturePath)
-        saveDialog.folder = start
-        saveDialog.open()
-        saveDialog.currentFolder = start
-    }
-
     function clicked(index) {
         if (index < 4) {
             menuPageIndex = menuPageIndex === index ? -1 : index
@@ -88,7 +78,7 @@ Rectangle {
             global.savePicture()
             break
         case 15:
-            openSaveDialog()
+            saveDialog.openAt(recording.capturePath)
             break
         case 16:
             menuPageIndex = -1
@@ -192,12 +182,13 @@ Rectangle {
         }
     }
 
-    Platform.FileDialog {
+    ZoFileDialog {
         id: saveDialog
         title: qsTr("Save file")
-        fileMode: Platform.FileDialog.SaveFile
+        saveFile: true
+        defaultSuffix: "jpg"
         modality: Qt.ApplicationModal
         nameFilters: [qsTr("image files(*.jpg )")]
-        onAccepted: root.saveAs(file)
+        onChosen: root.saveAs(global.pathToUrl(path))
     }
 }

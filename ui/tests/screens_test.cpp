@@ -875,10 +875,10 @@ TEST_F(ScreensTest, CaptureFolderChoiceKeepsAbsolutePaths)
             << c.url;
     EXPECT_EQ(w->str("leftMenu.urlToLocalPath(leftMenu.pathToUrl('/tmp/a b#c'))"), "/tmp/a b#c");
     // The dialog opens at the stored folder, even one whose name holds "#" or "?".
-    w->eval("leftMenu.folderDialog.folder = leftMenu.pathToUrl('/tmp/a b#c?d')");
-    EXPECT_EQ(w->eval("leftMenu.folderDialog.folder").toUrl().toLocalFile(), "/tmp/a b#c?d");
+    w->eval("leftMenu.folderDialog.openAt('/tmp/a b#c?d')");
+    EXPECT_EQ(w->eval("leftMenu.folderDialog.dialog.folder").toUrl().toLocalFile(), "/tmp/a b#c?d");
     // Accepting the dialog stores the local path.
-    w->eval("leftMenu.folderDialog.folder = 'file:///tmp/velquor%20album', leftMenu.folderDialog.accepted()");
+    w->eval("leftMenu.folderDialog.finish('file:///tmp/velquor%20album')");
     EXPECT_EQ(w->str("recording.capturePath"), "/tmp/velquor album");
 }
 
