@@ -843,7 +843,7 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Logo hinzufügen</translation>
+        <translation>Logo einfügen</translation>
     </message>
     <message>
         <source>Delete Logo</source>

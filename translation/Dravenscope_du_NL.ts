@@ -843,11 +843,11 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Logo toevoegen</translation>
+        <translation>Logo invoegen</translation>
     </message>
     <message>
         <source>Delete Logo</source>
-        <translation>Logo verwijderen</translation>
+        <translation>Logo wissen</translation>
     </message>
     <message>
         <source>Device Information</source>

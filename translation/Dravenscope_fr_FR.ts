@@ -847,7 +847,7 @@
     </message>
     <message>
         <source>Delete Logo</source>
-        <translation>Supprimer le logo</translation>
+        <translation>Retirer le logo</translation>
     </message>
     <message>
         <source>Device Information</source>

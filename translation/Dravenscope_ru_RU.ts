@@ -843,7 +843,7 @@
     </message>
     <message>
         <source>Add Logo</source>
-        <translation>Добавить логотип</translation>
+        <translation>Вставить логотип</translation>
     </message>
     <message>
         <source>Delete Logo</source>
