@@ -283,7 +283,6 @@ TEST_F(DialogsEndToEnd, SaveAsStartsInTheCaptureFolderAndAsksBeforeReplacing)
             QTest::keyClick(fileDialog(), Qt::Key_Escape);
             ASSERT_TRUE(closed());
         }
-        QTest::qWait(200);
         EXPECT_TRUE(fileBytes(file) == before) << "the photo was replaced";
         // Confirmed: the photo is written.
         SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
@@ -331,6 +330,10 @@ TEST_F(DialogsEndToEnd, ARefusedNameIsTold)
     enter(dialog);
     ASSERT_TRUE(closed());
     EXPECT_TRUE(toastShows(notice)) << "Save As: " << str("toast.text").toStdString();
+    settle();
+    const QString shots = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
+    QDir().mkpath(shots);
+    view->grabWindow().save(shots + "/dialogs_e2e_refused_name.png");
     EXPECT_FALSE(QFileInfo::exists(folder + "/back\\slash.jpg"));
 
     // Photos whose names the program refuses, opened from the album and saved back.
