@@ -374,6 +374,16 @@ TEST_F(DialogsEndToEnd, TheSideBarFollowsTheLanguage)
         const QStringList entries = computer(control);
         EXPECT_TRUE(entries.contains("Ordinateur")) << control << ": " << entries.join(" | ").toStdString();
     }
+    // Each closed dialog goes away with its widgets.
+    EXPECT_TRUE(waitFor(
+        [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QFileDialog *>(w))
+                    return false;
+            return true;
+        },
+        5000))
+        << "a closed dialog stays in memory";
     ASSERT_TRUE(chooseLanguage(1));
 }
 
