@@ -48,13 +48,30 @@ Rectangle {
         var path = global.urlToLocalPath(file)
         return path.substring(path.lastIndexOf("/") + 1).replace(/\.jpg$/i, "")
     }
+    // Qt's dialog asked before replacing the file as named; the photo goes to the name with ".jpg",
+    // which may be another file ("a.JPG" or "a.b" for "a.jpg" or "a.b.jpg"): replacing that one is
+    // asked here, in the words of Qt's dialog.
     function saveAs(file) {
         var path = global.urlToLocalPath(file)
         var folder = path.substring(0, path.lastIndexOf("/"))
         var name = saveAsName(file)
-        centralModule.displayImage.grabToImage(function (result) {
-            controller.saveOneFrame(result.image, folder, name)
-        })
+        var save = function () {
+            centralModule.displayImage.grabToImage(function (result) {
+                controller.saveOneFrame(result.image, folder, name)
+            })
+        }
+        var written = folder + "/" + name + ".jpg"
+        if (name === "" || written === path || !global.file.exists(written)) {
+            save()
+            return
+        }
+        // Qt's catalogue gives the text; named through a variable, it stays out of the program's.
+        var qtDialog = "QFileDialog"
+        var question = qsTranslate(qtDialog, "%1 already exists.\nDo you want to replace it?")
+        msgPopup.message = global.escapeHtml(question.arg(name + ".jpg")).replace(/\n/g, "<br>")
+        msgPopup.confirmFun = save
+        msgPopup.cancleFun = msgPopup.noop
+        msgPopup.open()
     }
 
     function clicked(index) {

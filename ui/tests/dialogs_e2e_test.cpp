@@ -317,6 +317,62 @@ TEST_F(DialogsEndToEnd, SaveAsStartsInTheCaptureFolderAndAsksBeforeReplacing)
         EXPECT_FALSE(message.contains("qrc:/ui/")) << "script error: " << message.toStdString();
 }
 
+// A name Qt's dialog checks that is not the file the program writes (the suffix in other letters, or a
+// suffix of its own to which ".jpg" is added): the program asks before replacing that file, in the words
+// of Qt's dialog; declined, the file keeps its bytes, confirmed, it is replaced.
+TEST_F(DialogsEndToEnd, SaveAsAsksBeforeReplacingTheFileItWrites)
+{
+    ASSERT_FALSE(photoShown().isEmpty());
+    const QString folder = capture();
+    QImage old(8, 8, QImage::Format_RGB32);
+    old.fill(Qt::blue);
+    struct Case {
+        const char *typed;
+        const char *written;
+        int language;
+        const char *question; // how the question begins (rich text)
+    };
+    const Case cases[] = {
+        {"ow1.JPG", "ow1.jpg", 1, "ow1.jpg already exists.<br>"},
+        {"a.b", "a.b.jpg", 1, "a.b.jpg already exists.<br>"},
+        {"x&<i>.b", "x&<i>.b.jpg", 8, "Le fichier x&amp;&lt;i&gt;.b.jpg existe déjà<br>"}, // Français
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(chooseLanguage(c.language));
+        const QString file = folder + "/" + c.written;
+        ASSERT_TRUE(old.save(file, "JPG"));
+        const QByteArray before = fileBytes(file);
+        SignalCount saved(eval("recording").value<QObject *>(), SIGNAL(qmlRefreshImage()));
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(replace ? "confirmed" : "declined");
+            QFileDialog *dialog = openDialog("btn_save_as");
+            ASSERT_NE(dialog, nullptr);
+            type(dialog, c.typed);
+            enter(dialog);
+            ASSERT_TRUE(closed());
+            ASSERT_TRUE(waitFor([&] { return messageShown(); }, 5000)) << "replaced without asking";
+            EXPECT_TRUE(messageText().startsWith(QString::fromUtf8(c.question)))
+                << messageText().toStdString();
+            if (c.language != 1 && !replace) {
+                ASSERT_TRUE(waitFor([&] { return !eval("toast.visible").toBool(); }, 10000));
+                settle();
+                const QString shots = QStringLiteral(VELQUOR_BINARY_DIR) + "/test-artifacts";
+                QDir().mkpath(shots);
+                view->grabWindow().save(shots + "/dialogs_e2e_replace_question.png");
+            }
+            ASSERT_TRUE(answerMessage(replace ? "message_btn_confirm" : "message_btn_cancle"));
+            if (!replace) {
+                EXPECT_TRUE(fileBytes(file) == before) << "the photo was replaced";
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return saved.count > 0; }, 20000));
+        EXPECT_EQ(saved.count, 1) << "the declined save was written too";
+        EXPECT_FALSE(raphoRead(file).isEmpty()) << "not replaced by a photo of the program";
+    }
+    ASSERT_TRUE(chooseLanguage(1));
+}
+
 // A name the program refuses is told in a short notice, by Save As and by Save; nothing is written.
 TEST_F(DialogsEndToEnd, ARefusedNameIsTold)
 {
