@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> se nezdařilo</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Snímek se nepodařilo uložit: neplatný název souboru</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

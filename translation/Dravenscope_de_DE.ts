@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Speichern des Bildes fehlgeschlagen: ungültiger Dateiname</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> mislukt</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Afbeelding opslaan mislukt: ongeldige bestandsnaam</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> failed</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Save image failed: invalid file name</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> fallida</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>No se pudo guardar la imagen: nombre de archivo no válido</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> échouée</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Échec de l'enregistrement de l'image : nom de fichier non valide</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> non riuscita</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Salvataggio dell'immagine non riuscito: nome file non valido</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> に失敗しました</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>画像を保存できませんでした: 無効なファイル名</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> 실패</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>이미지 저장 실패: 잘못된 파일 이름</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> nie powiodło się</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Nie udało się zapisać obrazu: nieprawidłowa nazwa pliku</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>

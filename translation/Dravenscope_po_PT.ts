@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> falhou</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Falha ao guardar a imagem: nome de ficheiro inválido</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>
@@ -739,7 +743,7 @@
     </message>
     <message>
         <source>Delete Image</source>
-        <translation>Excluir imagem</translation>
+        <translation>Eliminar imagem</translation>
     </message>
     <message>
         <source>Aligned Visual Image</source>
@@ -751,7 +755,7 @@
     </message>
     <message>
         <source>Image files (*.jpg *.png)</source>
-        <translation>Arquivos de imagem (*.jpg *.png)</translation>
+        <translation>Ficheiros de imagem (*.jpg *.png)</translation>
     </message>
 </context>
 <context>
@@ -843,7 +847,7 @@
     </message>
     <message>
         <source>Delete Logo</source>
-        <translation>Excluir logotipo</translation>
+        <translation>Eliminar logotipo</translation>
     </message>
     <message>
         <source>Device Information</source>

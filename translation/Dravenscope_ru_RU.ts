@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>image files(*.jpg )</source>
-        <translation>Изображения(*.jpg )</translation>
+        <translation>Файлы изображений(*.jpg )</translation>
     </message>
 </context>
 <context>
@@ -486,6 +486,10 @@
     <message>
         <source> failed</source>
         <translation> не удалось</translation>
+    </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>Не удалось сохранить изображение: недопустимое имя файла</translation>
     </message>
 </context>
 <context>

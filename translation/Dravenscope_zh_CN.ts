@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> 失败</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>图像保存失败：文件名无效</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>
@@ -751,7 +755,7 @@
     </message>
     <message>
         <source>Image files (*.jpg *.png)</source>
-        <translation>图片文件 (*.jpg *.png)</translation>
+        <translation>图像文件 (*.jpg *.png)</translation>
     </message>
 </context>
 <context>

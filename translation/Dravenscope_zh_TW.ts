@@ -487,6 +487,10 @@
         <source> failed</source>
         <translation> 失敗</translation>
     </message>
+    <message>
+        <source>Save image failed: invalid file name</source>
+        <translation>影像儲存失敗：檔案名稱無效</translation>
+    </message>
 </context>
 <context>
     <name>RightMenu</name>
@@ -751,7 +755,7 @@
     </message>
     <message>
         <source>Image files (*.jpg *.png)</source>
-        <translation>圖片檔案 (*.jpg *.png)</translation>
+        <translation>影像檔案 (*.jpg *.png)</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import Qt.labs.platform 1.1 as Platform
 import "BasicComponent"
 
 // Bottom tool bar: four buttons that open the pages of the sub-menu strip and three actions that
@@ -49,22 +48,30 @@ Rectangle {
         var path = global.urlToLocalPath(file)
         return path.substring(path.lastIndexOf("/") + 1).replace(/\.jpg$/i, "")
     }
+    // Qt's dialog asked before replacing the file as named; the photo goes to the name with ".jpg",
+    // which may be another file ("a.JPG" or "a.b" for "a.jpg" or "a.b.jpg"): replacing that one is
+    // asked here, in the words of Qt's dialog.
     function saveAs(file) {
         var path = global.urlToLocalPath(file)
         var folder = path.substring(0, path.lastIndexOf("/"))
         var name = saveAsName(file)
-        centralModule.displayImage.grabToImage(function (result) {
-            controller.saveOneFrame(result.image, folder, name)
-        })
-    }
-
-    // The dialog starts in the capture folder; its start folder only takes once the dialog exists,
-    // so it is given before and again after opening.
-    function openSaveDialog() {
-        var start = global.pathToUrl(recording.capturePath)
-        saveDialog.folder = start
-        saveDialog.open()
-        saveDialog.currentFolder = start
+        var save = function () {
+            centralModule.displayImage.grabToImage(function (result) {
+                controller.saveOneFrame(result.image, folder, name)
+            })
+        }
+        var written = folder + "/" + name + ".jpg"
+        if (name === "" || written === path || !global.file.exists(written)) {
+            save()
+            return
+        }
+        // Qt's catalogue gives the text; named through a variable, it stays out of the program's.
+        var qtDialog = "QFileDialog"
+        var question = qsTranslate(qtDialog, "%1 already exists.\nDo you want to replace it?")
+        msgPopup.message = global.escapeHtml(question.arg(name + ".jpg")).replace(/\n/g, "<br>")
+        msgPopup.confirmFun = save
+        msgPopup.cancleFun = msgPopup.noop
+        msgPopup.open()
     }
 
     function clicked(index) {
@@ -88,7 +95,7 @@ Rectangle {
             global.savePicture()
             break
         case 15:
-            openSaveDialog()
+            saveDialog.openAt(recording.capturePath)
             break
         case 16:
             menuPageIndex = -1
@@ -192,12 +199,13 @@ Rectangle {
         }
     }
 
-    Platform.FileDialog {
+    ZoFileDialog {
         id: saveDialog
         title: qsTr("Save file")
-        fileMode: Platform.FileDialog.SaveFile
+        saveFile: true
+        defaultSuffix: "jpg"
         modality: Qt.ApplicationModal
         nameFilters: [qsTr("image files(*.jpg )")]
-        onAccepted: root.saveAs(file)
+        onChosen: root.saveAs(global.pathToUrl(path))
     }
 }

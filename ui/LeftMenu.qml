@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Dialogs 1.3 as Dialogs
 import "BasicComponent"
 import "ZoComponent"
 
@@ -50,15 +49,6 @@ Rectangle {
                 centralModule.videoSource = path
             }
         }, photo)
-    }
-
-    // The folder dialog starts in the capture folder. A dialog's start folder only takes once the
-    // dialog exists, so it is given before and again after opening.
-    function openFolderDialog() {
-        var start = root.pathToUrl(recording.capturePath)
-        folderDialog.folder = start
-        folderDialog.open()
-        folderDialog.folder = start
     }
 
     Item {
@@ -158,7 +148,7 @@ Rectangle {
                     iconHeight: 18
                     text: qsTr("Open")
                     Accessible.name: "btn_album_open"
-                    onClicked: root.openFolderDialog()
+                    onClicked: folderDialog.openAt(recording.capturePath)
                 }
             }
             ZoAlbum {
@@ -171,16 +161,11 @@ Rectangle {
         }
     }
 
-    // The chosen folder is the one selected or typed (fileUrl); the folder the dialog shows only
-    // where nothing was selected.
-    Dialogs.FileDialog {
+    ZoFileDialog {
         id: folderDialog
         title: qsTr("Open Folder")
         selectFolder: true
-        onAccepted: {
-            var chosen = String(folderDialog.fileUrl) !== "" ? folderDialog.fileUrl : folderDialog.folder
-            recording.capturePath = root.urlToLocalPath(chosen)
-        }
+        onChosen: recording.capturePath = path
     }
 
     Rectangle {

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QUrl>
@@ -59,6 +60,11 @@ bool BasicFile::makeFolder(const QString &folder)
 {
     QDir dir(folder);
     return dir.exists() || dir.mkpath(QStringLiteral("."));
+}
+
+bool BasicFile::exists(const QString &path)
+{
+    return QFileInfo::exists(path);
 }
 
 QString BasicFile::urlToLocalPath(const QString &url)

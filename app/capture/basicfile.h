@@ -25,6 +25,8 @@ public:
     Q_INVOKABLE void openFolder(const QString &folder);
     // True when the folder exists or was made with its missing parents.
     Q_INVOKABLE bool makeFolder(const QString &folder);
+    // True when a file or folder is there under that path.
+    Q_INVOKABLE static bool exists(const QString &path);
 
     // Local path of a file URL (a dialog's answer); anything that is not a file URL passes
     // unchanged. Unlike QUrl::toLocalFile, a host "localhost" is no host and a Windows drive

@@ -587,6 +587,7 @@ bool Recording::saveOnePhoto(const QString &folder, const QString &name, const Q
         return false;
     if (!name.isEmpty() && !capturenames::isPlainName(name)) {
         log_echo(4, "rapho save fail, bad name:%s", qUtf8Printable(name));
+        toast(tr("Save image failed: invalid file name"));
         return false;
     }
     makeThumbnailFolder(folder);

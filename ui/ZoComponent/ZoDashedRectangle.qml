@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import Qt.labs.platform 1.1 as Platform
+import "../BasicComponent"
 
 // An image slot of the report page: shows one entry of the image store inside a dashed frame;
 // while editable, the left half adds a local picture to the store under the slot's key and the
@@ -121,8 +121,7 @@ Item {
         hoverEnabled: true
         onClicked: {
             if (mouse.x < width / 2) {
-                fileDialog.folder = root.folder
-                fileDialog.open()
+                fileDialog.openAt(global.urlToLocalPath(root.folder))
             } else {
                 displayProvider.deleteImage(root.imageIndex)
                 root.imageName = ""
@@ -131,12 +130,11 @@ Item {
         }
     }
 
-    Platform.FileDialog {
+    ZoFileDialog {
         id: fileDialog
         title: qsTr("Select Image")
         nameFilters: [qsTr("Image files (*.jpg *.png)")]
-        onAccepted: {
-            var path = global.urlToLocalPath(fileDialog.file)
+        onChosen: {
             displayProvider.addImageFromLocal(root.imageIndex, path)
             root.imageName = path.replace(/^.*[\\\/]/, "")
             root.reload()

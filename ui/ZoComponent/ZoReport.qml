@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import Qt.labs.platform 1.1 as Platform
 import ZoPdf 1.0
 import "../BasicComponent"
 
@@ -678,10 +677,7 @@ Item {
                         iconWidth: 20
                         iconHeight: 20
                         Accessible.name: "btn_pdf_folder"
-                        onClicked: {
-                            folderDialog.folder = global.pathToUrl(zoPdf.reportPath)
-                            folderDialog.open()
-                        }
+                        onClicked: folderDialog.openAt(zoPdf.reportPath)
                     }
                 }
             }
@@ -692,9 +688,10 @@ Item {
         }
     }
 
-    Platform.FolderDialog {
+    ZoFileDialog {
         id: folderDialog
         title: qsTr("Open Folder")
-        onAccepted: zoPdf.reportPath = global.urlToLocalPath(folderDialog.folder)
+        selectFolder: true
+        onChosen: zoPdf.reportPath = path
     }
 }

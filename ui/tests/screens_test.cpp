@@ -875,10 +875,14 @@ TEST_F(ScreensTest, CaptureFolderChoiceKeepsAbsolutePaths)
             << c.url;
     EXPECT_EQ(w->str("leftMenu.urlToLocalPath(leftMenu.pathToUrl('/tmp/a b#c'))"), "/tmp/a b#c");
     // The dialog opens at the stored folder, even one whose name holds "#" or "?".
-    w->eval("leftMenu.folderDialog.folder = leftMenu.pathToUrl('/tmp/a b#c?d')");
-    EXPECT_EQ(w->eval("leftMenu.folderDialog.folder").toUrl().toLocalFile(), "/tmp/a b#c?d");
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString odd = tmp.path() + "/a b#c?d";
+    ASSERT_TRUE(QDir().mkpath(odd));
+    w->eval(QString("leftMenu.folderDialog.openAt('%1')").arg(odd));
+    EXPECT_EQ(w->eval("leftMenu.folderDialog.dialog.folder").toUrl().toLocalFile(), odd);
     // Accepting the dialog stores the local path.
-    w->eval("leftMenu.folderDialog.folder = 'file:///tmp/velquor%20album', leftMenu.folderDialog.accepted()");
+    w->eval("leftMenu.folderDialog.finish('file:///tmp/velquor%20album')");
     EXPECT_EQ(w->str("recording.capturePath"), "/tmp/velquor album");
 }
 

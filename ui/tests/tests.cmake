@@ -128,6 +128,11 @@ velquor_program_test(stall_e2e_test SIM w6 TIMEOUT 240)
 # test answers Qt's own.
 velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300 ENV QT_QPA_PLATFORMTHEME=generic)
 
+# Qt's own file and folder dialogs of the album, the tool bar and the report: where they start,
+# what they take, the question before replacing a photo, refused names, their language. The generic
+# desktop theme offers no native file dialog: the test answers Qt's own.
+velquor_program_test(dialogs_e2e_test SIM ${_live_scene} TIMEOUT 400 ENV QT_QPA_PLATFORMTHEME=generic)
+
 # The report of an opened photo exported to PDF, on the simulated bus.
 velquor_program_test(report_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
 

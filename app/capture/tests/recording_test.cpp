@@ -457,8 +457,11 @@ TEST_F(RecordingTest, PhotoSavesRefuseBadInputAndReportFailures)
     ASSERT_TRUE(rec->saveOnePhoto(path("plainfile"), "p", picture(64, 48), photo()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard->refreshes == 1; }, 20000));
     QTest::qWait(50);
+    // The refused name is told first.
     EXPECT_EQ(heard->notices,
-              (QList<QPair<int, QVariant>>{{DataType::UI_SIG_MSG, QString("Save this rapho file failed")}}));
+              (QList<QPair<int, QVariant>>{
+                  {DataType::UI_SIG_TOAST, QString("Save image failed: invalid file name")},
+                  {DataType::UI_SIG_MSG, QString("Save this rapho file failed")}}));
 }
 
 TEST_F(RecordingTest, TheRecorderWaitsForItsPhotoThreads)

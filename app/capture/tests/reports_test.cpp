@@ -364,6 +364,11 @@ TEST(BasicFile, Slots)
     QFile("plain").open(QIODevice::WriteOnly);
     EXPECT_FALSE(file.makeFolder("plain/sub"));
 
+    EXPECT_TRUE(file.exists("plain"));
+    EXPECT_TRUE(file.exists(dir.path() + "/d/e"));
+    EXPECT_FALSE(file.exists("PLAIN"));
+    EXPECT_FALSE(file.exists("missing.txt"));
+
     QDir::setCurrent(was);
 }
 
