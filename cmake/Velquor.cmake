@@ -85,10 +85,12 @@ function(velquor_embedded_resource name qrc out_var)
     set(${out_var} ${_cpp} ${_er_rcc} PARENT_SCOPE)
 endfunction()
 
-# velquor_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [SIM] [GUI] [TIMEOUT s] [ENV k=v ...])
-# SIM runs the test against the simulated USB bus; GUI marks it as needing a display.
+# velquor_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [SIM] [GUI] [OWN_DISPLAY] [TIMEOUT s] [ENV k=v ...])
+# SIM runs the test against the simulated USB bus; GUI marks it as needing a display. OWN_DISPLAY
+# gives the test a virtual X server of its own: a test that moves the real pointer must not share
+# the screen with the windows of the tests running beside it, which open over its own.
 function(velquor_test name)
-    cmake_parse_arguments(A "SIM;GUI;NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
+    cmake_parse_arguments(A "SIM;GUI;NO_GTEST_MAIN;OWN_DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELQUOR_TEST_DIR})
     if(A_NO_GTEST_MAIN)
@@ -111,7 +113,12 @@ function(velquor_test name)
         VELQUOR_RUNTIME_DIR="${VELQUOR_RUNTIME_DIR}"
         VELQUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VELQUOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    add_test(NAME ${name} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+    if(A_OWN_DISPLAY)
+        add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display $<TARGET_FILE:${name}> ${A_ARGS}
+            WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+    else()
+        add_test(NAME ${name} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${VELQUOR_RUNTIME_DIR})
+    endif()
     set(_env ${A_ENV})
     set(_labels ${A_LABELS})
     if(NOT _labels)

@@ -437,14 +437,12 @@ TEST_F(AlbumEndToEnd, TheMenuOfARowClosesTheRowsToolTip)
         if (child->inherits("QQuickToolTip"))
             tip = child;
     ASSERT_NE(tip, nullptr) << "no tool tip on the row";
-    // The pointer itself rests there: the menu opens where it is. The display is shared with the
-    // tests running beside this one, so the window comes on top of theirs first, and the pointer
-    // goes back where it was after.
+    // The pointer itself rests there: the menu opens where it is. The test has a display of its
+    // own (no other test's window opens over this one); the pointer goes back where it was after.
     struct PointerBack {
         QPoint was = QCursor::pos();
         ~PointerBack() { QCursor::setPos(was); }
     } pointerBack;
-    view->raise();
     const QPoint at = windowPos(photo, photo->width() / 2, photo->height() / 2);
     QCursor::setPos(view->mapToGlobal(at));
     ASSERT_TRUE(waitFor([&] { return tip->property("opened").toBool(); }, 10000)) << "no tool tip shown";

@@ -59,9 +59,13 @@ get_property(_live_sources GLOBAL PROPERTY VELQUOR_APP_SOURCES)
 add_library(vq_program_test_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/live_e2e_main.cpp)
 target_link_libraries(vq_program_test_main PRIVATE ${_live_components})
 function(velquor_program_test name)
-    cmake_parse_arguments(A "" "SIM;TIMEOUT" "LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(A "OWN_DISPLAY" "SIM;TIMEOUT" "LABELS;ENV" ${ARGN})
     string(REGEX REPLACE "_test$" "" _short ${name})
-    velquor_test(${name} NO_GTEST_MAIN GUI SIM LABELS gui sim ${A_LABELS} TIMEOUT ${A_TIMEOUT}
+    set(_own)
+    if(A_OWN_DISPLAY)
+        set(_own OWN_DISPLAY)
+    endif()
+    velquor_test(${name} NO_GTEST_MAIN GUI SIM ${_own} LABELS gui sim ${A_LABELS} TIMEOUT ${A_TIMEOUT}
         SOURCES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}.cpp $<TARGET_OBJECTS:vq_program_test_main>
                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/programtest.h ${PROJECT_SOURCE_DIR}/tests/support/opened_urls.h
                 ${_live_sources}
@@ -125,8 +129,8 @@ velquor_program_test(stall_e2e_test SIM w6 TIMEOUT 240)
 
 # The album and the video player: recorded files listed, played, renamed, deleted and opened; a
 # failed open and the folder dialogs. The generic desktop theme offers no native file dialog: the
-# test answers Qt's own.
-velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300 ENV QT_QPA_PLATFORMTHEME=generic)
+# test answers Qt's own. It moves the real pointer, so it has a display of its own.
+velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300 OWN_DISPLAY ENV QT_QPA_PLATFORMTHEME=generic)
 
 # Qt's own file and folder dialogs of the album, the tool bar and the report: where they start,
 # what they take, the question before replacing a photo, refused names, their language. The generic
