@@ -46,8 +46,12 @@ Item {
         pdfMenu.open()
     }
 
+    // The report's name without a ".pdf" typed at its end (in any case): the suffix is added once.
+    function reportStem(name) { return name.replace(/\.pdf$/i, "") }
+
     // Writes the page to <report folder>/<name>.pdf; true when the whole file was written.
     function exportPdf(name) {
+        name = reportStem(name)
         if (!zoPdf.isValidReportName(name))
             return false
         if (!zoPdf.initPainter(zoPdf.reportPath + "/" + name + ".pdf"))
@@ -59,6 +63,11 @@ Item {
     }
 
     function exportAndNotify() {
+        if (!zoPdf.isValidReportName(reportStem(fileName))) {
+            toast.show(qsTr("Export Report File Failed") + ": "
+                       + qsTr("a file name must not be empty, \".\" or \"..\", nor hold / or \\"), 2500)
+            return false
+        }
         var done = exportPdf(fileName)
         toast.show(done ? qsTr("Export Report File Successfully") : qsTr("Export Report File Failed"), 2500)
         return done
@@ -382,6 +391,8 @@ Item {
             authorField.text = ""
             remarksArea.text = ""
         }
+        // Each opened photo shows its own visible picture, whatever was put into the slot before.
+        function onFileNameChanged() { vlSlot.restore() }
     }
 
     ZoPdf { id: zoPdf }
@@ -486,6 +497,7 @@ Item {
                         width: column.width / 2 - 10
                         height: 300
                         imageIndex: "zopdfVl"
+                        localIndex: "zopdfVlChosen"
                         Accessible.name: "report_vl_image"
                     }
                 }
@@ -582,15 +594,17 @@ Item {
                 Row {
                     // One line of input, shown wrapped anywhere like the remarks so that a long
                     // name stays whole on the page and in the PDF.
-                    TextField {
+                    TextLineInput {
                         id: authorField
                         width: 140
                         height: Math.max(30, remarksArea.height, implicitHeight)
+                        implicitHeight: contentHeight + topPadding + bottomPadding
+                        padding: 6
+                        leftPadding: 10
+                        rightPadding: 6
                         wrapMode: TextInput.WrapAnywhere
-                        color: root.pdfColor
-                        font: global.contentFont
+                        textColor: root.pdfColor
                         horizontalAlignment: Text.AlignHCenter
-                        selectByMouse: true
                         Accessible.name: "report_author"
                         background: Rectangle { color: "transparent"; border.width: 1; border.color: "black" }
                     }
@@ -642,13 +656,11 @@ Item {
                         font: global.contentFont
                         color: "#CCCCCC"
                     }
-                    TextField {
+                    TextLineInput {
                         id: nameField
                         width: 250
                         height: 35
                         text: root.fileName
-                        font: global.contentFont
-                        selectByMouse: true
                         Accessible.name: "pdf_file_name"
                         onEditingFinished: root.fileName = text
                     }
