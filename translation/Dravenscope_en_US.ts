@@ -550,6 +550,10 @@
         <source>Upper Limit(</source>
         <translation>Upper Limit(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Enter a number from %1 to %2</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -730,6 +734,10 @@
         <source>Confirm</source>
         <translation>Confirm</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>A name holds only letters, digits and underscores</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -752,6 +760,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>Image files (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>Not a readable image:</translation>
     </message>
 </context>
 <context>
@@ -904,6 +916,10 @@
     <message>
         <source>Open Folder</source>
         <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>a file name must not be empty, "." or "..", nor hold a slash or backslash</translation>
     </message>
 </context>
 <context>

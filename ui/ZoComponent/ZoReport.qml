@@ -65,7 +65,7 @@ Item {
     function exportAndNotify() {
         if (!zoPdf.isValidReportName(reportStem(fileName))) {
             toast.show(qsTr("Export Report File Failed") + ": "
-                       + qsTr("a file name must not be empty, \".\" or \"..\", nor hold / or \\"), 2500)
+                       + qsTr("a file name must not be empty, \".\" or \"..\", nor hold a slash or backslash"), 2500)
             return false
         }
         var done = exportPdf(fileName)
@@ -123,6 +123,9 @@ Item {
             own.push({ rect: mapped(item), background: item.color, borderWidth: item.border.width,
                        borderColor: item.border.color })
         } else if (isImage(item)) {
+            // An empty slot shows no picture and gives none.
+            if (String(item.source) === "")
+                return
             var r = mapped(item)
             own.push({ image: String(item.source),
                        rect: Qt.rect(r.x + (item.width - item.paintedWidth) / 2,
