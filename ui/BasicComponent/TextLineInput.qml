@@ -82,16 +82,17 @@ T.TextField {
         text = flat
         cursorPosition = at
     }
-    // A key the validator refuses leaves the text as it was; an unacceptable text does not end
-    // the editing with Enter. Either says why.
+    // A key or a paste the validator refuses leaves the text as it was; an unacceptable text does
+    // not end the editing with Enter. Either says why.
     Keys.onPressed: {
         if (validator === null)
             return
+        var typed = event.text.length > 0 && event.text.charCodeAt(0) >= 0x20 && event.text.charCodeAt(0) !== 0x7f
+                    && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             if (!acceptableInput)
                 refuse()
-        } else if (event.text.length > 0 && event.text.charCodeAt(0) >= 0x20
-                   && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+        } else if (typed || event.matches(StandardKey.Paste)) {
             var before = text
             Qt.callLater(function () {
                 if (control.text === before)

@@ -671,6 +671,7 @@ TEST_F(ReportEndToEnd, TypedAndPastedTextsAreKeptOrRefusedWithTheReason)
     ASSERT_NE(label, nullptr);
     QQuickItem *field = label->parentItem()->childItems().value(1);
     ASSERT_NE(field, nullptr);
+    const QString before = field->property("text").toString();
     settle();
     QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(field, field->width() / 2, field->height() / 2));
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
@@ -678,13 +679,23 @@ TEST_F(ReportEndToEnd, TypedAndPastedTextsAreKeptOrRefusedWithTheReason)
     const QString reason = "Enter a number from 0.25 to 5.00";
     QTest::keyClick(view, 'x');
     EXPECT_TRUE(waitFor([&] { return notices.texts.count(reason) == 1; }, 5000)) << notices.texts.join('|').toStdString();
+    // The notice shown anew after the one before has gone.
+    const auto noticeAgain = [&](const std::function<void()> &act) {
+        if (!waitFor([&] { return !eval("toast.visible").toBool(); }, 10000))
+            return false;
+        act();
+        return waitFor([&] { return eval("toast.visible").toBool() && str("toast.text") == reason; }, 5000);
+    };
     // Enter does not take a value out of range, and says so again.
     QTest::keyClick(view, '9');
-    ASSERT_TRUE(waitFor([&] { return !eval("toast.visible").toBool(); }, 10000));
-    QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return eval("toast.visible").toBool() && str("toast.text") == reason; }, 5000))
-        << str("toast.text").toStdString();
+    EXPECT_TRUE(noticeAgain([&] { QTest::keyClick(view, Qt::Key_Return); }));
     EXPECT_EQ(field->property("text").toString().toStdString(), "9");
+    // A paste it cannot take says so too; leaving the field brings the former value back, saying why.
+    QGuiApplication::clipboard()->setText("a");
+    EXPECT_TRUE(noticeAgain([&] { QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier); }));
+    EXPECT_EQ(field->property("text").toString().toStdString(), "9");
+    EXPECT_TRUE(noticeAgain([&] { QTest::keyClick(view, Qt::Key_Tab); }));
+    EXPECT_EQ(field->property("text").toString(), before);
 }
 
 } // namespace
