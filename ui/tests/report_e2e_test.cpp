@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -204,9 +205,13 @@ protected:
         QFileDialog *dialog = nullptr;
         if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000))
             return false;
+        // The dialog selects its file again once its folder is read: the path is typed after.
         auto *typed = dialog->findChild<QLineEdit *>("fileNameEdit");
-        if (!typed)
+        auto *list = dialog->findChild<QAbstractItemView *>("listView");
+        if (!typed || !list ||
+            !waitFor([&] { return list->model() && list->model()->rowCount(list->rootIndex()) > 0; }, 10000))
             return false;
+        settle();
         typed->setText(path);
         QTest::keyClick(typed, Qt::Key_Return);
         return waitFor([&] { return !fileDialog(); }, 10000);
@@ -543,6 +548,10 @@ TEST_F(ReportEndToEnd, ImageSlotsKeepTheirPicturesAndCaptionsTogether)
     const auto caption = [&] { return str("window.connectedDevice") + "\r\n" + "Aligned Visual Image"; };
     const auto shot = [&](const QString &slot) {
         waitFor([&] { return !eval("toast.visible").toBool(); }, 10000);
+        // The pointer rests on the infrared picture, which shows no hover veil: the pointer of the
+        // shared display may have come back to the window over a slot.
+        QQuickItem *rest = byName("report_ir_image");
+        QTest::mouseMove(view, windowPos(rest, rest->width() / 2, rest->height() / 2));
         settle();
         const QImage whole = view->grabWindow();
         const QRectF r = sceneRect(byName(slot));
@@ -557,12 +566,16 @@ TEST_F(ReportEndToEnd, ImageSlotsKeepTheirPicturesAndCaptionsTogether)
     // A file that is no picture is refused with a notice; the slots keep picture and caption.
     ASSERT_TRUE(chooseForSlot("report_logo0", home + "/logo.png"));
     const QImage vlShown = shot("report_vl_image"), logoShown = shot("report_logo0");
+    // Each notice as it shows.
+    PropertyLog shown(eval("toast").value<QObject *>(), "text", "visible");
+    int refusals = 0;
     for (const char *slot : {"report_vl_image", "report_logo0"}) {
         SCOPED_TRACE(slot);
         ASSERT_TRUE(waitFor([&] { return !eval("toast.visible").toBool(); }, 10000));
         ASSERT_TRUE(chooseForSlot(slot, home + "/afile.txt"));
-        EXPECT_TRUE(waitFor([&] { return eval("toast.visible").toBool() && str("toast.text") == "Not a readable image: afile.txt"; }, 5000))
-            << str("toast.text").toStdString();
+        ++refusals;
+        EXPECT_TRUE(waitFor([&] { return shown.texts.count("Not a readable image: afile.txt") == refusals; }, 5000))
+            << shown.texts.join('|').toStdString();
     }
     // The same picture: drawn again at the window's fractional scale, its edges may shift by a
     // fraction of a pixel (a few levels); an emptied or replaced slot differs by far more.
@@ -680,11 +693,13 @@ TEST_F(ReportEndToEnd, TypedAndPastedTextsAreKeptOrRefusedWithTheReason)
     QTest::keyClick(view, 'x');
     EXPECT_TRUE(waitFor([&] { return notices.texts.count(reason) == 1; }, 5000)) << notices.texts.join('|').toStdString();
     // The notice shown anew after the one before has gone.
+    PropertyLog shown(eval("toast").value<QObject *>(), "text", "visible");
     const auto noticeAgain = [&](const std::function<void()> &act) {
         if (!waitFor([&] { return !eval("toast.visible").toBool(); }, 10000))
             return false;
+        const int before = int(shown.texts.count(reason));
         act();
-        return waitFor([&] { return eval("toast.visible").toBool() && str("toast.text") == reason; }, 5000);
+        return waitFor([&] { return shown.texts.count(reason) > before; }, 5000);
     };
     // Enter does not take a value out of range, and says so again.
     QTest::keyClick(view, '9');
