@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>Horní mez(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Zadejte číslo od %1 do %2</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>Potvrdit</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>Název smí obsahovat jen písmena, číslice a podtržítka</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>Soubory obrázků (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>Nečitelný obrázek:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>Otevřít složku</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>název souboru nesmí být prázdný, „.“ ani „..“ a nesmí obsahovat lomítko ani zpětné lomítko</translation>
     </message>
 </context>
 <context>

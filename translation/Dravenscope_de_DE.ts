@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>Obergrenze(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Geben Sie eine Zahl von %1 bis %2 ein</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>Bestätigen</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>Ein Name darf nur Buchstaben, Ziffern und Unterstriche enthalten</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>Bilddateien (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>Kein lesbares Bild:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>ein Dateiname darf nicht leer, „.“ oder „..“ sein und keinen Schrägstrich oder umgekehrten Schrägstrich enthalten</translation>
     </message>
 </context>
 <context>

@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>上限(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>%1 から %2 までの数値を入力してください</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>確認</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>名前には英字、数字、アンダースコアのみ使用できます</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>画像ファイル (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>読み込めない画像:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>フォルダーを開く</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>ファイル名は空、「.」、「..」にできず、スラッシュやバックスラッシュを含めることはできません</translation>
     </message>
 </context>
 <context>

@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>상한(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>%1에서 %2 사이의 숫자를 입력하세요</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>확인</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>이름에는 문자, 숫자, 밑줄만 사용할 수 있습니다</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>이미지 파일 (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>읽을 수 없는 이미지:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>파일 이름은 비어 있거나 "." 또는 ".."일 수 없으며 슬래시나 백슬래시를 포함할 수 없습니다</translation>
     </message>
 </context>
 <context>

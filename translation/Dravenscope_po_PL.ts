@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>Górny limit(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Wpisz liczbę od %1 do %2</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>Potwierdź</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>Nazwa może zawierać tylko litery, cyfry i podkreślenia</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>Pliki obrazów (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>Nieczytelny obraz:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>Otwórz folder</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>nazwa pliku nie może być pusta, „.” ani „..”, ani zawierać ukośnika lub ukośnika wstecznego</translation>
     </message>
 </context>
 <context>

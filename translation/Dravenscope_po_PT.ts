@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>Limite superior(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>Introduza um número entre %1 e %2</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>Confirmar</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>Um nome só pode conter letras, algarismos e sublinhados</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>Ficheiros de imagem (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>Não é uma imagem legível:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>Abrir pasta</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>um nome de ficheiro não pode estar vazio, ser «.» ou «..», nem conter uma barra ou uma barra invertida</translation>
     </message>
 </context>
 <context>

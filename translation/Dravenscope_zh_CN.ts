@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>上限(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>请输入 %1 到 %2 之间的数字</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>名称只能包含字母、数字和下划线</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>图像文件 (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>无法读取的图像:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>文件名不能为空，不能是“.”或“..”，也不能包含斜杠或反斜杠</translation>
     </message>
 </context>
 <context>

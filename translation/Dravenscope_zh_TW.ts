@@ -554,6 +554,10 @@
         <source>Upper Limit(</source>
         <translation>上限(</translation>
     </message>
+    <message>
+        <source>Enter a number from %1 to %2</source>
+        <translation>請輸入 %1 到 %2 之間的數字</translation>
+    </message>
 </context>
 <context>
     <name>Temperature</name>
@@ -734,6 +738,10 @@
         <source>Confirm</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>A name holds only letters, digits and underscores</source>
+        <translation>名稱只能包含字母、數字和底線</translation>
+    </message>
 </context>
 <context>
     <name>ZoDashedRectangle</name>
@@ -756,6 +764,10 @@
     <message>
         <source>Image files (*.jpg *.png)</source>
         <translation>影像檔案 (*.jpg *.png)</translation>
+    </message>
+    <message>
+        <source>Not a readable image:</source>
+        <translation>無法讀取的影像:</translation>
     </message>
 </context>
 <context>
@@ -908,6 +920,10 @@
     <message>
         <source>Open Folder</source>
         <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>a file name must not be empty, "." or "..", nor hold a slash or backslash</source>
+        <translation>檔案名稱不能為空，不能是「.」或「..」，也不能包含斜線或反斜線</translation>
     </message>
 </context>
 <context>

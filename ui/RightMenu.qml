@@ -62,6 +62,8 @@ Rectangle {
             width: 100
             height: 30
             isFormatNumber: false
+            refusal: qsTr("Enter a number from %1 to %2").arg(numberRow.minimum.toFixed(numberRow.decimals))
+                                                         .arg(numberRow.maximum.toFixed(numberRow.decimals))
             validator: DoubleValidator {
                 bottom: numberRow.minimum
                 top: numberRow.maximum

@@ -18,7 +18,7 @@ QString videoThumbnailPath(const QString &captureFolder, const QString &videoNam
 
 bool isPlainName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)

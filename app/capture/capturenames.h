@@ -9,8 +9,8 @@
 
 namespace capturenames
 {
-// A name that stays inside its folder: not empty, no path separator, no "..", no control
-// character.
+// A name that stays inside its folder: not empty, not "." or "..", no path separator, no control
+// character. Dots inside a name ("v1..2.jpg") are plain.
 bool isPlainName(const QString &name);
 
 // dir/stem + suffix, or with "_1", "_2" ... after the stem, the first for which taken() is false.

@@ -4,7 +4,7 @@ velquor_component(reports SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zopdf.cpp
     ${CMAKE_CURRENT_LIST_DIR}/basicfile.h
     ${CMAKE_CURRENT_LIST_DIR}/basicfile.cpp
-    LIBS vq_window vq_appdirs vq_applogger vq_uiinteration vq_datatype)
+    LIBS vq_capturenames vq_window vq_appdirs vq_applogger vq_uiinteration vq_datatype)
 
 if(VELQUOR_BUILD_TESTS)
     velquor_test(reports_test NO_GTEST_MAIN

@@ -1,5 +1,7 @@
 #include "zopdf.h"
 
+#include "capturenames.h"
+
 #include "appdirs.h"
 #include "datatype.h"
 #include "imageprovider.h"
@@ -107,12 +109,7 @@ void ZoPdf::closeReport()
 
 bool ZoPdf::isValidReportName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    return true;
+    return capturenames::isPlainName(name);
 }
 
 bool ZoPdf::initPainter(const QString &filePath)

@@ -35,8 +35,7 @@ public:
     // False for an empty or the current path and when the folder cannot be made.
     Q_INVOKABLE bool setReportPath(const QString &path);
 
-    // Whether a report name keeps the report inside the report folder: not empty, no separators,
-    // no "..", no control characters.
+    // Whether a report name keeps the report inside the report folder (the capture files' rule).
     Q_INVOKABLE static bool isValidReportName(const QString &name);
 
     // Starts a report at `filePath` on page 0. False (with a notice) when the file cannot be opened.

@@ -25,18 +25,26 @@ void ImageProvider::deleteImage(const QString &key)
     imageStore::put(key, QImage());
 }
 
-void ImageProvider::addImageFromLocal(const QString &key, const QString &path)
+bool ImageProvider::addImageFromLocal(const QString &key, const QString &path)
 {
     // Decode before taking the store's lock: the frame pipeline may be waiting for it.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
+    if (image.isNull())
+        return false;
     imageStore::put(key, image);
+    return true;
 }
 
 QImage ImageProvider::storedImage(const QString &key)
 {
     return imageStore::get(key);
+}
+
+bool ImageProvider::hasImage(const QString &key)
+{
+    return !imageStore::get(key).isNull();
 }
 
 QString ImageProvider::keyOf(const QString &id)

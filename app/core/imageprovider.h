@@ -16,8 +16,13 @@ public:
 
     Q_INVOKABLE static void addImage(const QString &key, const QImage &image);
     Q_INVOKABLE static void deleteImage(const QString &key);
-    Q_INVOKABLE static void addImageFromLocal(const QString &key, const QString &path);
+    // Stores the picture of a local file under the key; a file that cannot be read as a picture
+    // leaves the entry as it was and gives false.
+    Q_INVOKABLE static bool addImageFromLocal(const QString &key, const QString &path);
     static QImage storedImage(const QString &key);
+    // Whether the key holds a picture: the screens ask for none that is absent (the engine would
+    // warn of each).
+    Q_INVOKABLE static bool hasImage(const QString &key);
 
     // The key of a request id: the part before the first "/" (the rest is a cache-defeating nonce).
     static QString keyOf(const QString &id);

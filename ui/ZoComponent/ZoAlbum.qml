@@ -250,11 +250,15 @@ Item {
                     font: global.titleFont
                     color: "#CCCCCC"
                 }
-                TextField {
+                TextLineInput {
                     id: nameField
                     width: parent.width
-                    selectByMouse: true
-                    color: "#CCCCCC"
+                    textColor: "#CCCCCC"
+                    // A letter the name cannot hold stays shown; the notice says what it may hold.
+                    onTextEdited: {
+                        if (text !== "" && !renameBox.acceptable)
+                            toast.show(qsTr("A name holds only letters, digits and underscores"), 2500)
+                    }
                     background: Rectangle {
                         color: "#333333"
                         radius: 4

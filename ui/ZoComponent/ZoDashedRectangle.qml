@@ -3,17 +3,26 @@ import QtQuick.Controls 2.15
 import "../BasicComponent"
 
 // An image slot of the report page: shows one entry of the image store inside a dashed frame;
-// while editable, the left half adds a local picture to the store under the slot's key and the
-// right half removes it.
+// while editable, the left half puts a local picture into the slot and the right half empties it.
+// What the operator put there stays, with its caption, until `restore` gives the slot back to the
+// picture of its key.
 Item {
     id: root
 
     property string imageIndex: ""
+    // The store key of the operator's picture; another than `imageIndex` when others write that
+    // one (the frame pipeline writes the visible picture of each redrawn photo).
+    property string localIndex: imageIndex
     property string text: ""
     property string addText: qsTr("Add Image")
     property string deleteText: qsTr("Delete Image")
-    property string imageName: (window.isDoubleInterface && image.status === Image.Ready)
-                               ? window.connectedDevice + "\r\n" + qsTr("Aligned Visual Image") : ""
+    // Whether the operator put a picture into the slot (`chosenName` names it) or emptied it.
+    property bool chosen: false
+    property string chosenName: ""
+    readonly property string shownIndex: chosen ? (chosenName === "" ? "" : localIndex) : imageIndex
+    property string imageName: chosen ? chosenName
+                                      : (window.isDoubleInterface && image.status === Image.Ready)
+                                        ? window.connectedDevice + "\r\n" + qsTr("Aligned Visual Image") : ""
     property bool mouseEnable: true
     property url folder: global.pathToUrl(recording.capturePath)
     property color borderColor: "#2196F3"
@@ -27,14 +36,21 @@ Item {
     Accessible.role: mouseEnable ? Accessible.Button : Accessible.Graphic
     readonly property bool leftHovered: hovered && mouseArea.mouseX < width / 2
 
+    // An empty entry is not asked for: the engine would warn of it.
     function reload() {
         image.source = ""
-        if (visible && imageIndex !== "")
-            image.source = "image://ImageProvider/" + imageIndex + "/" + Math.random()
+        if (visible && shownIndex !== "" && displayProvider.hasImage(shownIndex))
+            image.source = "image://ImageProvider/" + shownIndex + "/" + Math.random()
+    }
+    // Shows the picture of the slot's key and its caption again.
+    function restore() {
+        chosen = false
+        chosenName = ""
+        reload()
     }
 
     onVisibleChanged: reload()
-    onImageIndexChanged: reload()
+    onShownIndexChanged: reload()
     Component.onCompleted: reload()
 
     Canvas {
@@ -123,8 +139,9 @@ Item {
             if (mouse.x < width / 2) {
                 fileDialog.openAt(global.urlToLocalPath(root.folder))
             } else {
-                displayProvider.deleteImage(root.imageIndex)
-                root.imageName = ""
+                displayProvider.deleteImage(root.localIndex)
+                root.chosen = true
+                root.chosenName = ""
                 root.reload()
             }
         }
@@ -134,9 +151,15 @@ Item {
         id: fileDialog
         title: qsTr("Select Image")
         nameFilters: [qsTr("Image files (*.jpg *.png)")]
+        // A file that is no picture is refused with the reason; the slot keeps what it shows.
         onChosen: {
-            displayProvider.addImageFromLocal(root.imageIndex, path)
-            root.imageName = path.replace(/^.*[\\\/]/, "")
+            var name = path.replace(/^.*[\\\/]/, "")
+            if (!displayProvider.addImageFromLocal(root.localIndex, path)) {
+                toast.show(qsTr("Not a readable image:") + " " + name, 2500)
+                return
+            }
+            root.chosen = true
+            root.chosenName = name
             root.reload()
         }
     }

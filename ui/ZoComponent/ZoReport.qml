@@ -45,8 +45,12 @@ Item {
         pdfMenu.open()
     }
 
+    // The report's name without a ".pdf" typed at its end (in any case): the suffix is added once.
+    function reportStem(name) { return name.replace(/\.pdf$/i, "") }
+
     // Writes the page to <report folder>/<name>.pdf; true when the whole file was written.
     function exportPdf(name) {
+        name = reportStem(name)
         if (!zoPdf.isValidReportName(name))
             return false
         if (!zoPdf.initPainter(zoPdf.reportPath + "/" + name + ".pdf"))
@@ -58,6 +62,11 @@ Item {
     }
 
     function exportAndNotify() {
+        if (!zoPdf.isValidReportName(reportStem(fileName))) {
+            toast.show(qsTr("Export Report File Failed") + ": "
+                       + qsTr("a file name must not be empty, \".\" or \"..\", nor hold a slash or backslash"), 2500)
+            return false
+        }
         var done = exportPdf(fileName)
         toast.show(done ? qsTr("Export Report File Successfully") : qsTr("Export Report File Failed"), 2500)
         return done
@@ -113,6 +122,9 @@ Item {
             own.push({ rect: mapped(item), background: item.color, borderWidth: item.border.width,
                        borderColor: item.border.color })
         } else if (isImage(item)) {
+            // An empty slot shows no picture and gives none.
+            if (String(item.source) === "")
+                return
             var r = mapped(item)
             own.push({ image: String(item.source),
                        rect: Qt.rect(r.x + (item.width - item.paintedWidth) / 2,
@@ -381,6 +393,8 @@ Item {
             authorField.text = ""
             remarksArea.text = ""
         }
+        // Each opened photo shows its own visible picture, whatever was put into the slot before.
+        function onFileNameChanged() { vlSlot.restore() }
     }
 
     ZoPdf { id: zoPdf }
@@ -485,6 +499,7 @@ Item {
                         width: column.width / 2 - 10
                         height: 300
                         imageIndex: "zopdfVl"
+                        localIndex: "zopdfVlChosen"
                         Accessible.name: "report_vl_image"
                     }
                 }
@@ -581,15 +596,17 @@ Item {
                 Row {
                     // One line of input, shown wrapped anywhere like the remarks so that a long
                     // name stays whole on the page and in the PDF.
-                    TextField {
+                    TextLineInput {
                         id: authorField
                         width: 140
                         height: Math.max(30, remarksArea.height, implicitHeight)
+                        implicitHeight: contentHeight + topPadding + bottomPadding
+                        padding: 6
+                        leftPadding: 10
+                        rightPadding: 6
                         wrapMode: TextInput.WrapAnywhere
-                        color: root.pdfColor
-                        font: global.contentFont
+                        textColor: root.pdfColor
                         horizontalAlignment: Text.AlignHCenter
-                        selectByMouse: true
                         Accessible.name: "report_author"
                         background: Rectangle { color: "transparent"; border.width: 1; border.color: "black" }
                     }
@@ -641,13 +658,11 @@ Item {
                         font: global.contentFont
                         color: "#CCCCCC"
                     }
-                    TextField {
+                    TextLineInput {
                         id: nameField
                         width: 250
                         height: 35
                         text: root.fileName
-                        font: global.contentFont
-                        selectByMouse: true
                         Accessible.name: "pdf_file_name"
                         onEditingFinished: root.fileName = text
                     }

@@ -480,6 +480,65 @@ TEST_F(AlbumEndToEnd, TheMenuOfARowClosesTheRowsToolTip)
     ASSERT_TRUE(answerMessage("message_btn_cancle"));
 }
 
+// A photo whose name holds two dots (made outside the program) is renamed and deleted from the
+// album, and Save As takes such a name; a letter the rename field cannot take says why.
+TEST_F(AlbumEndToEnd, NamesWithTwoDotsInsideAreRenamedDeletedAndSaved)
+{
+    click(byName("btn_album"));
+    if (!waitFor([&] { return !QDir(capture()).entryList({"VQ*.jpg"}, QDir::Files).isEmpty(); }, 1000)) {
+        click(byName("btn_camera"));
+        if (!eval("window.isStreaming").toBool()) {
+            ASSERT_TRUE(streamFirstCamera());
+        }
+        ASSERT_FALSE(capturePhoto().isEmpty());
+        click(byName("btn_album"));
+    }
+    const QString source = capture() + "/" + QDir(capture()).entryList({"VQ*.jpg"}, QDir::Files).first();
+    for (const char *name : {"v1..2.jpg", "w..3.jpg"})
+        ASSERT_TRUE(QFile::copy(source, capture() + "/" + name));
+    // The album reads its folder anew when the tab is shown.
+    click(byName("btn_camera"));
+    click(byName("btn_album"));
+    ASSERT_TRUE(waitFor([&] { return row("v1..2.jpg") && row("w..3.jpg"); }, 10000)) << albumNames().join(',').toStdString();
+
+    NoticeLog notices(eval("toast").value<QObject *>());
+    press(row("v1..2.jpg"), Qt::RightButton);
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.contextMenu.opened").toBool(); }, 5000));
+    click(byName("menu_album_rename"));
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.renameBox.opened").toBool(); }, 5000));
+    ASSERT_TRUE(typeInto("input_rename", "v1."));
+    EXPECT_TRUE(waitFor([&] { return notices.texts.contains("A name holds only letters, digits and underscores"); }, 5000))
+        << notices.texts.join('|').toStdString();
+    ASSERT_TRUE(typeInto("input_rename", "v1_2"));
+    click(eval("leftMenu.album.renameBox.btnConfirm").value<QQuickItem *>());
+    EXPECT_TRUE(toastShows("Rename successfully")) << notices.texts.join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(capture() + "/v1_2.jpg"));
+    EXPECT_FALSE(QFile::exists(capture() + "/v1..2.jpg"));
+
+    ASSERT_TRUE(waitFor([&] { return row("w..3.jpg") != nullptr; }, 10000));
+    press(row("w..3.jpg"), Qt::LeftButton);
+    press(row("w..3.jpg"), Qt::RightButton);
+    ASSERT_TRUE(waitFor([&] { return eval("leftMenu.album.contextMenu.opened").toBool(); }, 5000));
+    click(byName("menu_album_delete"));
+    ASSERT_TRUE(answerMessage());
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(capture() + "/w..3.jpg"); }, 10000));
+    EXPECT_FALSE(notices.texts.contains("Remove file:w..3.jpg failed")) << notices.texts.join('|').toStdString();
+
+    // Save As under a name with two dots inside.
+    ASSERT_TRUE(openFromAlbum("v1_2.jpg"));
+    ASSERT_TRUE(waitFor([&] { return byName("btn_save_as") && byName("btn_save_as")->isEnabled(); }, 20000));
+    ASSERT_TRUE(clickNamed("btn_save_as"));
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) << "no save dialog";
+    auto *typed = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(typed, nullptr);
+    typed->setText(capture() + "/x..y.jpg");
+    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(capture() + "/x..y.jpg"); }, 20000))
+        << notices.texts.join('|').toStdString();
+}
+
 // Qt's own folder and file dialogs speak the language chosen in the language menu, and English
 // again after switching back.
 TEST_F(AlbumEndToEnd, QtsOwnDialogsSpeakTheChosenLanguage)

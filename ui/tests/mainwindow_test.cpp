@@ -137,8 +137,8 @@ TEST_F(MainWindowTest, LiveViewShowsTheStoredPictureThroughTheProvider)
     w->eval("displayProvider.deleteImage('zopdf2')");
     EXPECT_TRUE(imageStore::contains("zopdf2"));
     EXPECT_TRUE(ImageProvider::storedImage("zopdf2").isNull());
-    w->eval("displayProvider.addImageFromLocal('zopdf1', '/nonexistent/logo.png')");
-    EXPECT_TRUE(imageStore::contains("zopdf1"));
+    EXPECT_FALSE(w->eval("displayProvider.addImageFromLocal('zopdf1', '/nonexistent/logo.png')").toBool());
+    EXPECT_FALSE(w->eval("displayProvider.hasImage('zopdf2')").toBool());
 }
 
 TEST_F(MainWindowTest, MessageBoxNeverRunsAnActionOfAnEarlierBox)

@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -180,8 +185,85 @@ protected:
                       px.height() * 0.75);
     }
 
+    // Qt's own file dialog as shown (the generic theme offers no native one).
+    QFileDialog *fileDialog()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+    // Chooses a file for a report image slot: a click on its left half, the path typed into the
+    // file dialog.
+    bool chooseForSlot(const QString &slot, const QString &path)
+    {
+        QQuickItem *item = byName(slot);
+        if (!item || !scrollIntoView(item))
+            return false;
+        settle();
+        QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(item, item->width() / 4, item->height() / 2));
+        QFileDialog *dialog = nullptr;
+        if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000))
+            return false;
+        // The dialog selects its file again once its folder is read: the path is typed after.
+        auto *typed = dialog->findChild<QLineEdit *>("fileNameEdit");
+        auto *list = dialog->findChild<QAbstractItemView *>("listView");
+        if (!typed || !list ||
+            !waitFor([&] { return list->model() && list->model()->rowCount(list->rootIndex()) > 0; }, 10000))
+            return false;
+        settle();
+        typed->setText(path);
+        QTest::keyClick(typed, Qt::Key_Return);
+        return waitFor([&] { return !fileDialog(); }, 10000);
+    }
+    // The colour the first page of a PDF shows at the middle of a report item, at 72 dpi.
+    QColor pdfColourAt(const QString &pdf, QQuickItem *item)
+    {
+        const QString prefix = QFileInfo(pdf).absolutePath() + "/slot";
+        tool("pdftoppm", {"-r", "72", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, prefix});
+        const QImage page(prefix + ".png");
+        QFile::remove(prefix + ".png");
+        return page.isNull() ? QColor() : page.pixelColor(inPoints(item).center().toPoint());
+    }
+    // Streams the W8 (in place of the camera on the bus unless it is one), takes two photos and
+    // opens the first on the report page; the photos' paths.
+    QStringList w8PhotosOnReport()
+    {
+        if (eval("centralModule.zoReport.visible").toBool())
+            press("btn_export_cancel");
+        press("btn_camera");
+        const QStringList names = eval("leftMenu.deviceList.deviceNames").toStringList();
+        if (names.size() != 1 || str(QString("window.deviceInfoMap['%1'].productName").arg(names[0])) != "W8")
+            if (!replaceCamera("w8", "W8"))
+                return {};
+        if (!streamFirstCamera())
+            return {};
+        const QStringList photos{capturePhoto(), capturePhoto()};
+        if (photos.contains(QString()) || !openReportOf(photos[0]))
+            return {};
+        return photos;
+    }
+    bool openReportOf(const QString &photo)
+    {
+        SignalCount openedPhoto(eval("controller").value<QObject *>(), SIGNAL(fileNameChanged(QString, QVariantMap)));
+        if (!openFromAlbum(QFileInfo(photo).fileName()) || !waitFor([&] { return openedPhoto.count > 0; }, 20000))
+            return false;
+        return press("btn_report") && waitFor([&] { return eval("centralModule.zoReport.visible").toBool(); }, 5000);
+    }
+
     OpenedUrls opened;
 };
+
+// Qt's warnings, as the program writes them.
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+void keepWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
 {
@@ -242,7 +324,7 @@ TEST_F(ReportEndToEnd, MeasuredPhotosOfAW6AndAW8BecomeA4Reports)
 
     // A name that leaves the folder is refused and writes nothing.
     const QStringList before = QDir(QFileInfo(reportDir()).absolutePath()).entryList(QDir::Files);
-    EXPECT_EQ(exportReport("../x"), "Export Report File Failed");
+    EXPECT_TRUE(exportReport("../x").startsWith("Export Report File Failed"));
     EXPECT_FALSE(QFile::exists(QFileInfo(reportDir()).absolutePath() + "/x.pdf"));
     EXPECT_EQ(QDir(QFileInfo(reportDir()).absolutePath()).entryList(QDir::Files), before);
 
@@ -436,6 +518,199 @@ TEST_F(ReportEndToEnd, TheAuthorRemarksAndDateRowBreaksAcrossPagesAsATableRow)
             EXPECT_EQ(open, 0) << "the author's cell is open at its sides";
         }
     }
+}
+
+// The report's image slots take only pictures, and a picture the operator puts into the visible
+// one stays there under its own name until deleted, through redraws of the photo; another photo
+// shows its own visible picture and caption. Empty slots ask the image provider for nothing.
+TEST_F(ReportEndToEnd, ImageSlotsKeepTheirPicturesAndCaptionsTogether)
+{
+    g_warnings.clear();
+    g_previousHandler = qInstallMessageHandler(keepWarning);
+    struct Restore {
+        ~Restore() { qInstallMessageHandler(g_previousHandler); }
+    } restore;
+    const QStringList photos = w8PhotosOnReport();
+    ASSERT_EQ(photos.size(), 2);
+    settle();
+    EXPECT_EQ(g_warnings.filter("Failed to get image from provider").size(), 0) << g_warnings.join('\n').toStdString();
+
+    const QString home = QDir::homePath();
+    QFile text(home + "/afile.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture here\n");
+    text.close();
+    QImage green(64, 48, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(home + "/green.jpg"));
+    ASSERT_TRUE(green.save(home + "/logo.png"));
+
+    const auto caption = [&] { return str("window.connectedDevice") + "\r\n" + "Aligned Visual Image"; };
+    const auto shot = [&](const QString &slot) {
+        waitFor([&] { return !eval("toast.visible").toBool(); }, 10000);
+        // The pointer rests on the infrared picture, which shows no hover veil: the pointer of the
+        // shared display may have come back to the window over a slot.
+        QQuickItem *rest = byName("report_ir_image");
+        QTest::mouseMove(view, windowPos(rest, rest->width() / 2, rest->height() / 2));
+        settle();
+        const QImage whole = view->grabWindow();
+        const QRectF r = sceneRect(byName(slot));
+        // The grab carries the window's pixels at its scale, which it does not record itself.
+        const qreal dpr = view->devicePixelRatio();
+        return whole.copy(QRectF(r.topLeft() * dpr, r.size() * dpr).toAlignedRect());
+    };
+    const auto isGreen = [](const QColor &c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
+    const auto isWhite = [](const QColor &c) { return c.red() > 245 && c.green() > 245 && c.blue() > 245; };
+    ASSERT_NE(itemShowing(caption()), nullptr);
+
+    // A file that is no picture is refused with a notice; the slots keep picture and caption.
+    ASSERT_TRUE(chooseForSlot("report_logo0", home + "/logo.png"));
+    const QImage vlShown = shot("report_vl_image"), logoShown = shot("report_logo0");
+    // Each notice as it shows.
+    PropertyLog shown(eval("toast").value<QObject *>(), "text", "visible");
+    int refusals = 0;
+    for (const char *slot : {"report_vl_image", "report_logo0"}) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(waitFor([&] { return !eval("toast.visible").toBool(); }, 10000));
+        ASSERT_TRUE(chooseForSlot(slot, home + "/afile.txt"));
+        ++refusals;
+        EXPECT_TRUE(waitFor([&] { return shown.texts.count("Not a readable image: afile.txt") == refusals; }, 5000))
+            << shown.texts.join('|').toStdString();
+    }
+    // The same picture: drawn again at the window's fractional scale, its edges may shift by a
+    // fraction of a pixel (a few levels); an emptied or replaced slot differs by far more.
+    const auto same = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) > 32 || std::abs(qGreen(p) - qGreen(q)) > 32 ||
+                    std::abs(qBlue(p) - qBlue(q)) > 32)
+                    return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(same(shot("report_vl_image"), vlShown));
+    EXPECT_TRUE(same(shot("report_logo0"), logoShown));
+    EXPECT_NE(itemShowing(caption()), nullptr);
+    EXPECT_EQ(itemShowing("afile.txt"), nullptr);
+    ASSERT_EQ(exportReport("refused"), "Export Report File Successfully");
+    QString pdfText = tool("pdftotext", {reportDir() + "/refused.pdf", "-"});
+    EXPECT_TRUE(pdfText.contains("Aligned Visual Image")) << pdfText.toStdString();
+    EXPECT_FALSE(pdfText.contains("afile.txt"));
+
+    // The operator's picture stays through a redraw of the photo (another palette), captioned
+    // by its name on the page and in the PDF.
+    ASSERT_TRUE(chooseForSlot("report_vl_image", home + "/green.jpg"));
+    EXPECT_TRUE(waitFor([&] { return itemShowing("green.jpg") != nullptr; }, 5000));
+    const auto redraw = [&] {
+        return press("btn_export_cancel") &&
+               choosePalette(eval("controller.paletteColor").toInt() == 1300 ? 301 : 1300) && press("btn_report") &&
+               waitFor([&] { return eval("centralModule.zoReport.visible").toBool(); }, 5000);
+    };
+    ASSERT_TRUE(redraw());
+    const QImage vlNow = shot("report_vl_image");
+    EXPECT_TRUE(isGreen(vlNow.pixelColor(vlNow.width() / 2, vlNow.height() / 2)));
+    ASSERT_EQ(exportReport("chosen"), "Export Report File Successfully");
+    pdfText = tool("pdftotext", {reportDir() + "/chosen.pdf", "-"});
+    EXPECT_TRUE(pdfText.contains("green.jpg")) << pdfText.toStdString();
+    EXPECT_TRUE(isGreen(pdfColourAt(reportDir() + "/chosen.pdf", byName("report_vl_image"))));
+
+    // Deleted, the slot stays empty and uncaptioned through a redraw.
+    QQuickItem *vl = byName("report_vl_image");
+    settle();
+    QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(vl, vl->width() * 3 / 4, vl->height() / 2));
+    EXPECT_TRUE(waitFor([&] { return itemShowing("green.jpg") == nullptr; }, 5000));
+    ASSERT_TRUE(redraw());
+    EXPECT_EQ(itemShowing(caption()), nullptr);
+    ASSERT_EQ(exportReport("emptied"), "Export Report File Successfully");
+    pdfText = tool("pdftotext", {reportDir() + "/emptied.pdf", "-"});
+    EXPECT_FALSE(pdfText.contains("Aligned Visual Image")) << pdfText.toStdString();
+    EXPECT_FALSE(pdfText.contains("green.jpg"));
+    EXPECT_TRUE(isWhite(pdfColourAt(reportDir() + "/emptied.pdf", byName("report_vl_image"))));
+
+    // Another photo shows its own visible picture and caption.
+    ASSERT_TRUE(press("btn_export_cancel"));
+    ASSERT_TRUE(openReportOf(photos[1]));
+    EXPECT_TRUE(waitFor([&] { return itemShowing(caption()) != nullptr; }, 5000)) << caption().toStdString();
+    ASSERT_EQ(exportReport("other"), "Export Report File Successfully");
+    pdfText = tool("pdftotext", {reportDir() + "/other.pdf", "-"});
+    EXPECT_TRUE(pdfText.contains("Aligned Visual Image")) << pdfText.toStdString();
+    const QColor other = pdfColourAt(reportDir() + "/other.pdf", byName("report_vl_image"));
+    EXPECT_FALSE(isWhite(other) || isGreen(other)) << other.name().toStdString();
+    EXPECT_EQ(g_warnings.filter("Failed to get image from provider").size(), 0) << g_warnings.join('\n').toStdString();
+}
+
+// One-line fields keep pasted lines side by side, on the page and in the PDF; a typed ".pdf" is
+// not doubled; a refused name or number says why.
+TEST_F(ReportEndToEnd, TypedAndPastedTextsAreKeptOrRefusedWithTheReason)
+{
+    if (!eval("centralModule.zoReport.visible").toBool()) {
+        ASSERT_TRUE(streamFirstCamera());
+        ASSERT_FALSE(photoOnReport().isEmpty());
+    }
+    QGuiApplication::clipboard()->setText("line1\nline2\r\nline3\tend");
+    ASSERT_TRUE(typeInto("report_author", ""));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(byName("report_author")->property("text").toString().toStdString(), "line1 line2 line3 end");
+
+    for (const auto &[typed, file] : {std::pair{QString("t5.pdf"), QString("t5.pdf")},
+                                      std::pair{QString("T6.PDF"), QString("T6.pdf")},
+                                      std::pair{QString("v1..2"), QString("v1..2.pdf")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_EQ(exportReport(typed), "Export Report File Successfully");
+        EXPECT_TRUE(QFile::exists(reportDir() + "/" + file));
+        EXPECT_FALSE(QFile::exists(reportDir() + "/" + file + ".pdf"));
+    }
+    QStringList outside;
+    EXPECT_EQ(cellText(reportDir() + "/t5.pdf", byName("report_author"), &outside).toStdString(), "line1line2line3end");
+
+    // A name pasted with a line break is one line too.
+    QGuiApplication::clipboard()->setText("pasted\nname");
+    ASSERT_TRUE(press("btn_export_pdf"));
+    ASSERT_TRUE(waitFor([&] { return eval("centralModule.zoReport.pdfMenu.opened").toBool(); }, 5000));
+    ASSERT_TRUE(typeInto("pdf_file_name", ""));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(press("message_btn_confirm"));
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(reportDir() + "/pasted name.pdf"); }, 10000));
+
+    EXPECT_EQ(exportReport(".pdf").toStdString(),
+              "Export Report File Failed: a file name must not be empty, \".\" or \"..\", nor hold a slash or backslash");
+
+    // A number out of range, or a letter, in a field of the measurement panel.
+    ASSERT_TRUE(showMeasurements());
+    QQuickItem *label = itemShowing("Distance(m)");
+    ASSERT_NE(label, nullptr);
+    QQuickItem *field = label->parentItem()->childItems().value(1);
+    ASSERT_NE(field, nullptr);
+    const QString before = field->property("text").toString();
+    settle();
+    QTest::mouseClick(view, Qt::LeftButton, {}, windowPos(field, field->width() / 2, field->height() / 2));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    NoticeLog notices(eval("toast").value<QObject *>());
+    const QString reason = "Enter a number from 0.25 to 5.00";
+    QTest::keyClick(view, 'x');
+    EXPECT_TRUE(waitFor([&] { return notices.texts.count(reason) == 1; }, 5000)) << notices.texts.join('|').toStdString();
+    // The notice shown anew after the one before has gone.
+    PropertyLog shown(eval("toast").value<QObject *>(), "text", "visible");
+    const auto noticeAgain = [&](const std::function<void()> &act) {
+        if (!waitFor([&] { return !eval("toast.visible").toBool(); }, 10000))
+            return false;
+        const int before = int(shown.texts.count(reason));
+        act();
+        return waitFor([&] { return shown.texts.count(reason) > before; }, 5000);
+    };
+    // Enter does not take a value out of range, and says so again.
+    QTest::keyClick(view, '9');
+    EXPECT_TRUE(noticeAgain([&] { QTest::keyClick(view, Qt::Key_Return); }));
+    EXPECT_EQ(field->property("text").toString().toStdString(), "9");
+    // A paste it cannot take says so too; leaving the field brings the former value back, saying why.
+    QGuiApplication::clipboard()->setText("a");
+    EXPECT_TRUE(noticeAgain([&] { QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier); }));
+    EXPECT_EQ(field->property("text").toString().toStdString(), "9");
+    EXPECT_TRUE(noticeAgain([&] { QTest::keyClick(view, Qt::Key_Tab); }));
+    EXPECT_EQ(field->property("text").toString(), before);
 }
 
 } // namespace

@@ -138,7 +138,8 @@ velquor_program_test(album_e2e_test SIM ${_live_scene} TIMEOUT 300 OWN_DISPLAY E
 velquor_program_test(dialogs_e2e_test SIM ${_live_scene} TIMEOUT 400 ENV QT_QPA_PLATFORMTHEME=generic)
 
 # The report of an opened photo exported to PDF, on the simulated bus.
-velquor_program_test(report_e2e_test SIM w6 TIMEOUT 300 LABELS slow)
+# The generic desktop theme offers no native file dialog: the test answers Qt's own.
+velquor_program_test(report_e2e_test SIM w6 TIMEOUT 480 LABELS slow ENV QT_QPA_PLATFORMTHEME=generic)
 
 # Every language through the language menu on a simulated W8, walking the screens for English
 # and clipped texts; the menus' width, accent colour and fonts.

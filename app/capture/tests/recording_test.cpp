@@ -594,6 +594,21 @@ TEST_F(RecordingTest, RemovingAndRenamingStayInsideTheCaptureFolder)
     EXPECT_EQ(fileBytes(outside.filePath("victim.jpg")), "keep");
 }
 
+// Dots inside a name keep it in the folder: such a photo is saved, renamed and removed; "." and
+// ".." themselves are refused.
+TEST_F(RecordingTest, NamesWithDotsInsideAreTheFoldersOwn)
+{
+    ASSERT_TRUE(rec->saveOnePhoto(dir.path(), "v1..2", picture(64, 48), photo()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->refreshes == 1; }, 20000));
+    EXPECT_EQ(files(), QStringList{"v1..2.jpg"});
+    EXPECT_TRUE(rec->renameFile("v1..2.jpg", "w..3.jpg"));
+    EXPECT_FALSE(rec->renameFile("w..3.jpg", ".."));
+    EXPECT_FALSE(rec->saveOnePhoto(dir.path(), "..", picture(64, 48), photo()));
+    EXPECT_FALSE(rec->removeFiles({"."}));
+    EXPECT_TRUE(rec->removeFiles({"w..3.jpg"}));
+    EXPECT_TRUE(files().isEmpty());
+}
+
 } // namespace
 
 int main(int argc, char **argv)

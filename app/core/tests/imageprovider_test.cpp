@@ -70,21 +70,24 @@ TEST(ImageStore, AddFromLocalFile)
     const QString misnamed = dir.filePath("logo.jpg");
     ASSERT_TRUE(QFile::copy(png, misnamed));
 
-    ImageProvider::addImageFromLocal("zopdf0", png);
+    EXPECT_TRUE(ImageProvider::addImageFromLocal("zopdf0", png));
     EXPECT_EQ(ImageProvider::storedImage("zopdf0").size(), QSize(5, 4));
-    ImageProvider::addImageFromLocal("zopdf3", misnamed);
+    EXPECT_TRUE(ImageProvider::hasImage("zopdf0"));
+    EXPECT_TRUE(ImageProvider::addImageFromLocal("zopdf3", misnamed));
     EXPECT_EQ(ImageProvider::storedImage("zopdf3").size(), QSize(5, 4));
 
-    ImageProvider::addImageFromLocal("zopdf0", dir.filePath("missing.png"));
-    EXPECT_TRUE(imageStore::contains("zopdf0"));
-    EXPECT_TRUE(ImageProvider::storedImage("zopdf0").isNull());
-
+    // A file that is no picture is refused; the entry keeps its picture.
     QFile garbage(dir.filePath("garbage.png"));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("not an image at all");
     garbage.close();
-    ImageProvider::addImageFromLocal("zopdf0", garbage.fileName());
-    EXPECT_TRUE(ImageProvider::storedImage("zopdf0").isNull());
+    for (const QString &bad : {dir.filePath("missing.png"), garbage.fileName()}) {
+        EXPECT_FALSE(ImageProvider::addImageFromLocal("zopdf0", bad));
+        EXPECT_EQ(ImageProvider::storedImage("zopdf0").size(), QSize(5, 4));
+    }
+    EXPECT_FALSE(ImageProvider::addImageFromLocal("neverStored", garbage.fileName()));
+    EXPECT_FALSE(imageStore::contains("neverStored"));
+    EXPECT_FALSE(ImageProvider::hasImage("neverStored"));
 }
 
 TEST(ImageStore, WriterThreadAndReaderShareTheStore)
