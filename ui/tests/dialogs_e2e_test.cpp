@@ -192,7 +192,8 @@ TEST_F(DialogsEndToEnd, EveryDialogStartsInItsFolderAndTakesWhatIsChosen)
     const auto onExport = [&] { return onReport() && (exportShown() || openExport()); };
     const auto onAlbum = [&] { return onReport() && leaveReport() && press("btn_album"); };
     const auto slotName = [this](const char *slot) {
-        return [this, slot] { return byName(slot)->property("imageName").toString(); };
+        // The name of the picture the operator put into the slot.
+        return [this, slot] { return byName(slot)->property("chosenName").toString(); };
     };
     const auto reportPath = [&] { return str("centralModule.zoReport.pdf.reportPath"); };
     const auto capturePath = [&] { return capture(); };
