@@ -686,14 +686,7 @@ TEST_F(AlbumEndToEnd, AStartWithASavedCaptureFolderReadsNothingOfTheDefaultOne)
     settings.close();
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.remove("XDG_CONFIG_HOME");
-    env.remove("XDG_DOCUMENTS_DIR");
-    env.insert("VELQUOR_SIM", "none");
-    env.insert("VELQUOR_SIM_CONTROL", home + "/sim.sock");
-    env.insert(kStartChild, "1");
-    child.setProcessEnvironment(env);
+    child.setProcessEnvironment(childProgramEnvironment(home, kStartChild));
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AlbumStartUp.*"});
     ASSERT_TRUE(child.waitForFinished(120000)) << "the program did not end";

@@ -437,14 +437,7 @@ TEST_F(OutsideEndToEnd, DamagedSettingsFilesStartWithDefaultsAndKeepTheRest)
         ASSERT_TRUE(writeFile(settings, c.text));
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_DOCUMENTS_DIR");
-        env.insert("VELQUOR_SIM", "none");
-        env.insert("VELQUOR_SIM_CONTROL", home + "/sim.sock");
-        env.insert(kSettingsChild, "1");
-        child.setProcessEnvironment(env);
+        child.setProcessEnvironment(childProgramEnvironment(home, kSettingsChild));
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
         ASSERT_TRUE(child.waitForFinished(120000)) << "the program did not end";

@@ -133,6 +133,20 @@ inline QJsonObject raphoRead(const QString &path)
 
 // A process of the system's own tools (ffmpeg, ffprobe): with the system's libusb, not the
 // simulated bus this test's library path points at (a sanitizer build's cannot load into them).
+// The environment of a second copy of this test program, started as the program starts for a user
+// whose home is `home`, with no camera; `childFlag` tells the copy the part it plays.
+inline QProcessEnvironment childProgramEnvironment(const QString &home, const char *childFlag)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_DOCUMENTS_DIR");
+    env.insert("VELQUOR_SIM", "none");
+    env.insert("VELQUOR_SIM_CONTROL", home + "/sim.sock");
+    env.insert(childFlag, "1");
+    return env;
+}
+
 inline void useSystemLibraries(QProcess &p)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
