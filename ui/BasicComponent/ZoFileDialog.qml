@@ -18,8 +18,8 @@ Item {
     // Added by the dialog to a typed name without one, before it looks for a file to replace.
     property string defaultSuffix: ""
     property int modality: Qt.WindowModal
-    readonly property bool opened: dialog !== null
 
+    // The dialog while it is open.
     property var dialog: null
 
     signal chosen(string path)

@@ -24,7 +24,8 @@ Item {
                                       : (window.isDoubleInterface && image.status === Image.Ready)
                                         ? window.connectedDevice + "\r\n" + qsTr("Aligned Visual Image") : ""
     property bool mouseEnable: true
-    property url folder: global.pathToUrl(recording.capturePath)
+    // Where the dialog for a picture opens.
+    property string folder: recording.capturePath
     property color borderColor: "#2196F3"
     property color textColor: "lightgray"
     property var dashNumber: [8, 4]
@@ -137,7 +138,7 @@ Item {
         hoverEnabled: true
         onClicked: {
             if (mouse.x < width / 2) {
-                fileDialog.openAt(global.urlToLocalPath(root.folder))
+                fileDialog.openAt(root.folder)
             } else {
                 displayProvider.deleteImage(root.localIndex)
                 root.chosen = true

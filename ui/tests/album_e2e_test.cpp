@@ -66,14 +66,6 @@ protected:
         shot.save(artefacts() + "/album_e2e_" + name + ".png");
         return shot;
     }
-    // The desktop's file dialog as shown (Qt's own; the generic theme offers no native one).
-    QFileDialog *fileDialog()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                return d;
-        return nullptr;
-    }
     QString capture() { return str("recording.capturePath"); }
     QQuickItem *row(const QString &name) { return albumRow(name); }
     using ProgramTest::press;
@@ -390,10 +382,9 @@ TEST_F(AlbumEndToEnd, DialogsStartInTheCaptureFolderAndATypedFolderIsTaken)
     ASSERT_TRUE(waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) << "no folder dialog";
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(first).canonicalPath())
         << "the Open dialog starts elsewhere";
-    auto *typed = dialog->findChild<QLineEdit *>("fileNameEdit");
-    ASSERT_NE(typed, nullptr);
-    typed->setText(other);
-    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_NE(nameBox(dialog), nullptr);
+    typeInto(dialog, other);
+    QTest::keyClick(nameBox(dialog), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000)) << "the dialog stayed open";
     EXPECT_TRUE(waitFor([&] { return capture() == other; }, 5000)) << capture().toStdString();
     EXPECT_TRUE(waitFor([&] { return albumNames() == QStringList{"moved.jpg"}; }, 10000))
@@ -530,10 +521,9 @@ TEST_F(AlbumEndToEnd, NamesWithTwoDotsInsideAreRenamedDeletedAndSaved)
     ASSERT_TRUE(clickNamed("btn_save_as"));
     QFileDialog *dialog = nullptr;
     ASSERT_TRUE(waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000)) << "no save dialog";
-    auto *typed = dialog->findChild<QLineEdit *>("fileNameEdit");
-    ASSERT_NE(typed, nullptr);
-    typed->setText(capture() + "/x..y.jpg");
-    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_NE(nameBox(dialog), nullptr);
+    typeInto(dialog, capture() + "/x..y.jpg");
+    QTest::keyClick(nameBox(dialog), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !fileDialog(); }, 10000));
     EXPECT_TRUE(waitFor([&] { return QFile::exists(capture() + "/x..y.jpg"); }, 20000))
         << notices.texts.join('|').toStdString();

@@ -22,14 +22,6 @@ namespace
 class DialogsEndToEnd : public ProgramTest
 {
 protected:
-    // The desktop's file dialog as shown (Qt's own; the generic theme offers no native one).
-    QFileDialog *fileDialog()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                return d;
-        return nullptr;
-    }
     // Clicks the control and waits for the dialog it opens.
     QFileDialog *openDialog(const QString &control)
     {
@@ -38,16 +30,6 @@ protected:
             !waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000))
             ADD_FAILURE() << "no dialog from " << control.toStdString();
         return dialog;
-    }
-    QLineEdit *nameBox(QFileDialog *dialog) { return dialog->findChild<QLineEdit *>("fileNameEdit"); }
-    // Types into the name box as the operator does: the dialog in front, the box in focus.
-    void type(QFileDialog *dialog, const QString &text)
-    {
-        QApplication::setActiveWindow(dialog);
-        QLineEdit *box = nameBox(dialog);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
     }
     void enter(QFileDialog *dialog) { QTest::keyClick(nameBox(dialog), Qt::Key_Return); }
     // Clicks the entry of that name in the dialog's list, as it shows (details or icons).
@@ -164,7 +146,7 @@ protected:
         QFileDialog *dialog = openDialog("btn_save_as");
         if (!dialog)
             return false;
-        type(dialog, typed);
+        typeInto(dialog, typed);
         enter(dialog);
         return closed() && waitFor([&] { return saved.count > 0; }, 20000);
     }
@@ -236,7 +218,7 @@ TEST_F(DialogsEndToEnd, EveryDialogStartsInItsFolderAndTakesWhatIsChosen)
                 << "starts elsewhere";
             QString expected;
             if (typed) {
-                type(dialog, c.typed);
+                typeInto(dialog, c.typed);
                 expected = c.file ? QFileInfo(c.typed).fileName() : c.typed;
             } else {
                 if (!select(dialog, pick)) {
@@ -277,7 +259,7 @@ TEST_F(DialogsEndToEnd, SaveAsStartsInTheCaptureFolderAndAsksBeforeReplacing)
         EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
                   QDir(folder).canonicalPath().toStdString());
         auto answer = answerQuestion(QMessageBox::No);
-        type(dialog, typed);
+        typeInto(dialog, typed);
         enter(dialog);
         EXPECT_TRUE(waitFor([&] { return !answer->question.isEmpty(); }, 5000)) << "replaced without asking";
         if (fileDialog()) {
@@ -290,7 +272,7 @@ TEST_F(DialogsEndToEnd, SaveAsStartsInTheCaptureFolderAndAsksBeforeReplacing)
         dialog = openDialog("btn_save_as");
         ASSERT_NE(dialog, nullptr);
         answer = answerQuestion(QMessageBox::Yes);
-        type(dialog, typed);
+        typeInto(dialog, typed);
         enter(dialog);
         ASSERT_TRUE(closed());
         ASSERT_TRUE(waitFor([&] { return saved.count > 0; }, 20000));
@@ -349,7 +331,7 @@ TEST_F(DialogsEndToEnd, SaveAsAsksBeforeReplacingTheFileItWrites)
             SCOPED_TRACE(replace ? "confirmed" : "declined");
             QFileDialog *dialog = openDialog("btn_save_as");
             ASSERT_NE(dialog, nullptr);
-            type(dialog, c.typed);
+            typeInto(dialog, c.typed);
             enter(dialog);
             ASSERT_TRUE(closed());
             ASSERT_TRUE(waitFor([&] { return messageShown(); }, 5000)) << "replaced without asking";
@@ -383,7 +365,7 @@ TEST_F(DialogsEndToEnd, ARefusedNameIsTold)
 
     QFileDialog *dialog = openDialog("btn_save_as");
     ASSERT_NE(dialog, nullptr);
-    type(dialog, "back\\slash");
+    typeInto(dialog, "back\\slash");
     enter(dialog);
     ASSERT_TRUE(closed());
     EXPECT_TRUE(toastShows(notice)) << "Save As: " << str("toast.text").toStdString();

@@ -30,27 +30,47 @@ inline QQuickItem *itemByAccessibleName(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// The Qt messages the program printed since the last call, from every thread; they still reach the
-// output as before.
-inline QStringList takeProgramMessages(bool install = false)
+// The Qt messages the program prints, from every thread, kept for the tests' checks after they
+// reach the output as before.
+class ProgramMessages
 {
-    static QMutex mutex;
-    static QStringList messages;
-    static QtMessageHandler printer = nullptr;
-    if (install) {
-        printer = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-                {
-                    QMutexLocker lock(&mutex);
-                    messages << text;
-                }
-                if (printer)
-                    printer(type, context, text);
-            });
+public:
+    static void install()
+    {
+        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                               const QString &text) {
+            {
+                QMutexLocker lock(&mutex());
+                kept() << text;
+            }
+            if (previous())
+                previous()(type, context, text);
+        });
     }
-    QMutexLocker lock(&mutex);
-    return std::exchange(messages, {});
-}
+    // The messages since the last call.
+    static QStringList take()
+    {
+        QMutexLocker lock(&mutex());
+        return std::exchange(kept(), {});
+    }
+
+private:
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QStringList &kept()
+    {
+        static QStringList k;
+        return k;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler h = nullptr;
+        return h;
+    }
+};
 
 // Runs the program with `body` started from its event loop; the program's own failure wins over
 // the body's result.
@@ -59,7 +79,7 @@ inline int runProgramWith(int argc, char **argv, std::function<int()> body)
     static std::function<int()> s_body;
     static int s_result = 1;
     s_body = std::move(body);
-    takeProgramMessages(true);
+    ProgramMessages::install();
     qAddPreRoutine([] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

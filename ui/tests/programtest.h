@@ -11,15 +11,18 @@
 #include "waitfor.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -224,7 +227,7 @@ protected:
                                                "Failed to get image from provider",
                                                "Cannot open"};
         QStringList found;
-        for (const QString &message : takeProgramMessages())
+        for (const QString &message : ProgramMessages::take())
             for (const QString &error : kScriptErrors)
                 if (message.contains(error)) {
                     found << message;
@@ -261,6 +264,25 @@ protected:
     }
     // Lets the window draw a frame: positioners and layouts place items shown or rebuilt since the
     // last frame only then, and an item's position read before is not where the user sees it.
+    // Qt's own file dialog as shown (the generic theme offers no native one).
+    QFileDialog *fileDialog()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+    QLineEdit *nameBox(QFileDialog *dialog) { return dialog->findChild<QLineEdit *>("fileNameEdit"); }
+    // Types into a file dialog's name box as the operator does: the dialog in front, the box in
+    // focus, what it held replaced.
+    void typeInto(QFileDialog *dialog, const QString &text)
+    {
+        QApplication::setActiveWindow(dialog);
+        QLineEdit *box = nameBox(dialog);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
     void settle()
     {
         QSignalSpy swapped(view, &QQuickWindow::frameSwapped);

@@ -185,14 +185,6 @@ protected:
                       px.height() * 0.75);
     }
 
-    // Qt's own file dialog as shown (the generic theme offers no native one).
-    QFileDialog *fileDialog()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                return d;
-        return nullptr;
-    }
     // Chooses a file for a report image slot: a click on its left half, the path typed into the
     // file dialog.
     bool chooseForSlot(const QString &slot, const QString &path)
@@ -206,13 +198,13 @@ protected:
         if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; }, 10000))
             return false;
         // The dialog selects its file again once its folder is read: the path is typed after.
-        auto *typed = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QLineEdit *typed = nameBox(dialog);
         auto *list = dialog->findChild<QAbstractItemView *>("listView");
         if (!typed || !list ||
             !waitFor([&] { return list->model() && list->model()->rowCount(list->rootIndex()) > 0; }, 10000))
             return false;
         settle();
-        typed->setText(path);
+        typeInto(dialog, path);
         QTest::keyClick(typed, Qt::Key_Return);
         return waitFor([&] { return !fileDialog(); }, 10000);
     }

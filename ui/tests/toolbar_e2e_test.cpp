@@ -56,14 +56,6 @@ protected:
         }
         return QString();
     }
-    // The save dialog as shown: Qt's own file dialog (the desktop offers no native one here).
-    QFileDialog *fileDialog()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                return d;
-        return nullptr;
-    }
 };
 
 TEST_F(ToolBarEndToEnd, RecordingButtonRecordsUntilTheStopButton)
@@ -164,9 +156,9 @@ TEST_F(ToolBarEndToEnd, AnOpenedPhotoIsSavedSavedAsACopyAndReported)
     EXPECT_EQ(dialog->windowTitle(), "Save file");
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->nameFilters(), QStringList{"image files(*.jpg )"});
-    auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+    QLineEdit *name = nameBox(dialog);
     ASSERT_NE(name, nullptr);
-    name->setText(other + "/copy.jpg");
+    typeInto(dialog, other + "/copy.jpg");
     const int savedBefore = saved.count;
     QTest::keyClick(name, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return saved.count > savedBefore; }, 20000));
